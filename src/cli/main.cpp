@@ -1,0 +1,49 @@
+// quorvane-cli: the companion command line over the same core code as the
+// desktop program (generation, headless table reads, load tests, cipher).
+
+#include "CliCommands.h"
+#include "CliSupport.h"
+#include "frame/AppPaths.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const char kUsage[] =
+    "usage: quorvane-cli <command> [options]\n"
+    "  generate   --columns FILE.json | --store FILE.db --table NAME, --out DIR [options]\n"
+    "  read-table --table NAME [--settings FILE.ini] [--store FILE.db]\n"
+    "  loadtest   --url URL [--param NAME=VALUE]... [--auto NAME] [--threads N] [--success TEXT] [--log FILE]\n"
+    "  encrypt    [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
+    "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    InitAppPaths(QCoreApplication::applicationFilePath());
+
+    const std::map<QString, std::function<int(const QStringList&)>> commands = {
+        {QStringLiteral("generate"), CmdGenerate},
+        {QStringLiteral("read-table"), CmdReadTable},
+        {QStringLiteral("loadtest"), CmdLoadtest},
+        {QStringLiteral("encrypt"), CmdEncrypt},
+        {QStringLiteral("decrypt"), CmdDecrypt},
+    };
+
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
+        Out(QString::fromLatin1(kUsage));
+        return args.isEmpty() ? 2 : 0;
+    }
+    const auto it = commands.find(args[0]);
+    if (it == commands.end()) {
+        Err(QString::fromLatin1(kUsage));
+        return UsageError(QStringLiteral("unknown command %1").arg(args[0]));
+    }
+    return it->second(args.mid(1));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Application-wide paths, set once at start-up and read-only afterwards.
+
+#include <QString>
+
+// Sets AppDir (the executable's directory with a trailing separator) and
+// AppName (its file name without extension) from the executable's full path.
+void InitAppPaths(const QString& executableFilePath);
+
+// For tests: points AppDir/AppName somewhere else.
+void SetAppPaths(const QString& appDir, const QString& appName);
+
+const QString& AppDir();
+const QString& AppName();
+
+// The application title; the trailing blank is part of it.
+inline const QString ApplicationTitle = QStringLiteral("Quorvane ");
+
+// AppDir + AppName + ".ini"
+QString SettingsFilePath();
+// AppDir + "Quorvane.db": the same for every copy of the executable in one folder.
+QString LocalStorePath();
