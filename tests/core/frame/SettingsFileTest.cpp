@@ -2,6 +2,7 @@
 #include "frame/AppPaths.h"
 #include "frame/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,6 +70,20 @@ TEST(SettingsFile, WritesInPlaceKeepingEverythingElse)
     writeAll(lf.path(), "[System]\nIP=a\n");
     lf.WriteString(QStringLiteral("System"), QStringLiteral("Port"), QStringLiteral("1521"));
     EXPECT_EQ(readAll(lf.path()), QByteArray("[System]\nIP=a\nPort=1521\n"));
+}
+
+TEST(SettingsFile, UnwritableLocationRaisesErrorNamingTheFile)
+{
+    // A folder where the file should be: no rights trick, so it fails as root too.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blocked.ini"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    try {
+        SettingsFile(path).WriteString(QStringLiteral("System"), QStringLiteral("IP"), QStringLiteral("b"));
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
 }
 
 TEST(SettingsFile, FailedWriteNamesTheFileAndLosesNothing)
