@@ -1,0 +1,67 @@
+#include "generator/GenerationRun.h"
+
+#include "generator/templates/ActionGenerator.h"
+#include "generator/templates/DaoServiceGenerator.h"
+#include "generator/templates/EditPageGenerator.h"
+#include "generator/templates/EntityGenerator.h"
+#include "generator/templates/FormPageGenerator.h"
+#include "generator/templates/ListPageGenerator.h"
+#include "generator/templates/MyBatisGenerator.h"
+#include "generator/templates/SpringStrutsGenerator.h"
+
+const QList<GenerationStep>& StepsForMode(const QString& mode)
+{
+    static const QList<GenerationStep> master = {
+        {1, {{"BuildEntity", BuildEntity}}},
+        {2, {{"BuildDao", BuildDao}}},
+        {3, {{"BuildService", BuildService}}},
+        {4, {{"BuildAction", BuildAction}}},
+        {5, {{"BuildSpring", BuildSpring}}},
+        {6, {{"BuildStruts", BuildStruts}}},
+        {7, {{"BuildMyBatis", BuildMyBatis}}},
+        {8, {{"BuildListPage", BuildListPage}}},
+        {9, {{"BuildEditPage", BuildEditPage}, {"BuildFormPage", BuildFormPage}}},
+    };
+    static const QList<GenerationStep> detail = {
+        {1, {{"BuildDetailEntity", BuildDetailEntity}}},
+        {2, {{"BuildDetailDao", BuildDetailDao}}},
+        {3, {{"BuildDetailService", BuildDetailService}}},
+        {4, {{"BuildDetailAction", BuildDetailAction}}},
+        {5, {{"BuildDetailSpring", BuildDetailSpring}}},
+        {6, {{"BuildDetailStruts", BuildDetailStruts}}},
+        {7, {{"BuildDetailMyBatis", BuildDetailMyBatis}}},
+        {8, {{"BuildDetailListPage", BuildDetailListPage}}},
+        {9, {{"BuildDetailEditPage", BuildDetailEditPage}, {"BuildDetailFormPage", BuildDetailFormPage}}},
+    };
+    static const QList<GenerationStep> none;
+    if (mode == kMasterMode)
+        return master;
+    if (mode == kDetailMode)
+        return detail;
+    return none;
+}
+
+QDateTime SystemClock()
+{
+    return QDateTime::currentDateTime();
+}
+
+RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock, const RunProgress& progress)
+{
+    if (ctx.Rows.isEmpty())
+        return RunOutcome::NothingLoaded;
+    if (ctx.Key.PanelIDVisible && ctx.Key.KeyText.isEmpty())
+        return RunOutcome::NoKeyChosen;
+
+    ctx.Date = FormatRunDate(clock ? clock() : SystemClock());
+    if (progress.started)
+        progress.started(kRunSteps);
+    const QString className = ctx.Settings.FEditClassName;
+    for (const GenerationStep& step : StepsForMode(ctx.Settings.FEditType)) {
+        for (const NamedGenerator& generator : step.generators)
+            generator.fn(ctx, className);
+        if (progress.stepDone)
+            progress.stepDone(step.number);
+    }
+    return RunOutcome::Done;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The generation run (BuilderCodeEvent without its windows): refuses a run
+// without rows or without a chosen key, then calls the ten generators of the
+// mode in their fixed order, reporting progress after each numbered step.
+// An exception from a generator ends the run and propagates; the panes keep
+// whatever the generators before it (and it, so far) wrote.
+
+#include "generator/Generator.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <functional>
+
+inline constexpr int kRunSteps = 9;
+
+inline const QString kNoKeyMessage = QStringLiteral("您尚未选择主键.");
+inline const QString kNoKeyCaption = QStringLiteral("提示...");
+inline const QString kGeneratingStatus = QStringLiteral("正在生成代码......");
+inline const QString kGeneratedStatus = QStringLiteral("代码生成完成.");
+
+struct NamedGenerator {
+    const char* name; // e.g. "BuildEntity"
+    GeneratorFn fn;
+};
+
+// One numbered step: one generator, or two for step 9 (edit page, then form page).
+struct GenerationStep {
+    int number;
+    QList<NamedGenerator> generators;
+};
+
+// The steps of a mode ("0" master, "1" detail); empty for any other value.
+const QList<GenerationStep>& StepsForMode(const QString& mode);
+
+enum class RunOutcome {
+    NothingLoaded, // no rows: nothing happens, nothing is shown
+    NoKeyChosen,   // key panel visible and no key: show kNoKeyMessage, focus the chooser
+    Done,
+};
+
+using Clock = std::function<QDateTime()>;
+QDateTime SystemClock(); // the local time now
+
+struct RunProgress {
+    std::function<void(int maximum)> started; // after the refusals, before step 1
+    std::function<void(int step)> stepDone;   // after each numbered step
+};
+
+// Runs the generators of ctx.Settings.FEditType with the class-name prefix
+// FEditClassName; sets ctx.Date from `clock` first.
+RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock = SystemClock, const RunProgress& progress = {});

@@ -1,0 +1,46 @@
+#pragma once
+// The state a generator window keeps for one table: its settings, the key
+// state derived by a table read, and the run state the master entity
+// generator leaves for the generators after it.
+
+#include "generator/ColumnConfig.h"
+
+#include <QString>
+#include <QStringList>
+
+// Mode values of FEditType.
+inline const QString kMasterMode = QStringLiteral("0");
+inline const QString kDetailMode = QStringLiteral("1");
+
+struct GenerationSettings {
+    QString FEditType = kMasterMode; // "0" master, "1" detail, anything else: no generator runs
+    QString FEditUser;               // author, for the header comment
+    QString FEditTable;              // table name exactly as entered
+    QStringList FEditTables;         // tables of the connected Oracle user
+    QString FEditClassName;          // class-name prefix exactly as entered
+    QString FEditPath;               // storage directory (only used to derive FPackage)
+    QString FPackage;                // Java base package
+};
+
+// Key state: derived by every table read, never stored.
+struct KeyState {
+    bool isKey = false;          // the table has a column whose upper-cased name is "ID"
+    QString EntityIDType;        // Java type of the entity key ("BigDecimal", "String" or chosen)
+    QStringList KeyList;         // the key chooser's list: upper-cased column names in table order
+    QString KeyText;             // the key chooser's text («KEY»); changed only by the user
+    bool PanelIDVisible = false; // hidden before the first read, then exactly when !isKey
+};
+
+// Run state: set by the master entity generator, cleared by a table read.
+struct RunState {
+    QString ExistsField;  // FieldName of the (last) row with Validate_NotRepeat set
+    QString DelflagField; // "delflag" when the table has a DELFLAG column
+};
+
+// Derives the key state from stored rows, as a read of stored rows does:
+// isKey, EntityIDType, the chooser's list and the panel visibility. The
+// chooser's text is kept.
+void DeriveKeyState(const ColumnRows& rows, KeyState& key);
+
+// Starts a table read: clears isKey, EntityIDType and the run state.
+void ResetForTableRead(KeyState& key, RunState& run);

@@ -1,0 +1,65 @@
+#include "generator/Generator.h"
+
+QString FormatRunDate(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+Placeholders RunPlaceholders(const GeneratorContext& ctx, const QString& className)
+{
+    Placeholders p;
+    p.Set(QStringLiteral("Package"), ctx.Settings.FPackage)
+        .Set(QStringLiteral("Class"), className)
+        .Set(QStringLiteral("class"), LowerFirst(className))
+        .Set(QStringLiteral("lowerclass"), AsciiLower(className))
+        .Set(QStringLiteral("Table"), ctx.Settings.FEditTable)
+        .Set(QStringLiteral("lowertable"), AsciiLower(ctx.Settings.FEditTable))
+        .Set(QStringLiteral("Author"), ctx.Settings.FEditUser)
+        .Set(QStringLiteral("Date"), ctx.Date)
+        .Set(QStringLiteral("KEY"), ctx.Key.KeyText)
+        .Set(QStringLiteral("lowerkey"), AsciiLower(ctx.Key.KeyText))
+        .Set(QStringLiteral("IdType"), ctx.Key.EntityIDType);
+    return p;
+}
+
+Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row, bool detail)
+{
+    Placeholders p(&parent);
+    p.Set(QStringLiteral("field"), LowerFirst(row.FieldName))
+        .Set(QStringLiteral("Field"), UpperFirst(row.FieldName))
+        .Set(QStringLiteral("title"), row.Title)
+        .Set(QStringLiteral("JavaType"), detail ? DetailJavaTypeOf(row.FieldType) : JavaTypeOf(row.FieldType));
+    return p;
+}
+
+QString LengthText(const ColumnConfig& row)
+{
+    return row.Validate_Length ? QString::number(*row.Validate_Length) : QString();
+}
+
+void AppendBlock(PaneText& pane, const QStringList& block, const Placeholders& values)
+{
+    for (const QString& line : block)
+        pane.Append(values.Fill(line));
+}
+
+void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values)
+{
+    for (const QString& line : block)
+        lines << values.Fill(line);
+}
+
+void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date)
+{
+    static const QStringList header = TemplateBlock(QStringLiteral("header.tmpl"), QStringLiteral("HEADER"));
+    Placeholders p;
+    p.Set(QStringLiteral("Author"), author).Set(QStringLiteral("Date"), date);
+    pane.Clear();
+    AppendBlock(pane, header, p);
+}
+
+void StoreRow(GeneratorContext& ctx, qsizetype index)
+{
+    if (ctx.Writer)
+        ctx.Writer->StoreRow(ctx.Rows[index]);
+}

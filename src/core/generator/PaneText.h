@@ -1,0 +1,51 @@
+#pragma once
+// The text of one code pane, built by appending items:
+// - appending to an empty pane makes the item the whole text, and an empty
+//   item appended to an empty pane adds nothing;
+// - appending to a non-empty pane adds CR LF and then the item;
+// - an item may hold line breaks: AppendList appends a list of lines as one
+//   item, each line followed by CR LF, so the block is followed by one extra
+//   empty line when anything is appended after it (an empty list appended to
+//   a non-empty pane is one empty line).
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+class PaneText {
+public:
+    void Clear() { text_.clear(); }
+    void Append(const QString& item);
+    void AppendList(const QStringList& lines);
+    const QString& Text() const { return text_; }
+    bool IsEmpty() const { return text_.isEmpty(); }
+
+private:
+    QString text_;
+};
+
+// The eleven panes of a generator window.
+struct CodePanes {
+    PaneText EntityMemo;
+    PaneText DaoMemo;
+    PaneText ServiceMemo;
+    PaneText ServiceImplMemo;
+    PaneText ActionMemo;
+    PaneText SpringMemo;
+    PaneText StrutsMemo;
+    PaneText MyBatisMemo;
+    PaneText ListMemo;
+    PaneText EditMemo;
+    PaneText BootstrapMemo;
+};
+
+// Each pane's component name and the file the command line writes it to.
+struct PaneInfo {
+    PaneText CodePanes::*pane;
+    const char* objectName;
+    const char* fileName;
+};
+const std::array<PaneInfo, 11>& AllPanes();

@@ -1,0 +1,29 @@
+#pragma once
+// «Name» placeholders of the template lines. A map may have a parent: a
+// per-row map holds «field», «Field», «title», «JavaType» and falls back to
+// the run's map for «Package», «Class» and the rest. Filling a line with a
+// placeholder that no map knows is an error (AppError), never silent.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Placeholders {
+public:
+    explicit Placeholders(const Placeholders* parent = nullptr) : parent_(parent) {}
+
+    Placeholders& Set(const QString& name, const QString& value);
+    bool Has(const QString& name) const;
+    // The value of «name»; throws AppError when neither this map nor a parent knows it.
+    const QString& Value(const QString& name) const;
+
+    // The line with every «name» replaced by its value.
+    QString Fill(const QString& line) const;
+    QStringList Fill(const QStringList& lines) const;
+
+private:
+    const QString* Find(const QString& name) const;
+
+    const Placeholders* parent_;
+    QHash<QString, QString> values_;
+};
