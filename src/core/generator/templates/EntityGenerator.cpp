@@ -1,3 +1,120 @@
 #include "generator/templates/EntityGenerator.h"
-void BuildEntity(GeneratorContext& ctx, const QString&) { ctx.Panes.EntityMemo.Clear(); }
-void BuildDetailEntity(GeneratorContext& ctx, const QString&) { ctx.Panes.EntityMemo.Clear(); }
+
+namespace {
+
+const QString kFile = QStringLiteral("entity.tmpl");
+
+QStringList Block(const char* label)
+{
+    return TemplateBlock(kFile, QString::fromLatin1(label));
+}
+
+bool IsIdColumn(const ColumnConfig& row)
+{
+    return AsciiUpper(row.FieldName) == QLatin1String("ID");
+}
+
+} // namespace
+
+QString StripTrailingComma(const QString& text)
+{
+    const QString trimmed = TrimControl(text);
+    if (text.size() >= 2 && text[text.size() - 2] == QLatin1Char(','))
+        return trimmed.chopped(1);
+    return trimmed;
+}
+
+QString ExcelArguments(const ColumnConfig& row)
+{
+    QString args;
+    if (row.Import)
+        args += QStringLiteral("Import=true, ");
+    if (row.Export)
+        args += QStringLiteral("Export=true, ");
+    if (!row.Title.isEmpty())
+        args += QStringLiteral("Title=\"") + row.Title + QStringLiteral("\", ");
+    return StripTrailingComma(args);
+}
+
+void BuildEntity(GeneratorContext& ctx, const QString& className)
+{
+    const QStringList e4 = Block("E4"), excel = Block("E4_EXCEL"), notEmpty = Block("E4_NOTEMPTY"),
+                      length = Block("E4_LENGTH"), email = Block("E4_EMAIL"), property = Block("E4_PROPERTY"),
+                      e6 = Block("E6");
+    const bool keyPanel = ctx.Key.PanelIDVisible;
+    const QString key = ctx.Key.KeyText;
+
+    Placeholders run = RunPlaceholders(ctx, className);
+    QString keyType;
+    QStringList properties, accessors;
+    for (const ColumnConfig& row : ctx.Rows) {
+        const QString upper = AsciiUpper(row.FieldName);
+        if (upper == QLatin1String("DELFLAG"))
+            ctx.Run.DelflagField = QStringLiteral("delflag");
+        if (row.Validate_NotRepeat)
+            ctx.Run.ExistsField = row.FieldName;
+        if (!row.Field)
+            continue;
+
+        Placeholders values = RowPlaceholders(run, row, /*detail=*/false);
+        values.Set(QStringLiteral("length"), LengthText(row)).Set(QStringLiteral("excel"), ExcelArguments(row));
+        CollectBlock(properties, e4, values);
+        if (!IsIdColumn(row)) {
+            if (row.Import || row.Export)
+                CollectBlock(properties, excel, values);
+            if (row.Validate_NotNull)
+                CollectBlock(properties, notEmpty, values);
+            if (AsciiUpper(row.FieldType) == QLatin1String("VARCHAR2") && row.Validate_Length != -1)
+                CollectBlock(properties, length, values);
+            if (row.Validate_Email)
+                CollectBlock(properties, email, values);
+        }
+        CollectBlock(properties, property, values);
+        CollectBlock(accessors, e6, values);
+
+        if (keyPanel && upper == key) {
+            keyType = JavaTypeOf(row.FieldType);
+            ctx.Key.EntityIDType = keyType;
+        }
+    }
+
+    run.Set(QStringLiteral("IdType"), ctx.Key.EntityIDType).Set(QStringLiteral("KeyType"), keyType);
+    PaneText& pane = ctx.Panes.EntityMemo;
+    WriteHeaderComment(pane, ctx.Settings.FEditUser, ctx.Date);
+    AppendBlock(pane, Block("E1"), run);
+    if (keyPanel)
+        AppendBlock(pane, Block("E2"), run);
+    AppendBlock(pane, Block("E3"), run);
+    for (const QString& line : properties)
+        pane.Append(line);
+    pane.Append(QString());
+    if (keyPanel)
+        AppendBlock(pane, Block("E5"), run);
+    for (const QString& line : accessors)
+        pane.Append(line);
+    AppendBlock(pane, Block("E7"), run);
+}
+
+void BuildDetailEntity(GeneratorContext& ctx, const QString& className)
+{
+    const QStringList d2 = Block("D2"), e6 = Block("E6");
+    const Placeholders run = RunPlaceholders(ctx, className);
+    QStringList properties, accessors;
+    for (const ColumnConfig& row : ctx.Rows) {
+        if (!row.Field)
+            continue;
+        const Placeholders values = RowPlaceholders(run, row, /*detail=*/true);
+        CollectBlock(properties, d2, values);
+        CollectBlock(accessors, e6, values);
+    }
+
+    PaneText& pane = ctx.Panes.EntityMemo;
+    WriteHeaderComment(pane, ctx.Settings.FEditUser, ctx.Date);
+    AppendBlock(pane, Block("D1"), run);
+    for (const QString& line : properties)
+        pane.Append(line);
+    pane.Append(QString());
+    for (const QString& line : accessors)
+        pane.Append(line);
+    AppendBlock(pane, Block("E7"), run);
+}
