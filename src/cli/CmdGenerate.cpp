@@ -1,7 +1,134 @@
+// quorvane-cli generate: one generation run without windows; the eleven
+// pane texts are written to files in the output directory.
 #include "CliCommands.h"
 #include "CliSupport.h"
+#include "GenerateInput.h"
 
-int CmdGenerate(const QStringList&)
+#include "frame/AppError.h"
+#include "generator/GenerationRun.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+const char kGenerateUsage[] =
+    "usage: quorvane-cli generate --columns FILE.json --out DIR [--table NAME] [--mode master|detail]\n"
+    "                             [--class PREFIX] [--package PKG] [--author TEXT] [--date \"YYYY-MM-DD HH:MM\"]\n"
+    "                             [--key NAME] [--velmora]\n"
+    "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n";
+
+// "YYYY-MM-DD HH:MM" exactly, and a real date and time.
+bool ParseRunDate(const QString& text, QDateTime& moment)
 {
-    return UsageError(QStringLiteral("generate is not available in this build yet"));
+    moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+    return moment.isValid() && FormatRunDate(moment) == text;
+}
+
+// Writes every pane to its file; each file is replaced whole or not at all.
+bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
+{
+    if (!QDir().mkpath(dir)) {
+        error = QStringLiteral("cannot create the output directory %1").arg(dir);
+        return false;
+    }
+    for (const PaneInfo& info : AllPanes()) {
+        const QString path = QDir(dir).filePath(QLatin1String(info.fileName));
+        QSaveFile file(path);
+        const QByteArray bytes = (panes.*info.pane).Text().toUtf8();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int CmdGenerate(const QStringList& args)
+{
+    const CliArgs cli(args,
+                      {QStringLiteral("columns"), QStringLiteral("store"), QStringLiteral("out"),
+                       QStringLiteral("table"), QStringLiteral("mode"), QStringLiteral("class"),
+                       QStringLiteral("package"), QStringLiteral("author"), QStringLiteral("date"),
+                       QStringLiteral("key")},
+                      {QStringLiteral("velmora"), QStringLiteral("help")});
+    if (!cli.ok())
+        return UsageError(cli.error());
+    if (cli.has(QStringLiteral("help"))) {
+        Out(QString::fromLatin1(kGenerateUsage));
+        return 0;
+    }
+    if (!cli.positional().isEmpty())
+        return UsageError(QStringLiteral("generate takes no argument %1").arg(cli.positional().first()));
+    const bool fromJson = cli.has(QStringLiteral("columns"));
+    const bool fromStore = cli.has(QStringLiteral("store"));
+    if (fromJson == fromStore)
+        return UsageError(QStringLiteral("generate needs exactly one of --columns FILE.json or --store FILE.db"));
+    if (fromStore && !cli.has(QStringLiteral("table")))
+        return UsageError(QStringLiteral("generate --store needs --table NAME"));
+    const QString outDir = cli.value(QStringLiteral("out"));
+    if (outDir.isEmpty())
+        return UsageError(QStringLiteral("generate needs --out DIR"));
+
+    GenerationSettings settings;
+    const QString mode = cli.value(QStringLiteral("mode"), QStringLiteral("master"));
+    if (mode == QLatin1String("master"))
+        settings.FEditType = kMasterMode;
+    else if (mode == QLatin1String("detail"))
+        settings.FEditType = kDetailMode;
+    else
+        return UsageError(QStringLiteral("--mode must be master or detail, not %1").arg(mode));
+    settings.FEditTable = cli.value(QStringLiteral("table"));
+    settings.FEditClassName = cli.value(QStringLiteral("class"));
+    settings.FPackage = cli.value(QStringLiteral("package"));
+    settings.FEditUser = cli.value(QStringLiteral("author"));
+
+    Clock clock = SystemClock;
+    if (cli.has(QStringLiteral("date"))) {
+        QDateTime moment;
+        if (!ParseRunDate(cli.value(QStringLiteral("date")), moment))
+            return UsageError(QStringLiteral("--date must be a date and time as YYYY-MM-DD HH:MM, not %1")
+                                  .arg(cli.value(QStringLiteral("date"))));
+        clock = [moment] { return moment; };
+    }
+
+    GenerateRows input;
+    QString error;
+    const bool read = fromJson ? ReadColumnsJson(cli.value(QStringLiteral("columns")), input, error)
+                               : ReadStoreRows(cli.value(QStringLiteral("store")), settings.FEditTable, input, error);
+    if (!read)
+        return UsageError(error);
+
+    // Key state as a read of stored rows derives it; --key is the chooser's text.
+    KeyState key;
+    DeriveKeyState(input.rows, key);
+    key.KeyText = cli.value(QStringLiteral("key"));
+    RunState run;
+    CodePanes panes;
+    GeneratorContext ctx(input.rows, settings, key, run, panes);
+    ctx.Writer = input.writer.get();
+    ctx.Velmora = cli.has(QStringLiteral("velmora"));
+
+    try {
+        switch (RunGeneration(ctx, clock)) {
+        case RunOutcome::NothingLoaded:
+            Err(QStringLiteral("quorvane-cli: no column rows to generate from\n"));
+            return 1;
+        case RunOutcome::NoKeyChosen:
+            Err(kNoKeyMessage + QLatin1Char('\n'));
+            return 1;
+        case RunOutcome::Done:
+            break;
+        }
+    } catch (const AppError& e) {
+        Err(QStringLiteral("quorvane-cli: generation failed: %1\n").arg(e.message()));
+        return 1;
+    }
+
+    if (!WritePanes(outDir, panes, error))
+        return UsageError(error);
+    Out(QStringLiteral("wrote %1 files to %2\n").arg(AllPanes().size()).arg(QDir::toNativeSeparators(outDir)));
+    return 0;
 }

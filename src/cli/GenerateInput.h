@@ -1,0 +1,24 @@
+#pragma once
+// Where `quorvane-cli generate` takes its column rows from.
+
+#include "generator/ColumnConfig.h"
+
+#include <QString>
+
+#include <memory>
+
+struct GenerateRows {
+    ColumnRows rows;
+    // Stores the generators' write-backs; null when the rows live only in memory.
+    std::unique_ptr<ColumnRowWriter> writer;
+};
+
+// --columns FILE.json: an array of objects keyed by the sys_column field
+// names. A missing (or null) flag is false, a missing or null
+// Validate_Length is "not set", a missing or null text is empty; FieldName
+// is required. On failure returns false with a one-line reason in `error`.
+bool ReadColumnsJson(const QString& path, GenerateRows& out, QString& error);
+
+// --store FILE.db --table NAME: the stored rows of the table, with the store
+// as writer. On failure returns false with a one-line reason in `error`.
+bool ReadStoreRows(const QString& storePath, const QString& table, GenerateRows& out, QString& error);
