@@ -19,5 +19,12 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure
 
+demo: configure
+	cmake --build $(BUILD) --target quorvane-cli
+	rm -rf demo-out
+	$(BUILD)/quorvane-cli generate --columns examples/t_user.json --out demo-out --table T_USER \
+		--class User --package com.example.shop --author demo
+	@ls -l demo-out
+
 clean:
 	rm -rf $(BUILD)
