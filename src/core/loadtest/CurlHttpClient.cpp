@@ -1,0 +1,125 @@
+#include "CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+struct Received {
+    QByteArray body;
+    QByteArray statusLine; // the last one seen (after redirects: the final answer's)
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* r = static_cast<Received*>(user);
+    r->body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* r = static_cast<Received*>(user);
+    const QByteArray line(data, qsizetype(size * count));
+    if (line.startsWith("HTTP/")) {
+        r->statusLine = line.trimmed();
+        r->body.clear(); // a new answer begins
+    }
+    return size * count;
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    void add(const QByteArray& line)
+    {
+        curl_slist* next = curl_slist_append(list, line.constData());
+        if (!next)
+            throw EHttpError(QStringLiteral("Out of memory"));
+        list = next;
+    }
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+void CurlGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TCurlHttpClient::TCurlHttpClient(const THttpLimits& limits) : limits_(limits)
+{
+    CurlGlobalInit();
+    curl_ = curl_easy_init();
+}
+
+TCurlHttpClient::~TCurlHttpClient()
+{
+    if (curl_)
+        curl_easy_cleanup(curl_);
+}
+
+QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
+{
+    if (!curl_)
+        throw EHttpError(QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
+
+    Received received;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    const QByteArray urlBytes = url.toUtf8();
+
+    HeaderList headers;
+    if (!contentType_.isNull())
+        headers.add("Content-Type: " + contentType_);
+    if (!acceptCharset_.isNull())
+        headers.add("Accept-Charset: " + acceptCharset_);
+    if (!acceptEncoding_.isNull())
+        headers.add("Accept-Encoding: " + acceptEncoding_);
+    if (!acceptLanguage_.isNull())
+        headers.add("Accept-Language: " + acceptLanguage_);
+    headers.add("Expect:");
+
+    CURL* c = curl_;
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // worker threads: no SIGALRM
+    curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow_ ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 15L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvane");
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+
+    const CURLcode rc = curl_easy_perform(c);
+    // The handle must not keep pointers into this frame.
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+
+    if (rc != CURLE_OK) {
+        const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
+                                            : QString::fromUtf8(curl_easy_strerror(rc));
+        throw EHttpError(text);
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) {
+        const QString text = received.statusLine.isEmpty()
+                                 ? QStringLiteral("HTTP error %1").arg(status)
+                                 : QString::fromLatin1(received.statusLine);
+        throw EHttpError(text);
+    }
+    return received.body;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// THttpClient over one libcurl easy handle: HTTP/1.0 POST, redirects
+// followed up to 15, failures reported with curl's message.
+
+#include "HttpClient.h"
+
+#include <QList>
+
+typedef void CURL;
+
+class TCurlHttpClient : public THttpClient {
+public:
+    explicit TCurlHttpClient(const THttpLimits& limits = {});
+    ~TCurlHttpClient() override;
+    TCurlHttpClient(const TCurlHttpClient&) = delete;
+    TCurlHttpClient& operator=(const TCurlHttpClient&) = delete;
+
+    void SetHandleRedirects(bool follow) override { follow_ = follow; }
+    void SetContentType(const QByteArray& value) override { contentType_ = value; }
+    void SetAcceptCharset(const QByteArray& value) override { acceptCharset_ = value; }
+    void SetAcceptEncoding(const QByteArray& value) override { acceptEncoding_ = value; }
+    void SetAcceptLanguage(const QByteArray& value) override { acceptLanguage_ = value; }
+
+    QByteArray Post(const QString& url, const QByteArray& body) override;
+
+private:
+    CURL* curl_ = nullptr;
+    THttpLimits limits_;
+    bool follow_ = false;
+    QByteArray contentType_;
+    QByteArray acceptCharset_;
+    QByteArray acceptEncoding_;
+    QByteArray acceptLanguage_;
+};
+
+// Initialises libcurl for the process once; safe to call from any thread
+// (the first call should come before worker threads start).
+void CurlGlobalInit();

@@ -1,0 +1,30 @@
+#pragma once
+// Log writer: a short-lived thread that adds one request's outcome to the run
+// statistics while holding LogLock, then ends and frees itself.
+
+#include "RunShared.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class TLogsThread {
+public:
+    // Starts a log writer. When the system refuses another thread, the update
+    // runs on the calling thread instead, so no outcome is ever lost.
+    static void Create(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
+                       const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros);
+
+private:
+    TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
+                const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros);
+    void Execute();
+
+    QString FTimer;
+    QString FMessage;
+    QString FError;
+    QString FSuccessText;
+    std::int64_t elapsedMicros_;
+    std::shared_ptr<TRunShared> run_;
+};

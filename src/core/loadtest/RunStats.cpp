@@ -1,0 +1,105 @@
+#include "RunStats.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+void TRunStats::Reset()
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    stats_ = TRunStatsSnapshot();
+    latencies_.clear();
+    latencies_.shrink_to_fit();
+}
+
+void TRunStats::AddResult(const QString& timer, const QString& message, const QString& error,
+                          const QString& successText, std::int64_t elapsedMicros)
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    ++stats_.RequestCount;
+    if (stats_.MaxElapsed.isEmpty() || QString::compare(timer, stats_.MaxElapsed) > 0)
+        stats_.MaxElapsed = timer;
+    if (stats_.MinElapsed.isEmpty() || QString::compare(timer, stats_.MinElapsed) < 0)
+        stats_.MinElapsed = timer;
+    if (!TrimControl(error).isEmpty())
+        ++stats_.ErrorCount;
+    // An empty success text never counts as found.
+    if (!successText.isEmpty() && message.contains(successText, Qt::CaseSensitive))
+        ++stats_.SuccessCount;
+    else
+        ++stats_.FailureCount;
+    if (elapsedMicros >= 0)
+        latencies_.push_back(elapsedMicros);
+}
+
+TRunStatsSnapshot TRunStats::Snapshot() const
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    return stats_;
+}
+
+std::vector<std::int64_t> TRunStats::LatenciesMicros() const
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    return latencies_;
+}
+
+QString StatusText(const TRunStatsSnapshot& s)
+{
+    return QStringLiteral("线程数:%1 (成功:%2/失败:%3/异常:%4)")
+        .arg(s.RequestCount)
+        .arg(s.SuccessCount)
+        .arg(s.FailureCount)
+        .arg(s.ErrorCount);
+}
+
+QString MaxTimerText(const TRunStatsSnapshot& s)
+{
+    return QStringLiteral("最大耗时: ") + s.MaxElapsed;
+}
+
+QString MinTimerText(const TRunStatsSnapshot& s)
+{
+    return QStringLiteral("最小耗时: ") + s.MinElapsed;
+}
+
+QString ElapsedText(std::chrono::microseconds elapsed)
+{
+    const std::int64_t ms = std::max<std::int64_t>(0, elapsed.count() / 1000);
+    const std::int64_t h = (ms / 3600000) % 24;
+    const std::int64_t n = (ms / 60000) % 60;
+    const std::int64_t s = (ms / 1000) % 60;
+    const std::int64_t z = ms % 1000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(n, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'))
+        .arg(z, 3, 10, QLatin1Char('0'));
+}
+
+QString LogTimeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString TrimControl(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::int64_t Percentile(std::vector<std::int64_t> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * double(values.size())));
+    rank = std::clamp<std::size_t>(rank, 1, values.size());
+    return values[rank - 1];
+}

@@ -1,0 +1,234 @@
+#include "LocalServers.h"
+
+#include "loadtest/HttpClient.h"
+#include "loadtest/LoadTestRun.h"
+#include "loadtest/TestThread.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TLoadTestPlan Plan(const QString& url, const QString& success, QStringList names = {}, QStringList values = {},
+                   QString autoName = {})
+{
+    return TLoadTestPlan{url, std::move(names), std::move(values), std::move(autoName), success};
+}
+
+// Starts `count` workers and waits (bounded) until all of them and their log
+// writers are done.
+void RunAndWait(TLoadTestRun& run, const TLoadTestPlan& plan, int count)
+{
+    run.Start(plan, count);
+    ASSERT_TRUE(run.WaitIdle(60s)) << "run did not finish";
+}
+
+QString ResultTextOf(const QString& resultLine)
+{
+    const qsizetype at = resultLine.indexOf(QStringLiteral("  结果:"));
+    return at < 0 ? QString() : resultLine.mid(at + 5);
+}
+
+} // namespace
+
+TEST(LoadTestEngine, ClassifiesAnswersOfRealRequests)
+{
+    TestHttpServer server;
+    const QString closed = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
+    const struct {
+        const char* what;
+        QString url;
+        QString success;
+        int successes, failures, errors;
+        QString resultText; // empty: not checked
+    } cases[] = {
+        {"success text found", server.url("/ok"), "ok", 3, 0, 0, "{\"ok\":true}"},
+        {"success text not found", server.url("/plain"), "ok", 0, 3, 0, "nothing here"},
+        {"empty success text", server.url("/ok"), "", 0, 3, 0, "{\"ok\":true}"},
+        {"500 whose body holds the success text", server.url("/err500"), "ok", 0, 3, 3,
+         "HTTP/1.1 500 Internal Server Error"},
+        {"redirect followed", server.url("/redirect"), "ok", 3, 0, 0, "{\"ok\":true}"},
+        {"nothing listens", closed, "ok", 0, 3, 3, {}},
+    };
+    for (const auto& c : cases) {
+        TLoadTestRun run;
+        auto sink = std::make_shared<TQueuedLogSink>();
+        run.SetLogSink(sink);
+        RunAndWait(run, Plan(c.url, c.success), 3);
+        const TRunStatsSnapshot s = run.Statistics();
+        EXPECT_EQ(s.RequestCount, 3) << c.what;
+        EXPECT_EQ(s.SuccessCount, c.successes) << c.what;
+        EXPECT_EQ(s.FailureCount, c.failures) << c.what;
+        EXPECT_EQ(s.ErrorCount, c.errors) << c.what;
+        EXPECT_FALSE(s.MaxElapsed.isEmpty()) << c.what;
+        const TQueuedLogSink::Lines lines = sink->Take();
+        ASSERT_EQ(lines.result.size(), 3) << c.what;
+        for (const QString& line : lines.result) {
+            if (!c.resultText.isNull())
+                EXPECT_EQ(ResultTextOf(line), c.resultText) << c.what;
+            else
+                EXPECT_TRUE(ResultTextOf(line).contains(QStringLiteral("Failed to connect to 127.0.0.1 port")))
+                    << line.toStdString();
+        }
+    }
+}
+
+TEST(LoadTestEngine, SendsTheFormAsOneHttp10PostWithItsHeaders)
+{
+    TestHttpServer server;
+    TLoadTestRun run;
+    RunAndWait(run, Plan(server.url("/ok"), "ok", {"a", "b", "id", "c"}, {"x y", "1&2", "A", QStringLiteral("中")}, "id"),
+               3);
+    const std::vector<SeenRequest> seen = server.seen();
+    ASSERT_EQ(seen.size(), 3u);
+    std::set<std::string> bodies;
+    for (const SeenRequest& r : seen) {
+        bodies.insert(r.body);
+        EXPECT_EQ(r.version, "HTTP/1.0");
+        EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(r.acceptCharset, "UTF-8");
+        EXPECT_EQ(r.acceptEncoding, "UTF-8");
+        EXPECT_EQ(r.acceptLanguage, "UTF-8");
+    }
+    EXPECT_EQ(bodies, (std::set<std::string>{"a=x%20y&b=1%262&id=A0&c=%E4%B8%AD",
+                                             "a=x%20y&b=1%262&id=A1&c=%E4%B8%AD",
+                                             "a=x%20y&b=1%262&id=A2&c=%E4%B8%AD"}));
+}
+
+TEST(LoadTestEngine, NoParametersPostAnEmptyBody)
+{
+    TestHttpServer server;
+    TLoadTestRun run;
+    RunAndWait(run, Plan(server.url("/ok"), "ok"), 1);
+    const std::vector<SeenRequest> seen = server.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].body, "");
+}
+
+TEST(LoadTestEngine, LogLinesAndTheResultLogSwitch)
+{
+    TestHttpServer server;
+    static const QRegularExpression resultLine(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  结果:\\{\"ok\":true\\}$"));
+    static const QRegularExpression workerLine(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 第 (\\d+) 线程已执行 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    for (const bool resultLog : {true, false}) {
+        TLoadTestRun run;
+        auto sink = std::make_shared<TQueuedLogSink>();
+        sink->SetResultLogEnabled(resultLog);
+        run.SetLogSink(sink);
+        RunAndWait(run, Plan(server.url("/ok"), "ok"), 4);
+        const TQueuedLogSink::Lines lines = sink->Take();
+        EXPECT_EQ(lines.result.size(), resultLog ? 4 : 0);
+        for (const QString& l : lines.result)
+            EXPECT_TRUE(resultLine.match(l).hasMatch()) << l.toStdString();
+        std::set<int> numbers;
+        for (const QString& l : lines.worker) {
+            const auto m = workerLine.match(l);
+            ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+            numbers.insert(m.captured(1).toInt());
+        }
+        EXPECT_EQ(numbers, (std::set<int>{0, 1, 2, 3}));
+        EXPECT_EQ(run.Statistics().SuccessCount, 4);
+    }
+}
+
+TEST(LoadTestEngine, StopWhileCreatingSparesTheLaterWorkers)
+{
+    TestHttpServer server;
+    TLoadTestRun run;
+    auto sink = std::make_shared<TQueuedLogSink>();
+    run.SetLogSink(sink);
+    const TLoadTestPlan plan = Plan(server.url("/ok"), "ok");
+    run.Start(plan, 10, [&, n = 0]() mutable {
+        if (++n == 5)
+            run.RequestStop();
+    });
+    ASSERT_TRUE(run.WaitIdle(60s));
+    const TRunStatsSnapshot s = run.Statistics();
+    EXPECT_LE(s.RequestCount, 5);
+    EXPECT_EQ(s.RequestCount, run.WorkersPassedStopCheck());
+    EXPECT_EQ(std::int64_t(server.seen().size()), s.RequestCount);
+    EXPECT_EQ(std::int64_t(sink->Take().worker.size()), s.RequestCount);
+
+    // The next start clears the stop request.
+    RunAndWait(run, plan, 2);
+    EXPECT_EQ(run.Statistics().RequestCount, 2);
+}
+
+namespace {
+
+// A sink whose result log fails on the first line handed to it.
+class FailingSink : public TQueuedLogSink {
+public:
+    void AddResultLine(const QString& line) override
+    {
+        if (!failed_.exchange(true))
+            throw std::runtime_error("view gone");
+        TQueuedLogSink::AddResultLine(line);
+    }
+
+private:
+    std::atomic<bool> failed_{false};
+};
+
+class ThrowingClient : public THttpClient {
+public:
+    void SetHandleRedirects(bool) override { throw std::runtime_error("client broke"); }
+    void SetContentType(const QByteArray&) override {}
+    void SetAcceptCharset(const QByteArray&) override {}
+    void SetAcceptEncoding(const QByteArray&) override {}
+    void SetAcceptLanguage(const QByteArray&) override {}
+    QByteArray Post(const QString&, const QByteArray&) override { return {}; }
+};
+
+} // namespace
+
+TEST(LoadTestEngine, FailedLogHandOverWritesTheFailureLineAndStillCounts)
+{
+    TestHttpServer server;
+    TLoadTestRun run;
+    auto sink = std::make_shared<FailingSink>();
+    run.SetLogSink(sink);
+    RunAndWait(run, Plan(server.url("/ok"), "ok"), 3);
+    const TQueuedLogSink::Lines lines = sink->Take();
+    EXPECT_EQ(lines.result.size(), 2);
+    EXPECT_EQ(lines.worker.size(), 3);
+    EXPECT_EQ(lines.worker.count(QStringLiteral("系统结果出错异常!")), 1);
+    EXPECT_EQ(run.Statistics().RequestCount, 3);
+    EXPECT_EQ(run.Statistics().SuccessCount, 3);
+}
+
+TEST(LoadTestEngine, UnexpectedWorkerFailureStillReachesTheStatistics)
+{
+    TLoadTestRun run;
+    run.SetClientFactory([] { return std::unique_ptr<THttpClient>(new ThrowingClient); });
+    auto sink = std::make_shared<TQueuedLogSink>();
+    run.SetLogSink(sink);
+    RunAndWait(run, Plan(QStringLiteral("http://127.0.0.1:1/"), "ok"), 3);
+    const TRunStatsSnapshot s = run.Statistics();
+    EXPECT_EQ(s.RequestCount, 3);
+    EXPECT_EQ(s.FailureCount, 3);
+    EXPECT_TRUE(sink->Take().worker.isEmpty());
+}
+
+TEST(LoadTestEngine, LinesOfAReleasedSinkAreDropped)
+{
+    TestHttpServer server;
+    std::weak_ptr<TQueuedLogSink> watch;
+    auto run = std::make_unique<TLoadTestRun>();
+    {
+        auto sink = std::make_shared<TQueuedLogSink>();
+        watch = sink;
+        run->SetLogSink(sink);
+        run->Start(Plan(server.url("/slow"), "ok"), 5);
+    } // the owner is gone while every request is still under way
+    EXPECT_TRUE(watch.expired());
+    ASSERT_TRUE(run->WaitIdle(60s));
+    EXPECT_EQ(run->Statistics().RequestCount, 5);
+    EXPECT_EQ(run->Statistics().SuccessCount, 5);
+}

@@ -1,0 +1,182 @@
+#pragma once
+// Servers on 127.0.0.1 that the load-test tests start and stop themselves.
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the test server saw of one request.
+struct SeenRequest {
+    std::string path;
+    std::string version;
+    std::string body;
+    std::string contentType;
+    std::string acceptCharset;
+    std::string acceptEncoding;
+    std::string acceptLanguage;
+};
+
+// An HTTP server with a few fixed answers:
+//   /ok        {"ok":true}
+//   /plain     a body without the word ok
+//   /err500    status 500 with the body {"ok":true}
+//   /redirect  302 to /ok
+//   /slow      {"ok":true} after 300 ms
+class TestHttpServer {
+public:
+    TestHttpServer()
+    {
+        auto ok = [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("{\"ok\":true}", "application/json");
+        };
+        server_.Post("/ok", ok);
+        server_.Get("/ok", ok);
+        server_.Post("/plain", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content("nothing here", "text/plain");
+        });
+        server_.Post("/err500", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.status = 500;
+            res.set_content("{\"ok\":true}", "application/json");
+        });
+        server_.Post("/redirect", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_redirect("/ok", 302);
+        });
+        server_.Post("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("{\"ok\":true}", "application/json");
+        });
+        server_.set_keep_alive_max_count(1);
+        server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+        server_.set_socket_options([this](socket_t sock) {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            socket_ = sock;
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0)
+            throw std::runtime_error("test server: no port");
+        // The library listens with a tiny backlog; thousands of simultaneous
+        // connects need a long one (listening again only changes the backlog).
+        ::listen(socket_, 4096);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TestHttpServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+
+    QString url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
+    }
+    std::vector<SeenRequest> seen()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void record(const httplib::Request& req)
+    {
+        SeenRequest s{req.path,
+                      req.version,
+                      req.body,
+                      req.get_header_value("Content-Type"),
+                      req.get_header_value("Accept-Charset"),
+                      req.get_header_value("Accept-Encoding"),
+                      req.get_header_value("Accept-Language")};
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_.push_back(std::move(s));
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    socket_t socket_ = -1;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<SeenRequest> seen_;
+};
+
+// A listening socket that accepts every connection and resets it at once.
+class ResettingServer {
+public:
+    ResettingServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4096) != 0)
+            throw std::runtime_error("resetting server: no socket");
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ResettingServer()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+
+private:
+    void run()
+    {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            linger hard{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            ::close(client);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 where nothing listens (bound once, then released).
+inline int ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
