@@ -1,12 +1,194 @@
-// Placeholder until the real generator lands: the pane is left empty.
 #include "generator/templates/MyBatisGenerator.h"
 
-void BuildMyBatis(GeneratorContext& ctx, const QString&)
+// The mapper is the chosen blocks of mybatis.tmpl, each template line one
+// pane item. Only FieldName of a row matters: it decides the row's class
+// (compared ASCII-upper-cased) and gives «lowercolumn». Each list (columns,
+// values, set list, search clause) is one pass over the rows in stored order;
+// the trailing commas are left for the mapper's <trim>/<set> elements and a
+// leading "and" for its <where> element.
+
+namespace {
+
+const QString kTemplate = QStringLiteral("mybatis.tmpl");
+
+enum class RowClass { Id, Delflag, Rowtime, Rowver, Other };
+
+// The detail mapper treats a DELFLAG column like any other column.
+RowClass ClassOf(const ColumnConfig& row, bool delflagIsSystem)
 {
-    ctx.Panes.MyBatisMemo.Clear();
+    const QString name = AsciiUpper(row.FieldName);
+    if (name == QLatin1String("ID"))
+        return RowClass::Id;
+    if (delflagIsSystem && name == QLatin1String("DELFLAG"))
+        return RowClass::Delflag;
+    if (name == QLatin1String("ROWTIME"))
+        return RowClass::Rowtime;
+    if (name == QLatin1String("ROWVER"))
+        return RowClass::Rowver;
+    return RowClass::Other;
 }
 
-void BuildDetailMyBatis(GeneratorContext& ctx, const QString&)
+class MapperWriter {
+public:
+    MapperWriter(GeneratorContext& ctx, const QString& className, bool detail)
+        : ctx_(ctx), pane_(ctx.Panes.MyBatisMemo), run_(RunPlaceholders(ctx, className)), detail_(detail)
+    {
+        run_.Set(QStringLiteral("lowerexists"), AsciiLower(ctx.Run.ExistsField));
+        pane_.Clear();
+    }
+
+    void Add(const char* label) { AppendBlock(pane_, Block(label), run_); }
+
+    // One pass over the rows: `pick` names the block of a row class, or null for none.
+    template <typename Pick>
+    void Pass(Pick pick)
+    {
+        const ColumnRows& rows = ctx_.Rows;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            ctx_.CurrentRow = i; // the grid follows the pass and stays on the last row
+            const char* label = pick(ClassOf(rows[i], !detail_));
+            if (!label)
+                continue;
+            Placeholders row(&run_);
+            row.Set(QStringLiteral("lowercolumn"), AsciiLower(rows[i].FieldName));
+            AppendBlock(pane_, Block(label), row);
+        }
+    }
+
+private:
+    static QStringList Block(const char* label) { return TemplateBlock(kTemplate, QString::fromLatin1(label)); }
+
+    GeneratorContext& ctx_;
+    PaneText& pane_;
+    Placeholders run_;
+    bool detail_;
+};
+
+} // namespace
+
+void BuildMyBatis(GeneratorContext& ctx, const QString& className)
 {
-    ctx.Panes.MyBatisMemo.Clear();
+    MapperWriter out(ctx, className, false);
+    // The key panel shown means the user chose the key column («lowerkey»).
+    const bool idKey = !ctx.Key.PanelIDVisible;
+    const bool logicalDelete = !ctx.Run.DelflagField.isEmpty();
+    const bool unique = !TrimControl(ctx.Run.ExistsField).isEmpty();
+
+    out.Add("A1");
+    if (idKey) {
+        out.Add("A2a");
+        out.Add(ctx.Velmora ? "A3a" : "A3b"); // checked: the shared sequence java_seq
+        out.Add("A4");
+    } else {
+        out.Add("A2b");
+    }
+
+    out.Add("A5");
+    out.Pass([](RowClass c) { return c == RowClass::Id ? "C1" : c == RowClass::Other ? "C3" : "C2"; });
+
+    out.Add("A6");
+    out.Pass([](RowClass c) {
+        switch (c) {
+        case RowClass::Id: return "V1";
+        case RowClass::Rowtime: return "V3";
+        case RowClass::Delflag:
+        case RowClass::Rowver: return "V2";
+        case RowClass::Other: break;
+        }
+        return "V4";
+    });
+
+    out.Add("A7");
+    out.Pass([](RowClass c) -> const char* {
+        switch (c) {
+        case RowClass::Id:
+        case RowClass::Delflag: return nullptr;
+        case RowClass::Rowtime: return "U1";
+        case RowClass::Rowver: return "U2";
+        case RowClass::Other: break;
+        }
+        return "U3";
+    });
+
+    out.Add("A8");
+    out.Add(idKey ? "A9a" : "A9b");
+    out.Add("A10");
+
+    if (unique) {
+        out.Add("B1");
+        out.Add(idKey ? "B2a" : "B2b");
+        out.Add("B3");
+        if (logicalDelete)
+            out.Add("R1");
+        out.Add("B4");
+        out.Add(idKey ? "B5a" : "B5b");
+        out.Add("B6");
+        if (logicalDelete)
+            out.Add("R1");
+        out.Add("B7");
+    } else {
+        out.Add("B8");
+    }
+
+    out.Add("E1");
+    if (logicalDelete)
+        out.Add(idKey ? "E3a" : "E3b");
+    else
+        out.Add(idKey ? "E2a" : "E2b");
+    out.Add("E4");
+
+    out.Add(idKey ? "F1a" : "F1b");
+    out.Add("F2");
+    if (logicalDelete)
+        out.Add("R2");
+    out.Pass([](RowClass c) { return c == RowClass::Other ? "W1" : nullptr; });
+    out.Add("F3");
+}
+
+void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
+{
+    MapperWriter out(ctx, className, true);
+    const bool idKey = !ctx.Key.PanelIDVisible;
+
+    out.Add("H1");
+    if (idKey) {
+        out.Add("H2a");
+        out.Add(ctx.Velmora ? "H3a" : "H3b"); // checked: the table's own sequence
+        out.Add("H4");
+    } else {
+        out.Add("H2b");
+    }
+
+    out.Add("H5");
+    out.Pass([](RowClass c) { return c == RowClass::Id ? "J1" : c == RowClass::Other ? "J3" : "J2"; });
+
+    out.Add("H6");
+    out.Pass([](RowClass c) {
+        switch (c) {
+        case RowClass::Id: return "K1";
+        case RowClass::Rowtime: return "K2";
+        case RowClass::Rowver: return "K3";
+        case RowClass::Delflag:
+        case RowClass::Other: break;
+        }
+        return "K4";
+    });
+
+    out.Add("H7");
+    out.Pass([](RowClass c) -> const char* {
+        switch (c) {
+        case RowClass::Id: return nullptr;
+        case RowClass::Rowtime: return "N1";
+        case RowClass::Rowver: return "N2";
+        case RowClass::Delflag:
+        case RowClass::Other: break;
+        }
+        return "N3";
+    });
+
+    out.Add("H8");
+    out.Add(idKey ? "H9a" : "H9b");
+    out.Add("H10");
+    out.Add(idKey ? "H11a" : "H11b");
+    out.Add("H12");
 }
