@@ -48,6 +48,12 @@ QDateTime SystemClock()
 
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock, const RunProgress& progress)
 {
+    return RunGenerationSteps(ctx, StepsForMode(ctx.Settings.FEditType), clock, progress);
+}
+
+RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>& steps, const Clock& clock,
+                              const RunProgress& progress)
+{
     if (ctx.Rows.isEmpty())
         return RunOutcome::NothingLoaded;
     if (ctx.Key.PanelIDVisible && ctx.Key.KeyText.isEmpty())
@@ -57,7 +63,7 @@ RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock, const RunPro
     if (progress.started)
         progress.started(kRunSteps);
     const QString className = ctx.Settings.FEditClassName;
-    for (const GenerationStep& step : StepsForMode(ctx.Settings.FEditType)) {
+    for (const GenerationStep& step : steps) {
         for (const NamedGenerator& generator : step.generators)
             generator.fn(ctx, className);
         if (progress.stepDone)

@@ -50,3 +50,6 @@ struct RunProgress {
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix
 // FEditClassName; sets ctx.Date from `clock` first.
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock = SystemClock, const RunProgress& progress = {});
+// The same run over a given list of steps (RunGeneration passes StepsForMode).
+RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>& steps, const Clock& clock,
+                              const RunProgress& progress);

@@ -1,0 +1,276 @@
+// Pane text model, naming helpers, placeholders, template blocks, package
+// rule, key state and the generation run.
+#include "GeneratorTestRows.h"
+
+#include "frame/AppError.h"
+#include "generator/PackageRule.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace gentest;
+
+namespace {
+std::string S(const QString& s) { return s.toStdString(); }
+} // namespace
+
+TEST(PaneText, AppendModel)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PaneText&)> build;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"first item is the whole text", [](PaneText& p) { p.Append("a"); }, "a"},
+        {"items joined by CR LF, none after the last",
+         [](PaneText& p) { p.Append("a"); p.Append("b"); }, "a\r\nb"},
+        {"empty item on an empty pane adds nothing",
+         [](PaneText& p) { p.Append(""); p.Append("<无>"); }, "<无>"},
+        {"empty item on a non-empty pane is an empty line",
+         [](PaneText& p) { p.Append("a"); p.Append(""); p.Append("b"); }, "a\r\n\r\nb"},
+        {"trailing empty item ends the text with a line break",
+         [](PaneText& p) { p.Append("a"); p.Append(""); }, "a\r\n"},
+        {"a list is one item, each line followed by CR LF",
+         [](PaneText& p) { p.Append("h"); p.AppendList({"x", "y"}); p.Append("t"); }, "h\r\nx\r\ny\r\n\r\nt"},
+        {"an empty list on a non-empty pane is one empty line",
+         [](PaneText& p) { p.Append("h"); p.AppendList({}); p.Append("t"); }, "h\r\n\r\nt"},
+        {"a list on an empty pane", [](PaneText& p) { p.AppendList({"x"}); p.Append("t"); }, "x\r\n\r\nt"},
+        {"clear starts over", [](PaneText& p) { p.Append("old"); p.Clear(); p.Append(""); p.Append("n"); }, "n"},
+    };
+    for (const Case& c : cases) {
+        PaneText pane;
+        c.build(pane);
+        EXPECT_EQ(S(pane.Text()), S(c.text)) << c.name;
+    }
+}
+
+TEST(Naming, CaseChangesTouchOnlyAsciiLetters)
+{
+    const QList<std::tuple<QString, QString, QString>> firsts = {
+        // text, UpperFirst, LowerFirst
+        {"", "", ""},
+        {"user_name", "User_name", "user_name"},
+        {"OrderItem", "OrderItem", "orderItem"},
+        {"éa", "éa", "éa"},
+        {"名称", "名称", "名称"},
+        {"_id", "_id", "_id"},
+        {"x", "X", "x"},
+    };
+    for (const auto& [text, upper, lower] : firsts) {
+        EXPECT_EQ(S(UpperFirst(text)), S(upper)) << S(text);
+        EXPECT_EQ(S(LowerFirst(text)), S(lower)) << S(text);
+    }
+    EXPECT_EQ(S(AsciiUpper("user_é名z")), "USER_é名Z");
+    EXPECT_EQ(S(AsciiLower("ÉORDER_Item")), "Éorder_item");
+    EXPECT_EQ(S(TrimControl(QString(" \t\r\nab c\x01 "))), "ab c");
+}
+
+TEST(Placeholders, FillsFromOwnMapThenParent)
+{
+    Placeholders run;
+    run.Set("Class", "User").Set("field", "run-level");
+    Placeholders row(&run);
+    row.Set("field", "name");
+    EXPECT_EQ(S(row.Fill("get«Class»«field»() «field»")), "getUsername() name");
+    EXPECT_EQ(S(row.Fill("no placeholders {}")), "no placeholders {}");
+    EXPECT_EQ(S(row.Fill("«Class»")), "User");
+}
+
+TEST(Placeholders, UnknownOrUnclosedPlaceholderIsAnError)
+{
+    Placeholders p;
+    p.Set("Class", "User");
+    EXPECT_THROW(p.Fill("«Clas»Entity"), AppError);
+    EXPECT_THROW(p.Fill("«Class"), AppError);
+    try {
+        p.Fill("x «Nope» y");
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains("Nope")) << S(e.message());
+    }
+}
+
+TEST(TemplateStore, BlocksKeepEveryByteOfTheirLines)
+{
+    const QString text = "comment before the first block\n"
+                         "@@ A1 — head\n"
+                         "\tline with tab\n"
+                         "  trailing blanks  \n"
+                         "\n"
+                         "@@ B\r\n"
+                         "crlf line\r\n"
+                         "@@ EMPTY\n"
+                         "@@ LAST\n"
+                         "x\n"
+                         "\n";
+    const auto blocks = ParseTemplateText(text, "t.tmpl");
+    EXPECT_EQ(blocks.size(), 4);
+    EXPECT_EQ(blocks.value("A1"), QStringList({"\tline with tab", "  trailing blanks  ", ""}));
+    EXPECT_EQ(blocks.value("B"), QStringList({"crlf line"}));
+    EXPECT_TRUE(blocks.contains("EMPTY"));
+    EXPECT_TRUE(blocks.value("EMPTY").isEmpty());
+    EXPECT_EQ(blocks.value("LAST"), QStringList({"x", ""}));
+    // without a final line break the last line is still whole
+    EXPECT_EQ(ParseTemplateText("@@ A\nx", "t").value("A"), QStringList({"x"}));
+    EXPECT_THROW(ParseTemplateText("@@ A\n@@ A\n", "t"), AppError);
+}
+
+TEST(TemplateStore, CompiledInBlocksAndMissingOnes)
+{
+    EXPECT_EQ(TemplateBlock("header.tmpl", "HEADER"),
+              QStringList({"/**", " * author: «Author»", " * ", " * date: «Date»", " */"}));
+    EXPECT_THROW(TemplateBlock("header.tmpl", "NOPE"), AppError);
+    EXPECT_THROW(TemplateBlock("nope.tmpl", "HEADER"), AppError);
+}
+
+TEST(HeaderComment, ClearsThePaneAndWritesFiveLines)
+{
+    PaneText pane;
+    pane.Append("old text");
+    WriteHeaderComment(pane, "张三", "2024-05-06 07:08");
+    EXPECT_EQ(S(pane.Text()), S("/**\r\n * author: 张三\r\n * \r\n * date: 2024-05-06 07:08\r\n */"));
+}
+
+TEST(RunDate, FourDigitYearTwoDigitParts24Hour)
+{
+    EXPECT_EQ(S(FormatRunDate(QDateTime(QDate(2024, 5, 6), QTime(7, 8)))), "2024-05-06 07:08");
+    EXPECT_EQ(S(FormatRunDate(QDateTime(QDate(987, 12, 31), QTime(23, 59, 59)))), "0987-12-31 23:59");
+}
+
+TEST(PackageRule, FromStorageDirectory)
+{
+    const QList<std::tuple<QString, QChar, QString>> cases = {
+        {R"(D:\work\demo\src\com\acme\shop)", '\\', "com.acme.shop"},
+        {R"(D:\p\src\com\x)", '\\', "com.x"},
+        {R"(D:\work\demo\src)", '\\', ""},
+        {R"(C:\work)", '\\', "work"},                          // no "src": the first three characters dropped
+        {R"(D:\src\a\src\b)", '\\', "a.src.b"},                // the first "src" counts
+        {R"(D:\Src\src\com)", '\\', "com"},                    // exact case
+        {"/home/dev/shop/src/com/acme/shop", '/', "com.acme.shop"},
+    };
+    for (const auto& [dir, sep, package] : cases)
+        EXPECT_EQ(S(PackageRule(dir, sep)), S(package)) << S(dir);
+}
+
+TEST(PackageRule, StorageDirectoryNeedsTheFourJavaFolders)
+{
+    QTemporaryDir tmp;
+    QDir dir(tmp.path());
+    for (const char* f : {"action", "service", "entity"})
+        ASSERT_TRUE(dir.mkdir(f));
+    EXPECT_FALSE(HasJavaFolders(tmp.path(), '/'));
+    ASSERT_TRUE(dir.mkdir("dao"));
+    EXPECT_TRUE(HasJavaFolders(tmp.path(), '/'));
+    EXPECT_FALSE(HasJavaFolders(tmp.path() + "/missing", '/'));
+}
+
+TEST(KeyState, DerivedFromStoredRows)
+{
+    KeyState key;
+    key.KeyText = "typed";
+    DeriveKeyState(TUserRows(), key);
+    EXPECT_TRUE(key.isKey);
+    EXPECT_EQ(S(key.EntityIDType), "BigDecimal");
+    EXPECT_FALSE(key.PanelIDVisible);
+    EXPECT_EQ(key.KeyList, QStringList({"ID", "NAME", "EMAIL", "DELFLAG"}));
+    EXPECT_EQ(S(key.KeyText), "typed"); // a read never changes the chooser's text
+
+    DeriveKeyState({FirstReadRow("Id", "VARCHAR2", 32)}, key);
+    EXPECT_TRUE(key.isKey);
+    EXPECT_EQ(S(key.EntityIDType), "String");
+
+    DeriveKeyState({FirstReadRow("CODE", "VARCHAR2", 10), FirstReadRow("user_name", "DATE", 20)}, key);
+    EXPECT_FALSE(key.isKey);
+    EXPECT_TRUE(key.EntityIDType.isEmpty());
+    EXPECT_TRUE(key.PanelIDVisible);
+    EXPECT_EQ(key.KeyList, QStringList({"CODE", "USER_NAME"}));
+}
+
+TEST(GenerationRun, FixedOrderOfTheTenGeneratorsPerMode)
+{
+    auto names = [](const QString& mode) {
+        QStringList out;
+        for (const GenerationStep& step : StepsForMode(mode)) {
+            QStringList inStep;
+            for (const NamedGenerator& g : step.generators)
+                inStep << QString::number(step.number) + ":" + g.name;
+            out << inStep.join(",");
+        }
+        return out.join(" ");
+    };
+    EXPECT_EQ(S(names("0")), "1:BuildEntity 2:BuildDao 3:BuildService 4:BuildAction 5:BuildSpring 6:BuildStruts "
+                             "7:BuildMyBatis 8:BuildListPage 9:BuildEditPage,9:BuildFormPage");
+    EXPECT_EQ(S(names("1")), "1:BuildDetailEntity 2:BuildDetailDao 3:BuildDetailService 4:BuildDetailAction "
+                             "5:BuildDetailSpring 6:BuildDetailStruts 7:BuildDetailMyBatis 8:BuildDetailListPage "
+                             "9:BuildDetailEditPage,9:BuildDetailFormPage");
+    EXPECT_TRUE(StepsForMode("2").isEmpty());
+    EXPECT_TRUE(StepsForMode("").isEmpty());
+}
+
+TEST(GenerationRun, RefusesWithoutRowsOrWithoutChosenKey)
+{
+    Harness empty(ColumnRows{});
+    empty.panes.EntityMemo.Append("kept");
+    int started = 0;
+    const RunProgress progress{[&](int) { ++started; }, {}};
+    EXPECT_EQ(RunGeneration(empty.ctx, FixedMoment, progress), RunOutcome::NothingLoaded);
+
+    Harness noKey({FirstReadRow("CODE", "VARCHAR2", 10)});
+    noKey.panes.EntityMemo.Append("kept");
+    EXPECT_EQ(RunGeneration(noKey.ctx, FixedMoment, progress), RunOutcome::NoKeyChosen);
+    EXPECT_EQ(S(noKey.panes.EntityMemo.Text()), "kept");
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(S(kNoKeyMessage), "您尚未选择主键.");
+
+    noKey.key.KeyText = "CODE";
+    EXPECT_EQ(RunGeneration(noKey.ctx, FixedMoment, progress), RunOutcome::Done);
+    EXPECT_EQ(started, 1);
+}
+
+namespace {
+void WriteA(GeneratorContext& ctx, const QString& cls) { ctx.Panes.EntityMemo.Clear(); ctx.Panes.EntityMemo.Append("A " + cls); }
+void WriteB(GeneratorContext& ctx, const QString&) { ctx.Panes.DaoMemo.Clear(); ctx.Panes.DaoMemo.Append("B"); }
+void HalfThenFail(GeneratorContext& ctx, const QString&)
+{
+    ctx.Panes.ServiceMemo.Clear();
+    ctx.Panes.ServiceMemo.Append("half");
+    throw AppError("generator failed");
+}
+} // namespace
+
+TEST(GenerationRun, ProgressAfterEachStepAndAnErrorEndsTheRunKeepingPanes)
+{
+    Harness h;
+    h.settings.FEditClassName = "Order";
+    h.panes.ActionMemo.Append("previous action");
+    QList<int> steps;
+    int maximum = 0;
+    const RunProgress progress{[&](int max) { maximum = max; }, [&](int step) { steps << step; }};
+    const QList<GenerationStep> plan = {
+        {1, {{"A", WriteA}}}, {2, {{"B", WriteB}}}, {3, {{"Fail", HalfThenFail}}}, {4, {{"A", WriteA}}}};
+
+    try {
+        RunGenerationSteps(h.ctx, plan, FixedMoment, progress);
+        FAIL() << "the error must end the run";
+    } catch (const AppError& e) {
+        EXPECT_EQ(S(e.message()), "generator failed");
+    }
+    EXPECT_EQ(maximum, 9);
+    EXPECT_EQ(steps, QList<int>({1, 2}));
+    EXPECT_EQ(S(h.panes.EntityMemo.Text()), "A Order"); // receives FEditClassName
+    EXPECT_EQ(S(h.panes.DaoMemo.Text()), "B");
+    EXPECT_EQ(S(h.panes.ServiceMemo.Text()), "half");
+    EXPECT_EQ(S(h.panes.ActionMemo.Text()), "previous action");
+    EXPECT_EQ(S(h.ctx.Date), "2024-05-06 07:08");
+}
+
+TEST(GenerationRun, MasterRunReportsNineSteps)
+{
+    Harness h;
+    QList<int> steps;
+    ASSERT_EQ(RunGeneration(h.ctx, FixedMoment, {{}, [&](int s) { steps << s; }}), RunOutcome::Done);
+    EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
