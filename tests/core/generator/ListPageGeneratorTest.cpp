@@ -1,0 +1,267 @@
+// list.jsp: whole pages against hand-assembled expected texts, and the
+// column and search parts of the page for the cases that change their shape.
+
+#include "generator/templates/ListPageGenerator.h"
+
+#include "frame/AppError.h"
+#include "GeneratorTestRows.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+// Flags: F List_FixOut, L List_Out, S Search, E Edit_Out, N Validate_NotNull,
+// R Validate_NotRepeat, M Validate_Email.
+ColumnConfig Row(qint64 id, const char* name, const char* title, const char* flags, std::optional<int> length = 10)
+{
+    ColumnConfig c;
+    c.ID = id;
+    c.TableName = QStringLiteral("T_USER");
+    c.FieldName = QString::fromUtf8(name);
+    c.FieldType = QStringLiteral("VARCHAR2");
+    c.Field = true;
+    c.Title = QString::fromUtf8(title);
+    const QByteArray f(flags);
+    c.List_FixOut = f.contains('F');
+    c.List_Out = f.contains('L');
+    c.Search = f.contains('S');
+    c.Edit_Out = f.contains('E');
+    c.Validate_NotNull = f.contains('N');
+    c.Validate_NotRepeat = f.contains('R');
+    c.Validate_Email = f.contains('M');
+    c.Validate_Length = length;
+    return c;
+}
+
+// The table of the expected page files.
+ColumnRows UserTable()
+{
+    return {
+        Row(1, "id", "编号", "", 8),
+        Row(2, "code", "代码", "FLSENR", 20),
+        Row(3, "name", "姓名", "LSEN", 50),
+        Row(4, "email", "邮箱", "LEMN", 100),
+        Row(5, "remark", "备注", "FE", 200),
+        Row(6, "age", "年龄", "SE", std::nullopt),
+        Row(7, "delflag", "删除标记", ""),
+    };
+}
+
+struct RecordingWriter : ColumnRowWriter {
+    QList<ColumnConfig> stored;
+    void StoreRow(const ColumnConfig& row) override { stored << row; }
+};
+
+struct PageRun {
+    explicit PageRun(ColumnRows r, bool velmora = false) : rows(std::move(r))
+    {
+        ctx.Writer = &writer;
+        ctx.Velmora = velmora;
+        ctx.CurrentRow = rows.size() - 1;
+    }
+    ColumnRows rows;
+    GenerationSettings settings;
+    KeyState key;
+    RunState run;
+    CodePanes panes;
+    RecordingWriter writer;
+    GeneratorContext ctx{rows, settings, key, run, panes};
+
+    QString List()
+    {
+        BuildListPage(ctx, QStringLiteral("User"));
+        return panes.ListMemo.Text();
+    }
+};
+
+QString Expected(const char* file)
+{
+    QFile f(QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/pages/") + QLatin1String(file));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+    return QString::fromUtf8(f.readAll());
+}
+
+// The lines strictly between the first line equal to `first` and the next
+// line equal to `last`.
+QStringList Between(const QString& text, const QString& first, const QString& last)
+{
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const qsizetype from = lines.indexOf(first);
+    const qsizetype to = from < 0 ? -1 : lines.indexOf(last, from + 1);
+    if (to < 0)
+        return {QStringLiteral("<%1 … %2 not found>").arg(first, last)};
+    return lines.mid(from + 1, to - from - 1);
+}
+
+const QString kRownoColumn = QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
+const QString kOperationColumn = QStringLiteral(R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
+const QString kCheckWithComma = QStringLiteral(R"~(                                    {field:"ck", checkbox:true},)~");
+const QString kCheckAlone = QStringLiteral(R"~(                                    {field:"ck", checkbox:true})~");
+const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),
+                                QStringLiteral("                    columns:[[")};
+
+// A grid column line: 36 blanks before a fixed column, 30 before a scrolling one.
+QString Column(int indent, const QString& field, const QString& title, const QString& end)
+{
+    return QString(indent, u' ') + QStringLiteral(R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~").arg(field, title) + end;
+}
+
+QStringList FixedLink(const QString& field, const QString& title, bool last)
+{
+    return {Column(36, field, title, QStringLiteral(",")),
+            QStringLiteral("                                          formatter:function(value, row) {"),
+            QStringLiteral(R"~(                                              return "<a href='${URI}_view.action?menuid=${menuid}&selectid=" + row.id + "&rowno=" + row.rowno + "'>" + value + "</a>";)~"),
+            QStringLiteral("                                          }"),
+            last ? QStringLiteral("                                    }") : QStringLiteral("                                    },")};
+}
+
+QStringList ScrollLink(const QString& field, const QString& title)
+{
+    return {Column(30, field, title, QStringLiteral(",")),
+            QStringLiteral("                                    formatter:function(value, row) {"),
+            QStringLiteral(R"~(                                        return "<a href='${URI}_view.action?menuid=${menuid}&selectid=" + row.id + "&rowno=" + row.rowno + "'>" + value + "</a>";)~"),
+            QStringLiteral("                                    }"),
+            QStringLiteral("                              },")};
+}
+
+QStringList operator+(QStringList a, const QString& b)
+{
+    a << b;
+    return a;
+}
+
+} // namespace
+
+TEST(ListPageGenerator, WholePageAndWriteBack)
+{
+    for (const bool velmora : {false, true}) {
+        SCOPED_TRACE(velmora ? "Velmora" : "plain");
+        PageRun r(UserTable(), velmora);
+        const QString page = r.List();
+        EXPECT_EQ(page, Expected(velmora ? "list-velmora.jsp" : "list-plain.jsp"));
+
+        // Every line with a store variant carries storeid with the option, none without it.
+        EXPECT_EQ(page.split(QStringLiteral("\r\n")).filter(QStringLiteral("storeid")).size(), velmora ? 11 : 0);
+
+        // Both fixed rows are stored at once with List_Out cleared, and the
+        // run's own rows show it to the generators after this one.
+        ASSERT_EQ(r.writer.stored.size(), 2);
+        EXPECT_EQ(r.writer.stored[0].ID, 2);
+        EXPECT_FALSE(r.writer.stored[0].List_Out);
+        EXPECT_EQ(r.writer.stored[1].ID, 5);
+        EXPECT_FALSE(r.writer.stored[1].List_Out);
+        EXPECT_FALSE(r.rows[1].List_Out);
+        EXPECT_TRUE(r.rows[1].List_FixOut);
+        EXPECT_TRUE(r.rows[2].List_Out);
+        EXPECT_EQ(r.ctx.CurrentRow, 0);
+    }
+}
+
+TEST(ListPageGenerator, FrozenAndScrollingColumns)
+{
+    const QString aa = QStringLiteral("aa"), bb = QStringLiteral("bb"), a = QStringLiteral("A"), b = QStringLiteral("B");
+    struct Case {
+        const char* name;
+        ColumnRows rows;
+        QStringList columns; // from the check-box column to the operation column
+    } cases[] = {
+        {"no listed column",
+         {Row(1, "aa", "A", "SE")},
+         QStringList{kCheckAlone, QString()} + kFrozenEnd + QString()},
+        {"one fixed link column",
+         {Row(1, "aa", "A", "F")},
+         QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd + QString()},
+        {"scrolling column first, fixed later",
+         {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "F")},
+         QStringList{kCheckWithComma, Column(36, bb, b, QStringLiteral("}")), QString()} + kFrozenEnd
+             + ScrollLink(aa, a) + QString()},
+        {"both flags make a fixed column only",
+         {Row(1, "aa", "A", "FL"), Row(2, "bb", "B", "L")},
+         QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd
+             + Column(30, bb, b, QStringLiteral("},")) + QString()},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun r(c.rows);
+        EXPECT_EQ(Between(r.List(), kRownoColumn, kOperationColumn), c.columns);
+    }
+}
+
+TEST(ListPageGenerator, SearchRows)
+{
+    const auto head = [](const char* title, bool first) {
+        return QStringList{QStringLiteral("                            <tr>"),
+                           first ? QStringLiteral(R"~(                                <td width="70" align="right">%1</td>)~").arg(QString::fromUtf8(title))
+                                 : QStringLiteral(R"~(                                <td align="right">%1</td>)~").arg(QString::fromUtf8(title))};
+    };
+    const auto input = [](const char* field) {
+        return QStringList{QStringLiteral(R"~(                                <td class="input-group-xs">)~"),
+                           QStringLiteral(R"~(                                    <input name="userEntity.%1" class="form-control" size="50" type="text" onkeydown="if(event.keyCode==13){ajaxSearch();}"/>)~").arg(QLatin1String(field)),
+                           QStringLiteral("                                </td>")};
+    };
+    const auto buttons = [](int rowspan) {
+        return QStringList{QStringLiteral(R"~(                                <td width="180" align="center" rowspan="%1">)~").arg(rowspan),
+                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-yellow" data-rel="tooltip" data-placement="bottom" title="根据输入条件进行查询" onclick="ajaxSearch()" >)~"),
+                           QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-search"></span> 查 询 )~"),
+                           QStringLiteral("                                    </button>"),
+                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="appendAction('${menuid}', '${URI}');">)~"),
+                           QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-repeat"></span> 新 建)~"),
+                           QStringLiteral("                                    </button>"),
+                           QStringLiteral("                                </td>")};
+    };
+    const QString rowEnd = QStringLiteral("                            </tr>");
+
+    struct Case {
+        const char* name;
+        ColumnRows rows;
+        QStringList search;
+    } cases[] = {
+        {"no search row", {Row(1, "aa", "A", "L")}, {QString()}},
+        {"one search row, also not listed",
+         {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "S")},
+         head("B", true) + input("bb") + buttons(1) + rowEnd + QString()},
+        {"title holding the row-count marker",
+         {Row(1, "aa", "A@rowspan@", "S"), Row(2, "bb", "B", "S")},
+         head("A2", true) + input("aa") + buttons(2) + rowEnd + head("B", false) + input("bb") + rowEnd + QString()},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun r(c.rows);
+        EXPECT_EQ(Between(r.List(), QStringLiteral(R"~(                        <table class="table-xs">)~"),
+                          QStringLiteral("                        </table>")),
+                  c.search);
+    }
+}
+
+TEST(ListPageGenerator, FailedStoreKeepsPreviousPageAndEarlierWrites)
+{
+    struct FailingWriter : ColumnRowWriter {
+        QList<qint64> stored;
+        void StoreRow(const ColumnConfig& row) override
+        {
+            if (!stored.isEmpty())
+                throw AppError(QStringLiteral("disk full"));
+            stored << row.ID;
+        }
+    } writer;
+    PageRun r(UserTable());
+    r.ctx.Writer = &writer;
+    r.panes.ListMemo.Append(QStringLiteral("previous page"));
+    EXPECT_THROW(r.List(), AppError);
+    EXPECT_EQ(r.panes.ListMemo.Text(), QStringLiteral("previous page"));
+    EXPECT_EQ(writer.stored, QList<qint64>{2});
+    EXPECT_FALSE(r.rows[1].List_Out);
+    EXPECT_EQ(r.ctx.CurrentRow, 0);
+}
+
+TEST(ListPageGenerator, DetailModeMarksThePaneOnly)
+{
+    PageRun r(UserTable());
+    r.panes.ListMemo.Append(QStringLiteral("previous page"));
+    BuildDetailListPage(r.ctx, QStringLiteral("User"));
+    EXPECT_EQ(r.panes.ListMemo.Text(), QStringLiteral("<无>"));
+    EXPECT_TRUE(r.writer.stored.isEmpty());
+    EXPECT_TRUE(r.rows[1].List_Out);
+}
