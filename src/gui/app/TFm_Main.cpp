@@ -1,0 +1,633 @@
+#include "TFm_Main.h"
+
+#include "frame/MessageBoxes.h"
+#include "frame/Pictures.h"
+#include "Ribbon.h"
+#include "frame/TFm_Config.h"
+#include "frame/TFm_Wait.h"
+#include "frame/WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFm_Main* Fm_Main = nullptr;
+
+namespace {
+
+const QString LoadingText = QStringLiteral("正在加载数据,请稍后.......");
+const char* ChildClassProperty = "quorvaneChildClass";
+
+// The frame of one child window; tells the main window when it has closed
+// (only on a real close: frames destroyed with the main window say nothing).
+class ChildFrame : public QMdiSubWindow {
+public:
+    std::function<void(QMdiSubWindow*)> onClosed;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && onClosed)
+            onClosed(this);
+    }
+};
+
+QIcon icon(const QString& glyph, QColor color)
+{
+    return Pictures::CommandIcon(glyph, color);
+}
+
+const QColor Blue(0x2f, 0x6e, 0xc0);
+const QColor Green(0x3a, 0x96, 0x4b);
+const QColor Orange(0xe0, 0x83, 0x1f);
+const QColor Red(0xc8, 0x3a, 0x30);
+const QColor Purple(0x7a, 0x4d, 0xb0);
+const QColor Teal(0x1f, 0x8f, 0x96);
+
+} // namespace
+
+TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
+{
+    Fm_Main = this;
+    SetMainWindowWidget(this);
+    setObjectName(QStringLiteral("Fm_Main"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    QFont f;
+    f.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setPixelSize(12);
+    setFont(f);
+
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    ribbon_ = new Ribbon(central);
+    v->addWidget(ribbon_);
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    mdi_->setBackground(QColor(0xc9, 0xd7, 0xea));
+    v->addWidget(mdi_, 1);
+    setCentralWidget(central);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &TFm_Main::onSubWindowActivated);
+
+    buildRibbon();
+    buildStatusBar();
+    buildHelpPage();
+    placeOnScreen();
+
+    ribbon_->SelectTab(RibbonTab1);
+    FLogLock = std::make_unique<QMutex>();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(500);
+    connect(Timer, &QTimer::timeout, this, &TFm_Main::TimerTimer);
+    Timer->start();
+
+    qApp->installEventFilter(this);
+}
+
+TFm_Main::~TFm_Main()
+{
+    qApp->removeEventFilter(this);
+    Timer->stop();
+    // Children go first, without their close handlers, while the lock they
+    // may use still exists; then the lock.
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (auto* frame = dynamic_cast<ChildFrame*>(sub))
+            frame->onClosed = nullptr;
+        delete sub;
+    }
+    FLogLock.reset();
+    if (Fm_Main == this)
+        Fm_Main = nullptr;
+}
+
+void TFm_Main::placeOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->geometry();
+    setGeometry(s.x(), s.y(), s.width(), s.height() - 10);
+}
+
+// ---------------------------------------------------------------- ribbon
+
+void TFm_Main::buildRibbon()
+{
+    ribbon_->AddContext(QStringLiteral("Selection Tools"), QColor(0xf2, 0xb1, 0x3c));
+    ribbon_->AddContext(QStringLiteral("Base Selection"), QColor(0x7c, 0xc0, 0x5a));
+    ribbon_->AddContext(QStringLiteral("Test Selection"), QColor(0xb0, 0x8a, 0xdc));
+
+    // 配置管理
+    RibbonTab1 = ribbon_->AddTab(QStringLiteral("RibbonTab1"), QStringLiteral("配置管理"));
+    RibbonGroup* config = RibbonTab1->AddGroup(QStringLiteral("配置"));
+    QToolButton* db = config->AddLargeButton(QStringLiteral("BarLargeButtonDB"), QStringLiteral("数据源"), icon(QStringLiteral("源"), Teal));
+    RibbonGroup* func = RibbonTab1->AddGroup(QStringLiteral("功能"));
+    QToolButton* code = func->AddLargeButton(QStringLiteral("BarLargeButtonCode"), QStringLiteral("代码生成"), icon(QStringLiteral("码"), Blue));
+    QToolButton* menu = func->AddLargeButton(QStringLiteral("BarLargeButtonMenu"), QStringLiteral("菜单配置"), icon(QStringLiteral("菜"), Green));
+    QToolButton* test = func->AddLargeButton(QStringLiteral("BarLargeButtonCreateThread"), QStringLiteral("压力测试"), icon(QStringLiteral("压"), Purple));
+    func->AddSeparator();
+    QToolButton* exitApp = func->AddLargeButton(QStringLiteral("BarLargeButtonSystemExit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
+    connect(db, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonDBClick);
+    connect(code, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonCodeClick);
+    connect(menu, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonMenuClick);
+    connect(test, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonCreateThreadClick);
+    connect(exitApp, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonSystemExitClick);
+
+    // 操作 (generator window)
+    RibbonTab3 = ribbon_->AddTab(QStringLiteral("RibbonTab3"), QStringLiteral("操作"), ContextCode);
+    RibbonGroup* op = RibbonTab3->AddGroup(QStringLiteral("操作"));
+    op->AddRadioGroup(QStringLiteral("EditType"), {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
+                                                   {QStringLiteral("以子表方式生成"), QStringLiteral("1")}});
+    op->AddSeparator();
+    op->AddTextBox(QStringLiteral("EditUser"), QStringLiteral("作者"), 174);
+    op->AddComboBox(QStringLiteral("EditTable"), QStringLiteral("表名"), 174);
+    op->AddSeparator();
+    op->AddTextBox(QStringLiteral("EditClassName"), QStringLiteral("类名前缀"), 343);
+    QLineEdit* path = op->AddTextBox(QStringLiteral("EditPath"), QStringLiteral("存储目录"), 343);
+    QAction* ellipsis = path->addAction(icon(QStringLiteral("…"), QColor(0x80, 0x80, 0x80)), QLineEdit::TrailingPosition);
+    ellipsis->setObjectName(QStringLiteral("EditPathEllipsis"));
+    ellipsis->setText(QStringLiteral("..."));
+    RibbonGroup* other = RibbonTab3->AddGroup(QStringLiteral("其它"));
+    other->AddLargeButton(QStringLiteral("BarLargeButtonReadDataBase"), QStringLiteral("读取表信息"), icon(QStringLiteral("读"), Teal));
+    other->AddLargeButton(QStringLiteral("BarLargeButtonBuilderCode"), QStringLiteral("生成代码"), icon(QStringLiteral("生"), Blue));
+    other->AddSeparator();
+    other->AddSmallButton(QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), icon(QStringLiteral("清"), Orange));
+    QToolButton* quitPage = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"), icon(QStringLiteral("退"), Red));
+    connect(quitPage, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
+
+    // 菜单 (menu editor)
+    RibbonTab4 = ribbon_->AddTab(QStringLiteral("RibbonTab4"), QStringLiteral("菜单"), ContextMenu);
+    RibbonGroup* general = RibbonTab4->AddGroup(QStringLiteral("常规 "));
+    general->AddLargeButton(QStringLiteral("BarLargeButtonAppend"), QStringLiteral("新建"), icon(QStringLiteral("新"), Green));
+    general->AddLargeButton(QStringLiteral("BarLargeButtonModify"), QStringLiteral("修改"), icon(QStringLiteral("改"), Blue));
+    general->AddLargeButton(QStringLiteral("BarLargeButtonDelete"), QStringLiteral("删除"), icon(QStringLiteral("删"), Red));
+    general->AddLargeButton(QStringLiteral("BarLargeButtonSave"), QStringLiteral("保存"), icon(QStringLiteral("存"), Teal));
+    general->AddLargeButton(QStringLiteral("BarLargeButtonCanel"), QStringLiteral("取消"), icon(QStringLiteral("消"), Orange));
+    auto* expand = new QToolButton;
+    expand->setObjectName(QStringLiteral("BarButtonExpand"));
+    auto* collect = new QToolButton;
+    collect->setObjectName(QStringLiteral("BarButtonCollect"));
+    for (auto [b, caption, glyph] : {std::tuple{expand, QStringLiteral("展开菜单"), QStringLiteral("+")},
+                                     std::tuple{collect, QStringLiteral("收缩菜单"), QStringLiteral("-")}}) {
+        b->setText(caption);
+        b->setProperty("caption", caption);
+        b->setIcon(icon(glyph, Green));
+        b->setIconSize(QSize(16, 16));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFixedHeight(24);
+    }
+    general->NewColumn();
+    general->AddRow({expand, collect});
+    general->AddComboBox(QStringLiteral("BarComboType"), QStringLiteral("类型"), 96);
+    QToolButton* quitMenu = general->AddLargeButton(QStringLiteral("BarLargeButtonQuit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
+    connect(quitMenu, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
+
+    // 测试管理 (tester window)
+    RibbonTab5 = ribbon_->AddTab(QStringLiteral("RibbonTab5"), QStringLiteral("测试管理"), ContextTest);
+    RibbonGroup* testGroup = RibbonTab5->AddGroup(QStringLiteral("测试"));
+    testGroup->AddSpinBox(QStringLiteral("EditThread"), QStringLiteral("计划线程"), 207, 1, 4000, 1000);
+    testGroup->AddComboBox(QStringLiteral("ComboBoxPlan"), QStringLiteral("历史计划"), 207);
+    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonStartThread"), QStringLiteral("启动线程"), icon(QStringLiteral("启"), Green));
+    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonStopThread"), QStringLiteral("停止线程"), icon(QStringLiteral("停"), Red));
+    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonSavePlan"), QStringLiteral("保存计划"), icon(QStringLiteral("存"), Teal));
+    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonDeletePlan"), QStringLiteral("删除计划"), icon(QStringLiteral("删"), Orange));
+    RibbonGroup* testOther = RibbonTab5->AddGroup(QStringLiteral("其 它"));
+    QToolButton* quitTest = testOther->AddLargeButton(QStringLiteral("BarLargeButtonExit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
+    connect(quitTest, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
+
+    // Quick-access toolbar: the sub-menu 样式.
+    QToolButton* quick = ribbon_->QuickAccessButton();
+    quick->setText(QStringLiteral("样式"));
+    auto* styleMenu = new QMenu(QStringLiteral("样式"), quick);
+    styleMenu->setObjectName(QStringLiteral("BarSubItemStyle"));
+    QAction* blue = styleMenu->addAction(QStringLiteral("蓝色"));
+    blue->setObjectName(QStringLiteral("BarButtonBlue"));
+    QAction* gold = styleMenu->addAction(QStringLiteral("金色"));
+    gold->setObjectName(QStringLiteral("BarButtonSilver"));
+    connect(blue, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("blue")); });
+    connect(gold, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("gold")); });
+    quick->setMenu(styleMenu);
+
+    connect(ribbon_, &Ribbon::applicationButtonClicked, this, [this] { ShowApplicationMenu(true); });
+}
+
+// ---------------------------------------------------------------- status bar
+
+void TFm_Main::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+
+    auto* panel0 = new QLabel(bar);
+    panel0->setObjectName(QStringLiteral("StatusPanel0"));
+    auto* panel1 = new QLabel(bar);
+    panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel1->setMinimumWidth(80);
+    auto* panel2 = new QWidget(bar);
+    panel2->setObjectName(QStringLiteral("StatusPanel2"));
+    panel2->setMinimumWidth(180);
+    auto* h2 = new QHBoxLayout(panel2);
+    h2->setContentsMargins(2, 1, 2, 1);
+    ProgressBar = new QProgressBar(panel2);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setMaximumHeight(16);
+    ProgressBar->hide();
+    h2->addWidget(ProgressBar);
+
+    auto* panel3 = new QWidget(bar);
+    panel3->setObjectName(QStringLiteral("StatusPanel3"));
+    auto* h3 = new QHBoxLayout(panel3);
+    h3->setContentsMargins(2, 0, 2, 0);
+    h3->setSpacing(8);
+    capsLabel_ = new QLabel(panel3);
+    capsLabel_->setObjectName(QStringLiteral("KeyCapsLock"));
+    numLabel_ = new QLabel(QStringLiteral("数字"), panel3);
+    numLabel_->setObjectName(QStringLiteral("KeyNumLock"));
+    insertLabel_ = new QLabel(panel3);
+    insertLabel_->setObjectName(QStringLiteral("KeyInsert"));
+    h3->addWidget(capsLabel_);
+    h3->addWidget(numLabel_);
+    h3->addWidget(insertLabel_);
+
+    bar->addWidget(panel0, 1);
+    bar->addWidget(panel1);
+    bar->addWidget(panel2);
+    bar->addWidget(panel3);
+    panels_ = {panel0, panel1};
+    updateKeyboardPanel();
+}
+
+void TFm_Main::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < panels_.size())
+        panels_[panel]->setText(text);
+}
+
+QString TFm_Main::StatusText(int panel) const
+{
+    if (panel >= 0 && panel < panels_.size())
+        return panels_[panel]->text();
+    if (panel == 3)
+        return capsLabel_->text() + QLatin1Char(' ') + numLabel_->text() + QLatin1Char(' ') + insertLabel_->text();
+    return QString();
+}
+
+void TFm_Main::updateKeyboardPanel()
+{
+    capsLabel_->setText(capsLock_ ? QStringLiteral("大写") : QStringLiteral("小写"));
+    insertLabel_->setText(insert_ ? QStringLiteral("插入") : QStringLiteral("覆盖"));
+}
+
+// Qt offers no portable way to read the lock keys, so the panel follows the
+// keys as they are typed: Caps Lock and Insert toggle, and a letter typed
+// without Shift shows from its case whether Caps Lock is on (this corrects a
+// state that was set before the program started). Insert starts as on.
+bool TFm_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched) == QApplication::focusWidget()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            if (key->key() == Qt::Key_CapsLock) {
+                capsLock_ = !capsLock_;
+            } else if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+                insert_ = !insert_;
+            } else if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z && key->text().size() == 1) {
+                const bool upper = key->text().at(0).isUpper();
+                const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+                capsLock_ = upper != shift;
+            }
+            updateKeyboardPanel();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- help page
+
+void TFm_Main::buildHelpPage()
+{
+    helpPage_ = new QWidget(this);
+    helpPage_->setObjectName(QStringLiteral("HelpPage"));
+    helpPage_->setAutoFillBackground(true);
+    helpPage_->setStyleSheet(QStringLiteral(
+        "#HelpPage { background: white; }"
+        "#HelpNav { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #2b5797, stop:1 #1d3f70); }"
+        "#HelpNav QToolButton { color: white; border: none; padding: 8px 16px; text-align: left; }"
+        "#HelpNav QToolButton:hover { background: #3d6db5; }"
+        "#HelpNav QToolButton:checked { background: #f7f9fc; color: #1d3f70; }"));
+    auto* h = new QHBoxLayout(helpPage_);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    auto* nav = new QWidget(helpPage_);
+    nav->setObjectName(QStringLiteral("HelpNav"));
+    nav->setAttribute(Qt::WA_StyledBackground, true);
+    nav->setFixedWidth(150);
+    auto* nv = new QVBoxLayout(nav);
+    nv->setContentsMargins(0, 8, 0, 8);
+    nv->setSpacing(2);
+    auto* back = new QToolButton(nav);
+    back->setObjectName(QStringLiteral("HelpBack"));
+    back->setText(QStringLiteral("←"));
+    connect(back, &QToolButton::clicked, this, [this] { ShowApplicationMenu(false); });
+    auto* pageTab = new QToolButton(nav);
+    pageTab->setObjectName(QStringLiteral("HelpPageTab"));
+    pageTab->setText(QStringLiteral("帮助"));
+    pageTab->setCheckable(true);
+    pageTab->setChecked(true);
+    pageTab->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    pageTab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* exit = new QToolButton(nav);
+    exit->setObjectName(QStringLiteral("AppMenuExit"));
+    exit->setText(QStringLiteral("退出"));
+    exit->setProperty("caption", QStringLiteral("退出"));
+    exit->setIcon(icon(QStringLiteral("退"), Red));
+    exit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(exit, &QToolButton::clicked, this, [this] {
+        ShowApplicationMenu(false);
+        CloseActiveChild();
+    });
+    nv->addWidget(back, 0, Qt::AlignLeft);
+    nv->addWidget(pageTab);
+    nv->addWidget(exit);
+    nv->addStretch();
+    h->addWidget(nav);
+
+    auto* content = new QWidget(helpPage_);
+    content->setObjectName(QStringLiteral("HelpContent"));
+    auto* cv = new QVBoxLayout(content);
+    cv->setContentsMargins(32, 24, 32, 24);
+    auto* title = new QLabel(QStringLiteral("帮助"), content);
+    QFont tf = font();
+    tf.setPixelSize(22);
+    title->setFont(tf);
+    title->setStyleSheet(QStringLiteral("color: #1d3f70;"));
+    auto* text = new QLabel(QStringLiteral(
+        "Quorvane 代码生成器\n\n"
+        "配置管理: 数据源、代码生成、菜单配置、压力测试.\n"
+        "代码生成: 读取表信息后在表格中调整列的选项, 然后生成各层代码.\n"
+        "菜单配置: 以树形维护 system_menu 表.\n"
+        "压力测试: 保存测试计划并以多线程提交请求."), content);
+    text->setWordWrap(true);
+    cv->addWidget(title);
+    cv->addWidget(text);
+    cv->addStretch();
+    h->addWidget(content, 1);
+
+    // The logo is placed by hand in the page's bottom-right corner.
+    logo_ = new QLabel(helpPage_);
+    logo_->setObjectName(QStringLiteral("ImageLogo"));
+    logo_->setPixmap(Pictures::Logo(64));
+    logo_->resize(logo_->pixmap().size());
+    helpPage_->hide();
+}
+
+void TFm_Main::layoutHelpPage()
+{
+    helpPage_->setGeometry(0, 0, width(), height());
+    logo_->move(helpPage_->width() - logo_->width(), helpPage_->height() - logo_->height());
+}
+
+void TFm_Main::ShowApplicationMenu(bool show)
+{
+    if (show) {
+        layoutHelpPage();
+        helpPage_->raise();
+        helpPage_->show();
+    } else {
+        helpPage_->hide();
+    }
+}
+
+void TFm_Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutHelpPage();
+}
+
+// ---------------------------------------------------------------- children
+
+void TFm_Main::RegisterChildFactory(const QString& className, ChildFactory factory, int context)
+{
+    kinds_[className] = ChildKind{std::move(factory), context};
+}
+
+QString TFm_Main::ChildClassName(const QWidget* child)
+{
+    return child ? child->property(ChildClassProperty).toString() : QString();
+}
+
+QWidget* TFm_Main::OpenChild(const QString& className)
+{
+    const auto kind = kinds_.constFind(className);
+    if (kind == kinds_.constEnd() || !kind->factory) {
+        MessageBoxes::ShowInformation(QStringLiteral("此功能尚未安装."));
+        return nullptr;
+    }
+    TFm_Wait::Execute(LoadingText);
+    QWidget* child = nullptr;
+    MessageBoxes::Guard([&] { child = kind->factory(this); });
+    if (!child)
+        return nullptr;
+    if (child->objectName().isEmpty())
+        child->setObjectName(className.startsWith(QLatin1Char('T')) ? className.mid(1) : className);
+    child->setProperty(ChildClassProperty, className);
+
+    auto* frame = new ChildFrame;
+    frame->setWidget(child);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(windowIcon());
+    frame->onClosed = [this](QMdiSubWindow* sub) { onChildFrameClosed(sub); };
+    mdi_->addSubWindow(frame);
+    if (className == QStringLiteral("TFm_Test"))
+        FTestWindow = child;
+    frame->showMaximized();
+    mdi_->setActiveSubWindow(frame);
+    // Activation normally arrives through the area; make sure it ran even when
+    // the frame was already the active one (an area without focus).
+    if (lastActive_ != frame)
+        onSubWindowActivated(frame);
+    return child;
+}
+
+bool TFm_Main::ActivateChild(const QString& className)
+{
+    const QString wanted = className.toUpper();
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = subs.size() - 1; i >= 0; --i) {
+        const QWidget* child = subs[i]->widget();
+        if (!child)
+            continue;
+        const QString name = child->objectName().toUpper();
+        if (name == wanted || QStringLiteral("T") + name == wanted) {
+            if (subs[i]->isMinimized())
+                subs[i]->showMaximized();
+            mdi_->setActiveSubWindow(subs[i]);
+            subs[i]->raise();
+            return true;
+        }
+    }
+    return false;
+}
+
+QWidget* TFm_Main::ActiveChild() const
+{
+    const QMdiSubWindow* sub = mdi_->activeSubWindow();
+    if (!sub)
+        sub = lastActive_.data();
+    return sub ? sub->widget() : nullptr;
+}
+
+QList<QWidget*> TFm_Main::Children() const
+{
+    QList<QWidget*> list;
+    for (const QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget())
+            list << sub->widget();
+    }
+    return list;
+}
+
+void TFm_Main::CloseActiveChild()
+{
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    if (!sub)
+        sub = lastActive_.data();
+    if (sub)
+        sub->close();
+}
+
+void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
+{
+    // The area also reports activation when the whole main window regains
+    // focus (after a dialog); only a change of child counts.
+    if (!sub || sub == lastActive_)
+        return;
+    lastActive_ = sub;
+    QWidget* child = sub->widget();
+    if (!child)
+        return;
+    const int context = kinds_.value(ChildClassName(child)).context;
+    if (context >= 0) {
+        SetContextCaption(context, child->windowTitle());
+        ActivateContext(context);
+    }
+    emit ChildActivated(child);
+}
+
+void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
+{
+    QWidget* child = sub->widget();
+    const int context = kinds_.value(ChildClassName(child)).context;
+    if (context >= 0)
+        HideContext(context);
+    if (child)
+        emit ChildClosed(child);
+    if (lastActive_ == sub)
+        lastActive_ = nullptr;
+    // The child that is active now shows its own context again.
+    QMdiSubWindow* now = mdi_->activeSubWindow();
+    if (now && now != sub) {
+        lastActive_ = nullptr;
+        onSubWindowActivated(now);
+    }
+}
+
+void TFm_Main::SetContextCaption(int context, const QString& caption)
+{
+    ribbon_->SetContextCaption(context, caption);
+}
+
+void TFm_Main::ActivateContext(int context)
+{
+    ribbon_->ActivateContext(context);
+}
+
+void TFm_Main::HideContext(int context)
+{
+    ribbon_->HideContext(context);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFm_Main::BarLargeButtonDBClick()
+{
+    MessageBoxes::Guard([this] {
+        TFm_Config dialog(this);
+        dialog.exec();
+    });
+}
+
+void TFm_Main::BarLargeButtonCodeClick()
+{
+    OpenChild(QStringLiteral("TFm_Code"));
+}
+
+void TFm_Main::BarLargeButtonMenuClick()
+{
+    if (!ActivateChild(QStringLiteral("TFm_Menu")))
+        OpenChild(QStringLiteral("TFm_Menu"));
+}
+
+void TFm_Main::BarLargeButtonCreateThreadClick()
+{
+    if (!ActivateChild(QStringLiteral("TFm_Test")))
+        OpenChild(QStringLiteral("TFm_Test"));
+}
+
+void TFm_Main::BarLargeButtonSystemExitClick()
+{
+    close();
+}
+
+void TFm_Main::closeEvent(QCloseEvent* event)
+{
+    if (MessageBoxes::AskOkCancel(QStringLiteral("是否确定退出?"), QStringLiteral("提示"))) {
+        event->accept();
+        emit Closed();
+    } else {
+        event->ignore();
+    }
+}
+
+// Every 500 ms: the load-test display while the tester window is shown. Panel
+// 0 is emptied once when the tester window goes away and otherwise left
+// alone, so the status texts of reading and generation stay readable.
+void TFm_Main::TimerTimer()
+{
+    const bool shown = FTestWindow && FTestWindow->isVisible();
+    if (shown) {
+        testerWasShown_ = true;
+        if (TesterDisplay)
+            SetStatusText(0, TesterDisplay());
+    } else if (testerWasShown_) {
+        testerWasShown_ = false;
+        SetStatusText(0, QString());
+    }
+}

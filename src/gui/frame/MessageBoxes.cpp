@@ -1,0 +1,92 @@
+#include "MessageBoxes.h"
+
+#include "frame/AppError.h"
+#include "frame/AppPaths.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace MessageBoxes {
+namespace {
+
+bool showDefault(const Request& r)
+{
+    QMessageBox box;
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.kind) {
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Kind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    return box.exec() == QMessageBox::Ok;
+}
+
+Handler& current()
+{
+    static Handler handler;
+    return handler;
+}
+
+bool dispatch(const Request& r)
+{
+    const Handler& h = current();
+    return h ? h(r) : showDefault(r);
+}
+
+} // namespace
+
+Handler SetHandler(Handler handler)
+{
+    Handler previous = std::move(current());
+    current() = std::move(handler);
+    return previous;
+}
+
+void ShowError(const QString& text, const QString& caption)
+{
+    dispatch({Kind::Error, text, caption.isNull() ? ApplicationTitle : caption});
+}
+
+void ShowInformation(const QString& text, const QString& caption)
+{
+    dispatch({Kind::Information, text, caption});
+}
+
+bool AskOkCancel(const QString& text, const QString& caption)
+{
+    return dispatch({Kind::Question, text, caption});
+}
+
+QString ErrorText(const std::exception& e)
+{
+    if (const auto* app = dynamic_cast<const AppError*>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}
+
+bool Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(ErrorText(e));
+    } catch (...) {
+        ShowError(QStringLiteral("未知错误."));
+    }
+    return false;
+}
+
+} // namespace MessageBoxes

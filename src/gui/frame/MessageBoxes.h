@@ -1,0 +1,46 @@
+#pragma once
+// The one seam through which every message box of the desktop program goes.
+//
+// Windows call ShowError / ShowInformation / AskOkCancel; the default handler
+// shows a modal QMessageBox. Tests install their own handler (SetHandler) to
+// record the boxes and script the answers.
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace MessageBoxes {
+
+enum class Kind { Error, Information, Question };
+
+struct Request {
+    Kind kind;
+    QString text;
+    QString caption;
+};
+
+// Returns true for OK, false for Cancel (only questions offer Cancel).
+using Handler = std::function<bool(const Request&)>;
+
+// Installs `handler` (an empty one restores the default) and returns the previous one.
+Handler SetHandler(Handler handler);
+
+// Error icon, OK button. The caption defaults to the application title.
+void ShowError(const QString& text, const QString& caption = QString());
+// Information icon, OK button.
+void ShowInformation(const QString& text, const QString& caption = QStringLiteral("提示"));
+// Question icon, OK and Cancel; true when the user chose OK.
+bool AskOkCancel(const QString& text, const QString& caption = QStringLiteral("提示"));
+
+// The text of an escaped exception: AppError's message, else what().
+QString ErrorText(const std::exception& e);
+
+// Runs a command or event handler: an exception that escapes it is shown in an
+// error box with its text and the program goes on in the state reached.
+// Returns false when the handler ended in an error.
+bool Guard(const std::function<void()>& handler);
+
+} // namespace MessageBoxes

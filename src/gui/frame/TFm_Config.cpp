@@ -1,0 +1,133 @@
+#include "TFm_Config.h"
+
+#include "MessageBoxes.h"
+#include "frame/PasswordCipher.h"
+#include "Pictures.h"
+#include "frame/SettingsFile.h"
+#include "TFm_Wait.h"
+#include "TargetConnection.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+const QString TFm_Config::LoginCaption = QStringLiteral("登录");
+
+namespace {
+const QString System = QStringLiteral("System");
+
+QLabel* fieldLabel(const QString& text, QWidget* parent, QRect geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+}
+
+TFm_Config::TFm_Config(QWidget* parent) : TFm_ClassBox(parent)
+{
+    setObjectName(QStringLiteral("Fm_Config"));
+    setWindowTitle(QStringLiteral("数据源配置"));
+    LabelCaption->setText(QStringLiteral("数据源配置"));
+    setFixedSize(450, 270);
+    Image1->hide();
+
+    OracleImage = new QLabel(TopPanel);
+    OracleImage->setObjectName(QStringLiteral("OracleImage"));
+    OracleImage->setPixmap(Pictures::DatabaseImage(QSize(75, 64)));
+    OracleImage->setGeometry(width() - 85, 0, 75, 64);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setScaledContents(true);
+    Image2->setGeometry(0, 66, width(), height() - 66 - 47);
+    Image2->setPixmap(Pictures::Background(Image2->size(), QColor(0xf7, 0xfa, 0xfe), QColor(0xe3, 0xec, 0xf7)));
+    Image2->lower();
+
+    fieldLabel(QStringLiteral("服务器地址:"), this, QRect(20, 86, 90, 24));
+    EditIP = new QLineEdit(this);
+    EditIP->setObjectName(QStringLiteral("EditIP"));
+    EditIP->setGeometry(115, 86, 180, 24);
+
+    fieldLabel(QStringLiteral("端口:"), this, QRect(295, 86, 45, 24));
+    EditPort = new QSpinBox(this);
+    EditPort->setObjectName(QStringLiteral("EditPort"));
+    EditPort->setRange(0, 65535);
+    EditPort->setValue(1521);
+    EditPort->setGeometry(345, 86, 80, 24);
+
+    fieldLabel(QStringLiteral("帐号:"), this, QRect(20, 118, 90, 24));
+    EditUser = new QLineEdit(this);
+    EditUser->setObjectName(QStringLiteral("EditUser"));
+    EditUser->setGeometry(115, 118, 310, 24);
+
+    fieldLabel(QStringLiteral("密码:"), this, QRect(20, 150, 90, 24));
+    EditPassword = new QLineEdit(this);
+    EditPassword->setObjectName(QStringLiteral("EditPassword"));
+    EditPassword->setEchoMode(QLineEdit::Password);
+    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    EditPassword->setGeometry(115, 150, 310, 24);
+
+    fieldLabel(QStringLiteral("实例:"), this, QRect(20, 182, 90, 24));
+    EditSID = new QLineEdit(this);
+    EditSID->setObjectName(QStringLiteral("EditSID"));
+    EditSID->setGeometry(115, 182, 310, 24);
+
+    // OK, Cancel, then the fields.
+    setTabOrder(ButtonEnter, ButtonCancel);
+    setTabOrder(ButtonCancel, EditIP);
+    setTabOrder(EditIP, EditPort);
+    setTabOrder(EditPort, EditUser);
+    setTabOrder(EditUser, EditPassword);
+    setTabOrder(EditPassword, EditSID);
+
+    MessageBoxes::Guard([this] { FormCreate(); });
+}
+
+void TFm_Config::FormCreate()
+{
+    const SettingsFile settings;
+    EditIP->setText(settings.ReadString(System, QStringLiteral("IP"), QStringLiteral("127.0.0.1")));
+    bool ok = false;
+    const int port = settings.ReadString(System, QStringLiteral("Port"), QStringLiteral("1521")).trimmed().toInt(&ok);
+    if (ok)
+        EditPort->setValue(port);
+    EditUser->setText(settings.ReadString(System, QStringLiteral("User"), QString()));
+    EditPassword->setText(DecryptText(settings.ReadString(System, QStringLiteral("Password"), QString()),
+                                      CipherKeyText(settings), 0));
+    EditSID->setText(settings.ReadString(System, QStringLiteral("SID"), QString()));
+}
+
+void TFm_Config::ButtonEnterClick()
+{
+    if (!ButtonEnter->isEnabled())
+        return;
+    MessageBoxes::Guard([this] {
+        if (windowTitle() == LoginCaption)
+            TFm_Wait::Execute(QStringLiteral("正在验证身份,请稍后......."));
+        const SettingsFile settings;
+        settings.WriteString(System, QStringLiteral("IP"), EditIP->text());
+        settings.WriteString(System, QStringLiteral("Port"), EditPort->cleanText());
+        settings.WriteString(System, QStringLiteral("User"), EditUser->text());
+        settings.WriteString(System, QStringLiteral("Password"),
+                             EncryptText(EditPassword->text(), CipherKeyText(settings), 0));
+        settings.WriteString(System, QStringLiteral("SID"), EditSID->text());
+        ButtonEnter->setEnabled(false);
+        if (CallStartConnection())
+            accept();
+    });
+    ButtonEnter->setEnabled(true);
+}
+
+// Up and Down move the focus; in the port box they would also step the
+// number, so there they only move the focus.
+bool TFm_Config::FormKeyDown(QWidget* target, QKeyEvent* event)
+{
+    TFm_ClassBox::FormKeyDown(target, event);
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    return arrow && (target == EditPort || target->parentWidget() == EditPort);
+}

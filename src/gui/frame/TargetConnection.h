@@ -1,0 +1,23 @@
+#pragma once
+// How the windows reach the target Oracle connection of the data module.
+//
+// StartConnectionHook is what the data-source dialog's OK calls once the
+// settings are written: by default the data module's StartConnection. Tests
+// replace it to script the outcome without a server.
+
+#include <functional>
+
+using StartConnectionFn = std::function<bool()>;
+
+// The current hook; assign an empty function to restore the default.
+StartConnectionFn& StartConnectionHook();
+bool CallStartConnection();
+
+// Whether the target connection is open. Tests may replace it as well.
+using IsConnectedFn = std::function<bool()>;
+IsConnectedFn& IsTargetConnectedHook();
+bool IsTargetConnected();
+
+// Wires the data module's error and busy notifications to the message-box
+// seam and the screen cursor (call once after the data module exists).
+void WireDataModuleFeedback();
