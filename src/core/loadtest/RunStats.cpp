@@ -22,7 +22,7 @@ void TRunStats::AddResult(const QString& timer, const QString& message, const QS
         stats_.MaxElapsed = timer;
     if (stats_.MinElapsed.isEmpty() || QString::compare(timer, stats_.MinElapsed) < 0)
         stats_.MinElapsed = timer;
-    if (!TrimControl(error).isEmpty())
+    if (!TrimBlanksAndControls(error).isEmpty())
         ++stats_.ErrorCount;
     // An empty success text never counts as found.
     if (!successText.isEmpty() && message.contains(successText, Qt::CaseSensitive))
@@ -83,7 +83,7 @@ QString LogTimeStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString TrimControl(const QString& text)
+QString TrimBlanksAndControls(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();

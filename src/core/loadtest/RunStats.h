@@ -57,7 +57,7 @@ QString ElapsedText(std::chrono::microseconds elapsed);
 QString LogTimeStamp();
 
 // Removes blanks and control characters (code <= 32) from both ends.
-QString TrimControl(const QString& text);
+QString TrimBlanksAndControls(const QString& text);
 
 // Nearest-rank percentile (p in 0..100) of unsorted values; 0 when empty.
 std::int64_t Percentile(std::vector<std::int64_t> values, double p);
