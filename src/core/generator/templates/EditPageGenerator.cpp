@@ -1,12 +1,137 @@
-// Placeholder until the real generator lands: the pane is left empty.
+// edit.jsp: the stand-alone page on which one record is appended, modified
+// or viewed. The shown fields (Edit_Out) fill an edit table two per row; a
+// required field (not null, not repeated or e-mail) gets a Validform rule, a
+// "* " mark before its caption and an error tip after its input. With the
+// Velmora option the uniqueness check, a hidden input and the modify and
+// cancel buttons carry the store identifier.
+//
+// Three steps: one pass over the rows collects the rule lines and the table
+// lines; the completion closes an odd last table row with the filler cells
+// and drops the comma after the last rule object; the assembly writes the
+// page blocks around the two lists. The rows are only read.
+
 #include "generator/templates/EditPageGenerator.h"
 
-void BuildEditPage(GeneratorContext& ctx, const QString&)
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFile = QStringLiteral("edit.tmpl");
+
+QStringList Block(const char* label)
 {
-    ctx.Panes.EditMemo.Clear();
+    return TemplateBlock(kFile, QString::fromLatin1(label));
+}
+
+// Block pair: "a" carries the store identifier (Velmora), "b" does not.
+QStringList Variant(const char* label, bool velmora)
+{
+    return TemplateBlock(kFile, QString::fromLatin1(label) + (velmora ? u'a' : u'b'));
+}
+
+QString ListText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += kCrLf;
+    }
+    return text;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+struct FirstRowOnExit {
+    GeneratorContext& ctx;
+    ~FirstRowOnExit() { ctx.CurrentRow = 0; }
+};
+
+} // namespace
+
+void BuildEditPage(GeneratorContext& ctx, const QString& className)
+{
+    FirstRowOnExit firstRow{ctx};
+    const bool velmora = ctx.Velmora;
+
+    const QStringList ruleHead = Block("R1"), lengthRule = Block("R2"), emailRule = Block("R3"),
+                      uniqueRule = Variant("R4", velmora), ruleTail = Block("R5");
+    const QStringList rowOpen = Block("T1"), captionOpen = Block("T2"), requiredCaption = Block("T3a"),
+                      plainCaption = Block("T3b"), inputCell = Block("T4"), tip = Block("T5"), cellEnd = Block("T6"),
+                      rowEnd = Block("T7"), filler = Block("T8");
+
+    const Placeholders run = RunPlaceholders(ctx, className);
+
+    // Step 1: the pass.
+    QStringList ruleLines, tableLines;
+    bool rowOpened = false;
+    for (const ColumnConfig& row : std::as_const(ctx.Rows)) {
+        if (!row.Edit_Out)
+            continue;
+        Placeholders values = RowPlaceholders(run, row, false);
+        values.Set(QStringLiteral("length"), LengthText(row));
+        const bool required = row.Validate_NotNull || row.Validate_NotRepeat || row.Validate_Email;
+
+        if (required) {
+            CollectBlock(ruleLines, ruleHead, values);
+            if (row.Validate_NotNull && !row.Validate_Email)
+                CollectBlock(ruleLines, lengthRule, values);
+            else if (row.Validate_Email)
+                CollectBlock(ruleLines, emailRule, values);
+            if (row.Validate_NotRepeat)
+                CollectBlock(ruleLines, uniqueRule, values);
+            CollectBlock(ruleLines, ruleTail, values);
+        }
+
+        if (!rowOpened)
+            CollectBlock(tableLines, rowOpen, values);
+        CollectBlock(tableLines, captionOpen, values);
+        CollectBlock(tableLines, required ? requiredCaption : plainCaption, values);
+        CollectBlock(tableLines, inputCell, values);
+        if (required)
+            CollectBlock(tableLines, tip, values);
+        CollectBlock(tableLines, cellEnd, values);
+        if (rowOpened)
+            CollectBlock(tableLines, rowEnd, values);
+        rowOpened = !rowOpened;
+    }
+
+    // Step 2: completion. An odd number of shown fields leaves the last table
+    // row half full; the last rule object loses its comma (",", CR, LF).
+    if (rowOpened)
+        CollectBlock(tableLines, filler, run);
+    QString ruleText = ListText(ruleLines);
+    if (!ruleText.trimmed().isEmpty()) {
+        ruleText.chop(3);
+        ruleLines = SplitLines(ruleText);
+    }
+
+    // Step 3: assembly; the pane keeps its previous page until this is done.
+    PaneText page;
+    AppendBlock(page, Block("P1"), run);
+    page.AppendList(ruleLines);
+    AppendBlock(page, Block("P2"), run);
+    if (velmora)
+        AppendBlock(page, Block("P3"), run);
+    AppendBlock(page, Block("P4"), run);
+    page.AppendList(tableLines);
+    AppendBlock(page, Block("P5"), run);
+    AppendBlock(page, Variant("P6", velmora), run);
+    AppendBlock(page, Block("P7"), run);
+    AppendBlock(page, Variant("P8", velmora), run);
+    AppendBlock(page, Block("P9"), run);
+    ctx.Panes.EditMemo = page;
 }
 
 void BuildDetailEditPage(GeneratorContext& ctx, const QString&)
 {
-    ctx.Panes.EditMemo.Clear();
+    PaneText& pane = ctx.Panes.EditMemo;
+    pane.Clear();
+    pane.Append(QStringLiteral("<无>"));
 }
