@@ -1,0 +1,184 @@
+// quorvane-cli generate, run as a user runs it: the eleven files, the JSON
+// input rules, and the exit codes of refused runs and bad input.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun Generate(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"), QStringList{"generate"} + args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString ReadFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << S(path);
+    return QString::fromUtf8(f.readAll());
+}
+
+QString Expected(const QString& relative)
+{
+    return ReadFile(QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/expected/") + relative);
+}
+
+QString WriteJson(const QTemporaryDir& dir, const QByteArray& json)
+{
+    static int count = 0;
+    const QString path = dir.filePath(QStringLiteral("columns%1.json").arg(++count));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(json);
+    return path;
+}
+
+const QStringList kFiles = {"entity.java", "dao.java",   "service.java", "serviceimpl.java",
+                            "action.java", "spring.xml", "struts.xml",   "mybatis.xml",
+                            "list.jsp",    "edit.jsp",   "form.jsp"};
+
+const QString kExample = QStringLiteral(QUORVANE_SOURCE_DIR "/examples/t_user.json");
+
+QStringList TUserArgs(const QString& out)
+{
+    return {"--columns", kExample, "--out", out, "--table", "T_USER", "--class", "User",
+            "--package", "com.acme.shop", "--author", "dev", "--date", "2024-05-06 07:08"};
+}
+
+} // namespace
+
+TEST(GenerateCommand, TUserExampleWritesElevenExactFiles)
+{
+    struct Case {
+        QStringList extra;
+        QString dir, action, struts;
+    };
+    const QList<Case> cases = {
+        {{}, "master", "action.java", "struts.xml"},
+        {{"--velmora"}, "master", "action_velmora.java", "struts_velmora.xml"},
+        {{"--mode", "master"}, "master", "action.java", "struts.xml"},
+        {{"--mode", "detail"}, "detail", "action.java", "struts.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(S(c.extra.join(' ')));
+        QTemporaryDir tmp;
+        const QString out = tmp.filePath("out/nested"); // created when missing
+        const CliRun r = Generate(TUserArgs(out) + c.extra);
+        ASSERT_EQ(r.code, 0) << S(r.err);
+        EXPECT_TRUE(r.err.isEmpty()) << S(r.err);
+        QStringList sorted = kFiles;
+        sorted.sort();
+        EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), sorted);
+        const QString dir = "t_user/" + c.dir + "/";
+        for (const char* f : {"entity.java", "dao.java", "service.java", "serviceimpl.java", "spring.xml"})
+            EXPECT_EQ(S(ReadFile(out + "/" + f)), S(Expected(dir + f))) << f;
+        EXPECT_EQ(S(ReadFile(out + "/action.java")), S(Expected(dir + c.action)));
+        EXPECT_EQ(S(ReadFile(out + "/struts.xml")), S(Expected(dir + c.struts)));
+    }
+}
+
+TEST(GenerateCommand, JsonDefaultsAndChosenKey)
+{
+    QTemporaryDir tmp;
+    // no ID column; flags and Validate_Length left out or null
+    const QString json = WriteJson(tmp, R"([
+        {"FieldName": "code", "FieldType": "VARCHAR2", "Field": true, "Validate_NotNull": 1, "Validate_Length": null},
+        {"FieldName": "amount", "FieldType": "NUMBER", "Field": true, "Title": "金额", "Import": true},
+        {"FieldName": "hidden", "FieldType": "NUMBER"}
+    ])");
+    const QString out = tmp.filePath("out");
+    const CliRun r = Generate({"--columns", json, "--out", out, "--key", "CODE", "--class", "Order"});
+    ASSERT_EQ(r.code, 0) << S(r.err);
+    const QStringList entity = ReadFile(out + "/entity.java").split("\r\n");
+    for (const char* line : {"public class OrderEntity implements TEntity<String> {",
+                             "    @NotEmpty(message=\"#code#不能为空!\")",
+                             "    @Length(min=0, max=, message=\"#code#长度需要在0和之间.\")",
+                             "    @Excel(Import=true, Title=\"金额\")",
+                             "        id = code;"})
+        EXPECT_TRUE(entity.contains(line)) << line;
+    EXPECT_FALSE(entity.contains("    private BigDecimal hidden;")); // Field missing: false
+    EXPECT_TRUE(entity.contains("package .entity;"));              // no --package: empty
+    EXPECT_TRUE(QRegularExpression("^ \\* date: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(entity.value(3)).hasMatch())
+        << S(entity.value(3)); // the local time of the run without --date
+    EXPECT_TRUE(ReadFile(out + "/dao.java").contains("extends BaseDao<OrderEntity, String> {"));
+}
+
+TEST(GenerateCommand, RefusedRunsExitOneAndWriteNothing)
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("out");
+
+    CliRun r = Generate({"--columns", WriteJson(tmp, "[]"), "--out", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+
+    r = Generate({"--columns", WriteJson(tmp, R"([{"FieldName": "code", "FieldType": "VARCHAR2", "Field": true}])"),
+                  "--out", out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(S(r.err), "您尚未选择主键.\n");
+    EXPECT_FALSE(QDir(out).exists());
+
+    // a key is only asked for when the table has no ID column
+    r = Generate({"--columns", kExample, "--out", out});
+    EXPECT_EQ(r.code, 0) << S(r.err);
+}
+
+TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("out");
+    QFile blocker(tmp.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto json = [&](const QByteArray& text) { return WriteJson(tmp, text); };
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* mention; // the message names the problem
+    };
+    const QList<Case> cases = {
+        {"no input", {"--out", out}, "--columns"},
+        {"both inputs", {"--columns", kExample, "--store", "x.db", "--table", "T", "--out", out}, "exactly one"},
+        {"store without table", {"--store", "x.db", "--out", out}, "--table"},
+        {"no output", {"--columns", kExample}, "--out"},
+        {"unknown option", {"--columns", kExample, "--out", out, "--colour"}, "--colour"},
+        {"stray argument", {"--columns", kExample, "--out", out, "extra"}, "extra"},
+        {"bad mode", {"--columns", kExample, "--out", out, "--mode", "slave"}, "--mode"},
+        {"bad date", {"--columns", kExample, "--out", out, "--date", "2024-13-01 00:00"}, "--date"},
+        {"short date", {"--columns", kExample, "--out", out, "--date", "2024-05-06 7:08"}, "--date"},
+        {"missing file", {"--columns", tmp.filePath("none.json"), "--out", out}, "none.json"},
+        {"not JSON", {"--columns", json("[{"), "--out", out}, "JSON"},
+        {"not an array", {"--columns", json(R"({"FieldName": "id"})"), "--out", out}, "array"},
+        {"not an object", {"--columns", json("[1]"), "--out", out}, "column 1"},
+        {"no FieldName", {"--columns", json(R"([{"FieldType": "NUMBER"}])"), "--out", out}, "FieldName"},
+        {"bad flag", {"--columns", json(R"([{"FieldName": "id", "Field": "yes"}])"), "--out", out}, "Field"},
+        {"bad length", {"--columns", json(R"([{"FieldName": "id", "Validate_Length": 1.5}])"), "--out", out},
+         "Validate_Length"},
+        {"bad text", {"--columns", json(R"([{"FieldName": "id", "Title": 3}])"), "--out", out}, "Title"},
+        {"output is a file", {"--columns", kExample, "--out", tmp.filePath("file")}, "file"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Generate(c.args);
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_TRUE(r.err.contains(c.mention)) << c.name << ": " << S(r.err);
+        EXPECT_EQ(r.err.count('\n'), 1) << c.name << ": " << S(r.err);
+    }
+    EXPECT_FALSE(QDir(out).exists());
+}
