@@ -1,0 +1,119 @@
+// The generated Java classes compile: entity, DAO, service, service
+// implementation and action of tables without hand-defined types, built
+// with javac against stand-in framework types (tests/fixtures/generator/javac)
+// and Debian's Hibernate Validator constraints.
+#include "GeneratorTestRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace gentest;
+
+namespace {
+
+const QStringList kValidatorJars = {"/usr/share/java/hibernate-validator4.jar",
+                                    "/usr/share/java/geronimo-validation-1.0-spec.jar"};
+
+void WriteSource(const QString& root, const QString& relative, const QString& text)
+{
+    const QString path = root + "/" + relative;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+// Compiles every generated file under `root`; returns javac's output on failure.
+void ExpectCompiles(const QString& root, const QStringList& files)
+{
+    const QString javac = QStandardPaths::findExecutable("javac");
+    ASSERT_FALSE(javac.isEmpty()) << "javac not found: run scripts/setup-deps (default-jdk-headless)";
+    for (const QString& jar : kValidatorJars)
+        ASSERT_TRUE(QFile::exists(jar)) << jar.toStdString() << " missing: run scripts/setup-deps";
+
+    QStringList args = {"-encoding", "UTF-8", "-proc:none", "-d", root + "/classes",
+                        "-cp", kValidatorJars.join(':'),
+                        "-sourcepath", QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/javac")};
+    for (const QString& f : files)
+        args << root + "/" + f;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(javac, args);
+    ASSERT_TRUE(p.waitForFinished(240000)) << "javac did not finish";
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    for (const QString& f : files) {
+        const QString cls = root + "/classes/" + QString(f).replace(".java", ".class");
+        EXPECT_TRUE(QFile::exists(cls)) << cls.toStdString();
+    }
+}
+
+// Every type the mappings produce without a hand-defined marker, each
+// validation option, and a character key (the DAO names the key type).
+ColumnRows PlainTypesRows()
+{
+    ColumnRows rows = {FirstReadRow("ID", "VARCHAR2", 32),
+                       FirstReadRow("USER_NAME", "VARCHAR2", 50, QStringLiteral("名称"), true),
+                       FirstReadRow("EMAIL", "VARCHAR2", 100, QStringLiteral("邮件")),
+                       FirstReadRow("AGE", "NUMBER", 8, QStringLiteral("年龄"), true),
+                       FirstReadRow("BIRTHDAY", "DATE", 20),
+                       FirstReadRow("DELFLAG", "NUMBER", 8, {}, true)};
+    rows[2].Validate_Email = true;
+    rows[2].Validate_NotRepeat = true;
+    return rows;
+}
+
+} // namespace
+
+TEST(JavacCompile, MasterClassesCompileWithAndWithoutVelmora)
+{
+    struct Case {
+        const char* name;
+        ColumnRows rows;
+        QString key;
+        bool velmora;
+    };
+    ColumnRows chosenKey = PlainTypesRows();
+    chosenKey.removeFirst(); // no ID column: the key is chosen
+    const QList<Case> cases = {
+        {"ID key", PlainTypesRows(), {}, false},
+        {"ID key, Velmora", PlainTypesRows(), {}, true},
+        {"chosen key", chosenKey, "USER_NAME", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(c.rows);
+        h.key.KeyText = c.key;
+        h.ctx.Velmora = c.velmora;
+        ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
+
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        const QStringList files = {"com/acme/shop/entity/UserEntity.java", "com/acme/shop/dao/UserDao.java",
+                                   "com/acme/shop/service/UserService.java",
+                                   "com/acme/shop/service/impl/UserServiceImpl.java",
+                                   "com/acme/shop/action/UserAction.java"};
+        WriteSource(root, files[0], h.panes.EntityMemo.Text());
+        WriteSource(root, files[1], h.panes.DaoMemo.Text());
+        WriteSource(root, files[2], h.panes.ServiceMemo.Text());
+        WriteSource(root, files[3], h.panes.ServiceImplMemo.Text());
+        WriteSource(root, files[4], h.panes.ActionMemo.Text());
+        ExpectCompiles(root, files);
+    }
+}
+
+TEST(JavacCompile, DetailEntityAndDaoCompile)
+{
+    ColumnRows rows = PlainTypesRows();
+    Harness h(rows);
+    h.settings.FEditType = kDetailMode;
+    ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
+    QTemporaryDir tmp;
+    const QStringList files = {"com/acme/shop/entity/UserDetailEntity.java", "com/acme/shop/dao/UserDetailDao.java"};
+    WriteSource(tmp.path(), files[0], h.panes.EntityMemo.Text());
+    WriteSource(tmp.path(), files[1], h.panes.DaoMemo.Text());
+    ExpectCompiles(tmp.path(), files);
+}
