@@ -154,3 +154,23 @@ TEST(FormPageGenerator, DetailModeMarksThePaneOnly)
     EXPECT_EQ(r.panes.BootstrapMemo.Text(), QStringLiteral("<Bootstrap 方式不支持子表展现>"));
     EXPECT_TRUE(r.writer.stored.isEmpty());
 }
+
+TEST(PageGenerators, MasterRunFillsThePagePanesAndStoresFixedRows)
+{
+    PageRun r(UserTable());
+    r.settings.FEditClassName = QStringLiteral("User");
+    r.settings.FEditTable = QStringLiteral("T_USER");
+    DeriveKeyState(r.rows, r.key);
+    ASSERT_EQ(RunGeneration(r.ctx, gentest::FixedMoment), RunOutcome::Done);
+    EXPECT_EQ(r.panes.ListMemo.Text(), Expected("list-plain.jsp"));
+    EXPECT_EQ(r.panes.EditMemo.Text(), Expected("edit-plain.jsp"));
+    EXPECT_EQ(r.panes.BootstrapMemo.Text(), Expected("form-plain.jsp"));
+    // The list page and then the form page each store both fixed rows.
+    QList<qint64> ids;
+    for (const ColumnConfig& row : std::as_const(r.writer.stored)) {
+        ids << row.ID;
+        EXPECT_FALSE(row.List_Out);
+    }
+    EXPECT_EQ(ids, (QList<qint64>{2, 5, 2, 5}));
+    EXPECT_EQ(r.ctx.CurrentRow, 0);
+}
