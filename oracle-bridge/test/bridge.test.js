@@ -1,0 +1,184 @@
+'use strict';
+// Protocol and error paths of bridge.js with node-oracledb replaced by a test double.
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const { PassThrough } = require('node:stream');
+const { spawn } = require('node:child_process');
+const { createBridge } = require('../bridge.js');
+
+const DB_TYPES = ['NUMBER', 'VARCHAR', 'DATE', 'TIMESTAMP', 'CLOB', 'BLOB'];
+
+// A stand-in for the oracledb module that records what the bridge asks of it.
+function fakeOracledb(behaviour = {}) {
+  const calls = { connect: [], execute: [], closed: 0 };
+  const mod = { STRING: 'STRING', BUFFER: 'BUFFER', OUT_FORMAT_ARRAY: 4001, calls };
+  for (const t of DB_TYPES) mod[`DB_TYPE_${t}`] = { name: `DB_TYPE_${t}` };
+  mod.initOracleClient = () => { throw new Error('Thick mode must never be used'); };
+  mod.getConnection = async (config) => {
+    calls.connect.push(config);
+    if (behaviour.connect) return behaviour.connect(config);
+    return {
+      execute: async (sql, binds, options) => {
+        calls.execute.push({ sql, binds, options });
+        if (sql.startsWith('ALTER SESSION')) return {};
+        return behaviour.execute(sql, binds, options, mod);
+      },
+      close: async () => { calls.closed += 1; },
+    };
+  };
+  return mod;
+}
+
+// Starts a bridge on in-memory streams; send() writes a request and resolves with its answer.
+function startBridge(oracledb, extra = {}) {
+  const input = new PassThrough();
+  const output = new PassThrough();
+  let buffered = '';
+  const waiting = [];
+  const answers = [];
+  output.on('data', (chunk) => {
+    buffered += chunk.toString('utf8');
+    let nl;
+    while ((nl = buffered.indexOf('\n')) >= 0) {
+      const line = buffered.slice(0, nl);
+      buffered = buffered.slice(nl + 1);
+      const answer = JSON.parse(line);
+      if (waiting.length) waiting.shift()(answer);
+      else answers.push(answer);
+    }
+  });
+  let exitCode = null;
+  const bridge = createBridge({ oracledb, input, output, exit: (c) => { exitCode = c; }, ...extra });
+  const next = () => (answers.length ? Promise.resolve(answers.shift()) : new Promise((r) => waiting.push(r)));
+  return {
+    send(request) {
+      input.write(typeof request === 'string' ? request + '\n' : JSON.stringify(request) + '\n');
+      return next();
+    },
+    end: async () => { input.end(); await bridge.done; return exitCode; },
+  };
+}
+
+const CONNECT = { op: 'connect', host: 'db1', port: '1521', sid: 'ORCL', user: 'app', password: 'p"w\'秘' };
+
+test('connect uses the SID descriptor, passes credentials and prepares the session', async () => {
+  const db = fakeOracledb({ execute: () => ({}) });
+  const b = startBridge(db);
+  assert.deepStrictEqual(await b.send({ id: 7, ...CONNECT }), { id: 7, ok: true });
+  const config = db.calls.connect[0];
+  assert.strictEqual(config.connectString,
+    '(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db1)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))');
+  assert.strictEqual(config.user, 'app');
+  assert.strictEqual(config.password, 'p"w\'秘');
+  assert.match(db.calls.execute[0].sql, /NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'/);
+  assert.strictEqual(await b.end(), 0);
+  assert.strictEqual(db.calls.closed, 1, 'the session is closed when stdin ends');
+});
+
+test('query returns column names, text values and nulls; binds pass through', async () => {
+  const db = fakeOracledb({
+    execute: (sql, binds, options, mod) => {
+      // the bridge must ask for text for numbers and dates
+      assert.deepStrictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_NUMBER }), { type: 'STRING' });
+      assert.deepStrictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_DATE }), { type: 'STRING' });
+      assert.strictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_VARCHAR }), undefined);
+      assert.strictEqual(options.outFormat, mod.OUT_FORMAT_ARRAY);
+      return {
+        metaData: [{ name: 'COLUMN_NAME' }, { name: 'DATA_LENGTH' }, { name: 'comments' }],
+        rows: [['ID', '22', null], ['NAME', '12345678901234567890.5', '名称'], ['RAW', 5, Buffer.from([1, 171])]],
+      };
+    },
+  });
+  const b = startBridge(db);
+  await b.send(CONNECT);
+  const answer = await b.send({ op: 'query', sql: 'select * from t where a = :a and b = :b', binds: { a: "O'Brien", ':b': null } });
+  assert.deepStrictEqual(answer, {
+    ok: true,
+    columns: ['COLUMN_NAME', 'DATA_LENGTH', 'comments'],
+    rows: [['ID', '22', null], ['NAME', '12345678901234567890.5', '名称'], ['RAW', '5', '01AB']],
+  });
+  assert.deepStrictEqual(db.calls.execute[1].binds, { a: "O'Brien", b: null });
+  const positional = await b.send({ op: 'query', sql: 'select :1 from dual', binds: ['x'] });
+  assert.strictEqual(positional.ok, true);
+  assert.deepStrictEqual(db.calls.execute[2].binds, ['x']);
+  await b.end();
+});
+
+test('execute commits and reports rowsAffected', async () => {
+  const db = fakeOracledb({ execute: () => ({ rowsAffected: 3 }) });
+  const b = startBridge(db);
+  await b.send(CONNECT);
+  assert.deepStrictEqual(await b.send({ op: 'execute', sql: 'delete from t', binds: {} }), { ok: true, rowsAffected: 3 });
+  assert.strictEqual(db.calls.execute[1].options.autoCommit, true);
+  assert.deepStrictEqual(await b.send({ op: 'close' }), { ok: true });
+  assert.strictEqual(db.calls.closed, 1);
+  await b.end();
+});
+
+test('failures answer with the driver\'s own message and the bridge keeps serving', async () => {
+  const ora = 'ORA-00942: table or view does not exist\nHelp: https://docs.oracle.com/error-help/db/ora-00942/';
+  const db = fakeOracledb({ execute: (sql) => { if (sql.includes('missing')) throw new Error(ora); return { rowsAffected: 1 }; } });
+  const b = startBridge(db);
+  const cases = [
+    [{ op: 'query', sql: 'select 1 from dual' }, /^Not connected to Oracle/],
+    ['this is not json', /^bad request: not a JSON object/],
+    ['[1,2]', /^bad request: not a JSON object/],
+    [{ op: 'dance' }, /^bad request: unknown op "dance"/],
+  ];
+  for (const [request, pattern] of cases) {
+    const answer = await b.send(request);
+    assert.strictEqual(answer.ok, false);
+    assert.match(answer.error, pattern);
+  }
+  await b.send(CONNECT);
+  assert.deepStrictEqual(await b.send({ id: 'q1', op: 'query', sql: 'select * from missing' }), { id: 'q1', ok: false, error: ora });
+  const badBind = await b.send({ op: 'execute', sql: 'update t set a = :a', binds: { a: { nested: 1 } } });
+  assert.match(badBind.error, /^bad request: bind "a"/);
+  assert.deepStrictEqual(await b.send({ op: 'execute', sql: 'update t set a = 1' }), { ok: true, rowsAffected: 1 });
+  await b.end();
+});
+
+test('a refused login answers the server text', async () => {
+  const db = fakeOracledb({ connect: async () => { throw new Error('ORA-01017: invalid credential or not authorized; logon denied'); } });
+  const b = startBridge(db);
+  assert.deepStrictEqual(await b.send(CONNECT), { ok: false, error: 'ORA-01017: invalid credential or not authorized; logon denied' });
+  await b.end();
+});
+
+test('a connect attempt without an answer gives up and says so', async () => {
+  let lateClosed = false;
+  let resolveLate;
+  const db = fakeOracledb({ connect: () => new Promise((r) => { resolveLate = r; }) });
+  const b = startBridge(db, { connectTimeoutSeconds: 0.05 });
+  const answer = await b.send(CONNECT);
+  assert.strictEqual(answer.ok, false);
+  assert.strictEqual(answer.error, 'Connection to db1:1521:ORCL gave up after 0.05 seconds without an answer from the server');
+  assert.strictEqual(db.calls.connect[0].connectTimeout, 1);
+  resolveLate({ close: async () => { lateClosed = true; } });
+  await new Promise((r) => setImmediate(r));
+  assert.ok(lateClosed, 'a connection that arrives late is closed');
+  await b.end();
+});
+
+test('the real script exits when stdin closes and reports a missing driver module clearly', async () => {
+  // Run from a copy-free path with NODE_PATH cleared: the module lookup is the script's own.
+  const child = spawn(process.execPath, ['-e', `
+    const Module = require('node:module');
+    const orig = Module._resolveFilename;
+    Module._resolveFilename = function (req, ...rest) {
+      if (req === 'oracledb') { const e = new Error("Cannot find module 'oracledb'"); e.code = 'MODULE_NOT_FOUND'; throw e; }
+      return orig.call(this, req, ...rest);
+    };
+    require(${JSON.stringify(path.join(__dirname, '..', 'bridge.js'))}).createBridge();
+  `], { stdio: ['pipe', 'pipe', 'inherit'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stdin.write(JSON.stringify(CONNECT) + '\n');
+  child.stdin.end();
+  const code = await new Promise((resolve) => child.on('exit', resolve));
+  assert.strictEqual(code, 0);
+  const answer = JSON.parse(out.trim());
+  assert.strictEqual(answer.ok, false);
+  assert.match(answer.error, /"oracledb" is not installed beside bridge\.js \(run "npm ci" in the oracle-bridge folder\)/);
+});
