@@ -6,23 +6,24 @@ void PaneText::Append(const QString& item)
         text_ = item;
         return;
     }
-    text_.reserve(text_.size() + 2 + item.size());
+    // no exact reserve here: that would defeat the geometric growth of appends
     text_ += kCrLf;
     text_ += item;
 }
 
 void PaneText::AppendList(const QStringList& lines)
 {
-    QString item;
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    item.reserve(size);
-    for (const QString& line : lines) {
-        item += line;
-        item += kCrLf;
+    // The same text as Append(lines each followed by CR LF), built in place.
+    if (lines.isEmpty()) {
+        Append(QString());
+        return;
     }
-    Append(item);
+    if (!text_.isEmpty())
+        text_ += kCrLf;
+    for (const QString& line : lines) {
+        text_ += line;
+        text_ += kCrLf;
+    }
 }
 
 const std::array<PaneInfo, 11>& AllPanes()

@@ -9,26 +9,35 @@ constexpr char16_t kClose = u'\u00BB'; // »
 
 Placeholders& Placeholders::Set(const QString& name, const QString& value)
 {
-    values_.insert(name, value);
+    for (auto& entry : values_) {
+        if (entry.first == name) {
+            entry.second = value;
+            return *this;
+        }
+    }
+    if (values_.empty())
+        values_.reserve(8);
+    values_.emplace_back(name, value);
     return *this;
 }
 
-const QString* Placeholders::Find(const QString& name) const
+const QString* Placeholders::Find(QStringView name) const
 {
     for (const Placeholders* map = this; map; map = map->parent_) {
-        const auto it = map->values_.constFind(name);
-        if (it != map->values_.constEnd())
-            return &it.value();
+        for (const auto& entry : map->values_) {
+            if (entry.first.size() == name.size() && QStringView(entry.first) == name)
+                return &entry.second;
+        }
     }
     return nullptr;
 }
 
-bool Placeholders::Has(const QString& name) const
+bool Placeholders::Has(QStringView name) const
 {
     return Find(name) != nullptr;
 }
 
-const QString& Placeholders::Value(const QString& name) const
+const QString& Placeholders::Value(QStringView name) const
 {
     const QString* value = Find(name);
     if (!value)
@@ -40,20 +49,39 @@ QString Placeholders::Fill(const QString& line) const
 {
     qsizetype open = line.indexOf(QChar(kOpen));
     if (open < 0)
-        return line;
-    QString result;
-    result.reserve(line.size() + 32);
-    qsizetype from = 0;
+        return line; // shared, no copy
+    // First pass: resolve every placeholder and size the result exactly.
+    struct Piece {
+        qsizetype from, length; // literal text before the placeholder
+        const QString* value;
+    };
+    Piece pieces[16];
+    std::vector<Piece> more;
+    qsizetype count = 0, size = 0, from = 0;
     while (open >= 0) {
         const qsizetype close = line.indexOf(QChar(kClose), open + 1);
         if (close < 0)
             throw AppError(QStringLiteral("Unclosed template placeholder in line: %1").arg(line));
-        result += QStringView(line).mid(from, open - from);
-        result += Value(line.mid(open + 1, close - open - 1));
+        const Piece piece{from, open - from, &Value(QStringView(line).mid(open + 1, close - open - 1))};
+        if (count < 16)
+            pieces[count] = piece;
+        else
+            more.push_back(piece);
+        ++count;
+        size += piece.length + piece.value->size();
         from = close + 1;
         open = line.indexOf(QChar(kOpen), from);
     }
-    result += QStringView(line).mid(from);
+    size += line.size() - from;
+    QString result;
+    result.reserve(size);
+    const QStringView view(line);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Piece& piece = i < 16 ? pieces[i] : more[size_t(i - 16)];
+        result += view.mid(piece.from, piece.length);
+        result += *piece.value;
+    }
+    result += view.mid(from);
     return result;
 }
 

@@ -4,26 +4,31 @@
 // the run's map for «Package», «Class» and the rest. Filling a line with a
 // placeholder that no map knows is an error (AppError), never silent.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 class Placeholders {
 public:
     explicit Placeholders(const Placeholders* parent = nullptr) : parent_(parent) {}
 
     Placeholders& Set(const QString& name, const QString& value);
-    bool Has(const QString& name) const;
+    bool Has(QStringView name) const;
     // The value of «name»; throws AppError when neither this map nor a parent knows it.
-    const QString& Value(const QString& name) const;
+    const QString& Value(QStringView name) const;
 
     // The line with every «name» replaced by its value.
     QString Fill(const QString& line) const;
     QStringList Fill(const QStringList& lines) const;
 
 private:
-    const QString* Find(const QString& name) const;
+    const QString* Find(QStringView name) const;
 
+    // A handful of entries per map: a flat list searched without allocating
+    // is faster here than a hash (maps are built per row of large tables).
     const Placeholders* parent_;
-    QHash<QString, QString> values_;
+    std::vector<std::pair<QString, QString>> values_;
 };
