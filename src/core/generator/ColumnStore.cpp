@@ -1,0 +1,249 @@
+#include "ColumnStore.h"
+
+#include "frame/AppError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+QString SqlErrorText(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+namespace {
+
+// Bound parameter names are the field names, so the insert and update
+// statements and bindRow() stay in step.
+const char* const kFields[] = {
+    "FieldName", "FieldType", "Field", "Title", "Import", "Export", "Search",
+    "Validate_NotRepeat", "Validate_NotNull", "Validate_Length", "Validate_Email",
+    "List_Out", "List_FixOut", "Edit_Out", "TableName",
+};
+
+QString insertStatement()
+{
+    QStringList names, params;
+    for (const char* f : kFields) {
+        names << QString::fromLatin1(f);
+        params << QLatin1Char(':') + QString::fromLatin1(f);
+    }
+    return QStringLiteral("insert into sys_column (%1) values (%2)")
+        .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString updateStatement()
+{
+    QStringList sets;
+    for (const char* f : kFields)
+        sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(f));
+    return QStringLiteral("update sys_column set %1 where ID = :ID").arg(sets.join(QStringLiteral(", ")));
+}
+
+// Booleans are stored as INTEGER 0/1.
+QVariant flag(bool b) { return QVariant(b ? 1 : 0); }
+
+void bindRow(QSqlQuery& q, const ColumnConfig& r)
+{
+    q.bindValue(QStringLiteral(":FieldName"), r.FieldName);
+    q.bindValue(QStringLiteral(":FieldType"), r.FieldType);
+    q.bindValue(QStringLiteral(":Field"), flag(r.Field));
+    q.bindValue(QStringLiteral(":Title"), r.Title);
+    q.bindValue(QStringLiteral(":Import"), flag(r.Import));
+    q.bindValue(QStringLiteral(":Export"), flag(r.Export));
+    q.bindValue(QStringLiteral(":Search"), flag(r.Search));
+    q.bindValue(QStringLiteral(":Validate_NotRepeat"), flag(r.Validate_NotRepeat));
+    q.bindValue(QStringLiteral(":Validate_NotNull"), flag(r.Validate_NotNull));
+    q.bindValue(QStringLiteral(":Validate_Length"),
+                r.Validate_Length ? QVariant(*r.Validate_Length) : QVariant(QMetaType(QMetaType::Int)));
+    q.bindValue(QStringLiteral(":Validate_Email"), flag(r.Validate_Email));
+    q.bindValue(QStringLiteral(":List_Out"), flag(r.List_Out));
+    q.bindValue(QStringLiteral(":List_FixOut"), flag(r.List_FixOut));
+    q.bindValue(QStringLiteral(":Edit_Out"), flag(r.Edit_Out));
+    q.bindValue(QStringLiteral(":TableName"), r.TableName);
+}
+
+// Reads one row; field lookup by name is case-insensitive, so a delivered
+// store whose columns are spelled differently still reads. Flags stored as
+// text ("True"/"False") read as well as 0/1.
+ColumnConfig readRow(const QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    auto v = [&](const char* name) { return rec.value(QString::fromLatin1(name)); };
+    ColumnConfig r;
+    r.ID = v("ID").toLongLong();
+    r.TableName = v("TableName").toString();
+    r.FieldName = v("FieldName").toString();
+    r.FieldType = v("FieldType").toString();
+    r.Field = v("Field").toBool();
+    r.Title = v("Title").toString();
+    r.Import = v("Import").toBool();
+    r.Export = v("Export").toBool();
+    r.Search = v("Search").toBool();
+    r.Validate_NotRepeat = v("Validate_NotRepeat").toBool();
+    r.Validate_NotNull = v("Validate_NotNull").toBool();
+    const QVariant length = v("Validate_Length");
+    bool ok = false;
+    const int n = length.isNull() ? 0 : length.toInt(&ok);
+    if (ok)
+        r.Validate_Length = n;
+    r.Validate_Email = v("Validate_Email").toBool();
+    r.List_Out = v("List_Out").toBool();
+    r.List_FixOut = v("List_FixOut").toBool();
+    r.Edit_Out = v("Edit_Out").toBool();
+    return r;
+}
+
+bool sameValues(const ColumnConfig& a, const ColumnConfig& b)
+{
+    return a.ID == b.ID && a.TableName == b.TableName && a.FieldName == b.FieldName
+        && a.FieldType == b.FieldType && a.Field == b.Field && a.Title == b.Title
+        && a.Import == b.Import && a.Export == b.Export && a.Search == b.Search
+        && a.Validate_NotRepeat == b.Validate_NotRepeat && a.Validate_NotNull == b.Validate_NotNull
+        && a.Validate_Length == b.Validate_Length && a.Validate_Email == b.Validate_Email
+        && a.List_Out == b.List_Out && a.List_FixOut == b.List_FixOut && a.Edit_Out == b.Edit_Out;
+}
+
+[[noreturn]] void fail(const QSqlQuery& q)
+{
+    throw AppError(SqlErrorText(q.lastError()));
+}
+
+void checkIndex(const ColumnRows& rows, int index)
+{
+    if (index < 0 || index >= rows.size())
+        throw AppError(QStringLiteral("行号 %1 不存在 (共 %2 行).").arg(index + 1).arg(rows.size()));
+}
+
+} // namespace
+
+ColumnStore::ColumnStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
+
+QSqlDatabase ColumnStore::database() const
+{
+    if (!QSqlDatabase::contains(connectionName_))
+        throw AppError(QStringLiteral("本地数据库连接 %1 不存在.").arg(connectionName_));
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+ColumnRows ColumnStore::Rows(const QString& tableName) const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select * from sys_column where tablename = :tname order by ID")))
+        fail(q);
+    q.bindValue(QStringLiteral(":tname"), tableName);
+    if (!q.exec())
+        fail(q);
+    ColumnRows rows;
+    while (q.next())
+        rows.append(readRow(q));
+    if (q.lastError().isValid())
+        fail(q);
+    return rows;
+}
+
+void ColumnStore::Append(ColumnConfig& row) const
+{
+    QSqlQuery q(database());
+    if (!q.prepare(insertStatement()))
+        fail(q);
+    bindRow(q, row);
+    if (!q.exec())
+        fail(q);
+    row.ID = q.lastInsertId().toLongLong();
+}
+
+void ColumnStore::Update(const ColumnConfig& row) const
+{
+    if (row.ID <= 0)
+        throw AppError(QStringLiteral("字段 \"%1\" 的配置尚未保存, 无法更新.").arg(row.FieldName));
+    QSqlQuery q(database());
+    if (!q.prepare(updateStatement()))
+        fail(q);
+    bindRow(q, row);
+    q.bindValue(QStringLiteral(":ID"), row.ID);
+    if (!q.exec())
+        fail(q);
+    if (q.numRowsAffected() == 0)
+        throw AppError(QStringLiteral("字段 \"%1\" 的配置已不在本地数据库中 (可能已清空表历史), 请重新读取表信息.")
+                           .arg(row.FieldName));
+}
+
+void ColumnStore::DeleteTable(const QString& tableName) const
+{
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("delete from sys_column where tablename = :tname")))
+        fail(q);
+    q.bindValue(QStringLiteral(":tname"), tableName);
+    if (!q.exec())
+        fail(q);
+}
+
+void ColumnStore::StoreRow(const ColumnConfig& row)
+{
+    Update(row);
+}
+
+QList<int> ColumnStore::storeChanged(ColumnRows& rows, const ColumnRows& edited) const
+{
+    QList<int> changed;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!sameValues(rows[i], edited[i]))
+            changed << i;
+    }
+    if (changed.isEmpty())
+        return changed;
+    // One transaction: either every changed row is stored or none is.
+    QSqlDatabase db = database();
+    const bool inTransaction = db.transaction();
+    try {
+        for (int i : changed)
+            Update(edited[i]);
+    } catch (...) {
+        if (inTransaction)
+            db.rollback();
+        throw;
+    }
+    if (inTransaction && !db.commit()) {
+        const QString text = SqlErrorText(db.lastError());
+        db.rollback();
+        throw AppError(text);
+    }
+    rows = edited;
+    return changed;
+}
+
+QList<int> ColumnStore::SetListFixOut(ColumnRows& rows, int index, bool checked) const
+{
+    checkIndex(rows, index);
+    ColumnRows edited = rows;
+    edited[index].List_FixOut = checked;
+    if (checked)
+        edited[index].List_Out = false;
+    return storeChanged(rows, edited);
+}
+
+QList<int> ColumnStore::SetListOut(ColumnRows& rows, int index, bool checked) const
+{
+    checkIndex(rows, index);
+    ColumnRows edited = rows;
+    edited[index].List_Out = checked;
+    if (checked)
+        edited[index].List_FixOut = false;
+    return storeChanged(rows, edited);
+}
+
+QList<int> ColumnStore::SetValidateNotRepeat(ColumnRows& rows, int index, bool checked) const
+{
+    checkIndex(rows, index);
+    ColumnRows edited = rows;
+    edited[index].Validate_NotRepeat = checked;
+    if (checked) {
+        const qint64 id = edited[index].ID;
+        for (int i = 0; i < edited.size(); ++i)
+            edited[i].Validate_NotRepeat = (i == index) || (id > 0 && edited[i].ID == id);
+    }
+    return storeChanged(rows, edited);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The column configuration store: the ColumnConfig rows of sys_column in the
+// local store, one set of rows per table name.
+//
+// A table's rows are the rows whose TableName equals the name exactly (same
+// case: "T_USER" and "t_user" are two tables), always returned in the order
+// they were stored (ascending ID), which is the Oracle column order. Every
+// value is bound into its statement; a name with quotes is just a name.
+//
+// Failures throw AppError with the database's own message. Nothing is cached:
+// each call runs its statement on the connection.
+
+#include "ColumnConfig.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+// The database's own message of an error (its database text, else the
+// driver's text), as the user is shown it.
+QString SqlErrorText(const QSqlError& error);
+
+class ColumnStore : public ColumnRowWriter {
+public:
+    // `connectionName` names the Qt SQL connection of the local store (the
+    // data module's "SQLite"); it is looked up for every statement.
+    explicit ColumnStore(QString connectionName = QStringLiteral("SQLite"));
+
+    // The stored rows of one table, in stored order (empty when none).
+    ColumnRows Rows(const QString& tableName) const;
+
+    // Stores a new row and sets row.ID to the ID the store assigned.
+    void Append(ColumnConfig& row) const;
+
+    // Writes every field of a stored row (matched by ID) back to the store.
+    // A row without an ID, or whose ID is no longer stored, is an error.
+    void Update(const ColumnConfig& row) const;
+
+    // Deletes all rows of one table; other tables' rows stay.
+    void DeleteTable(const QString& tableName) const;
+
+    // ColumnRowWriter: the page generators' write-backs go to the store.
+    void StoreRow(const ColumnConfig& row) override;
+
+    // Grid rules, applied to the grid's rows as the user checks or unchecks a
+    // box in row `index`. Each sets the edited flag, applies its rule, stores
+    // every row whose values changed in one transaction, and only then
+    // updates `rows` -- a failed write leaves both the store and `rows` as
+    // they were. Returns the indexes of the rows that changed.
+    //
+    // List_FixOut and List_Out exclude each other: checking one clears the
+    // other in the same row; unchecking changes nothing else.
+    QList<int> SetListFixOut(ColumnRows& rows, int index, bool checked) const;
+    QList<int> SetListOut(ColumnRows& rows, int index, bool checked) const;
+    // Validate_NotRepeat is held by at most one row of a table: checking it
+    // sets it on the row with that row's ID and clears it on every other row.
+    QList<int> SetValidateNotRepeat(ColumnRows& rows, int index, bool checked) const;
+
+    QSqlDatabase database() const;
+
+private:
+    QList<int> storeChanged(ColumnRows& rows, const ColumnRows& edited) const;
+
+    QString connectionName_;
+};

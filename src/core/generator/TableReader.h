@@ -1,0 +1,94 @@
+#pragma once
+// The table reader of a generator window: loads the column configuration of
+// the window's current table (FEditTable) into the window's rows -- from the
+// column store when it holds rows for that table name, otherwise from the
+// Oracle catalogue, whose columns are then stored -- and derives the key
+// state on the way.
+//
+// The catalogue is read on the target connection ("UniConnection") with
+//   select COLUMN_NAME, ... from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner)
+//     and upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID
+//   select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname
+// with every value bound: an owner or table name is always a literal name.
+//
+// Nothing here touches a widget: status texts, the progress bar, the wait
+// window and the clear question reach the window layer through the callbacks
+// (each may be left empty).
+//
+// Errors from either database end the operation with an AppError carrying the
+// database's own message; status and progress stay where they were, and rows
+// already stored stay stored (and in the window's rows).
+
+#include "frame/DataModule.h"
+#include "frame/SettingsFile.h"
+#include "generator/ColumnConfig.h"
+#include "generator/ColumnStore.h"
+#include "generator/GenerationSettings.h"
+
+#include <QString>
+
+#include <functional>
+
+struct TableReaderCallbacks {
+    std::function<void(const QString& text)> ShowWait;     // wait window with this text
+    std::function<void(const QString& text)> SetStatus;    // main window status panel 0
+    std::function<void(bool visible)> SetProgressVisible;  // main window progress bar
+    std::function<void(int maximum)> SetProgressMax;
+    std::function<void(int position)> SetProgressPosition;
+    std::function<void()> ShowGrid;                        // switch to the configuration tab
+    std::function<void()> StorePendingEdit;                // store an unsaved grid edit first
+    std::function<void()> RowsChanged;                     // rows replaced, appended to or cleared
+    std::function<void()> ProcessEvents;                   // let the window repaint
+    std::function<bool()> ConfirmClear;                    // the clear question: OK = true; unset = cancel
+};
+
+inline const QString kReadWaitText = QStringLiteral("正在加载表信息,请稍后......");
+inline const QString kReadingStatus = QStringLiteral("正在读取......");
+inline const QString kReadDoneStatus = QStringLiteral("读取完成.");
+inline const QString kClearDoneStatus = QStringLiteral("清除完成.");
+inline const QString kClearQuestion = QStringLiteral("是否确定清空当前表的历史配置信息?");
+inline const QString kClearCaption = QStringLiteral("提示");
+
+// Length rule: the declared character length, else 8 for NUMBER, 20 for
+// DATE and 10 for any other type (exact-case type names).
+int LengthRule(int charColDeclLength, const QString& dataType);
+
+// ID, DELFLAG, ROWTIME and ROWVER (any case) are system columns: they get no
+// import, export, search, grid or edit option on the first read.
+bool IsSystemColumn(const QString& columnName);
+
+class TableReader {
+public:
+    // The reader works on the window's own state, which must outlive it.
+    // `settingsFile` receives section Code after every read. The two
+    // connection names are looked up for every statement, so a reconnection
+    // is picked up.
+    TableReader(GenerationSettings& settings, KeyState& key, RunState& run, ColumnRows& rows,
+                SettingsFile settingsFile = SettingsFile(), ColumnStore store = ColumnStore(),
+                QString targetConnection = TargetConnectionName);
+
+    TableReaderCallbacks callbacks;
+
+    // Loads the configuration of FEditTable; OracleUser owns the table.
+    void ReadFieldsEvent(const QString& OracleUser);
+    // Creates and stores the rows of a table from the catalogue (first read).
+    void ReadTableColumns(const QString& owner, const QString& table);
+    // The comment of one column of FEditTable, or empty text.
+    QString ReadColumnComment(const QString& column) const;
+    // Asks ConfirmClear; on OK empties the rows and deletes FEditTable's
+    // stored rows. The key state is left as it was. Returns whether it cleared.
+    bool ClearDataBaseEvent();
+
+    const ColumnStore& store() const { return store_; }
+
+private:
+    QSqlDatabase target() const;
+
+    GenerationSettings& settings_;
+    KeyState& key_;
+    RunState& run_;
+    ColumnRows& rows_;
+    SettingsFile settingsFile_;
+    ColumnStore store_;
+    QString targetConnection_;
+};
