@@ -1,6 +1,12 @@
 #include "generator/GenerationSettings.h"
 
+#include "frame/SettingsFile.h"
 #include "generator/Naming.h"
+#include "generator/PackageRule.h"
+
+namespace {
+const QString kCode = QStringLiteral("Code");
+} // namespace
 
 void DeriveKeyState(const ColumnRows& rows, KeyState& key)
 {
@@ -25,4 +31,21 @@ void ResetForTableRead(KeyState& key, RunState& run)
     key.EntityIDType.clear();
     run.ExistsField.clear();
     run.DelflagField.clear();
+}
+
+void LoadCodeSettings(const SettingsFile& file, GenerationSettings& settings)
+{
+    settings.FEditPath = file.ReadString(kCode, QStringLiteral("Package"), QString());
+    settings.FEditClassName = file.ReadString(kCode, QStringLiteral("ClassName"), QString());
+    settings.FEditTable = file.ReadString(kCode, QStringLiteral("TableName"), QString());
+    settings.FEditUser = file.ReadString(kCode, QStringLiteral("Author"), QString());
+    settings.FPackage = PackageRule(settings.FEditPath);
+}
+
+void SaveCodeSettings(const SettingsFile& file, const GenerationSettings& settings)
+{
+    file.WriteString(kCode, QStringLiteral("Package"), settings.FEditPath);
+    file.WriteString(kCode, QStringLiteral("ClassName"), settings.FEditClassName);
+    file.WriteString(kCode, QStringLiteral("TableName"), settings.FEditTable);
+    file.WriteString(kCode, QStringLiteral("Author"), settings.FEditUser);
 }

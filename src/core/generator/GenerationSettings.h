@@ -5,6 +5,8 @@
 
 #include "generator/ColumnConfig.h"
 
+class SettingsFile;
+
 #include <QString>
 #include <QStringList>
 
@@ -44,3 +46,10 @@ void DeriveKeyState(const ColumnRows& rows, KeyState& key);
 
 // Starts a table read: clears isKey, EntityIDType and the run state.
 void ResetForTableRead(KeyState& key, RunState& run);
+
+// Section Code of the settings file: Package (the storage directory FEditPath),
+// ClassName, TableName, Author. Loading reads them in that order (a missing
+// key reads as empty) and derives FPackage by the package rule, without
+// checking the directory; saving writes the four keys in the same order.
+void LoadCodeSettings(const SettingsFile& file, GenerationSettings& settings);
+void SaveCodeSettings(const SettingsFile& file, const GenerationSettings& settings);

@@ -3,6 +3,7 @@
 #include "GeneratorTestRows.h"
 
 #include "frame/AppError.h"
+#include "frame/SettingsFile.h"
 #include "generator/PackageRule.h"
 
 #include <QDir>
@@ -165,6 +166,41 @@ TEST(PackageRule, StorageDirectoryNeedsTheFourJavaFolders)
     ASSERT_TRUE(dir.mkdir("dao"));
     EXPECT_TRUE(HasJavaFolders(tmp.path(), '/'));
     EXPECT_FALSE(HasJavaFolders(tmp.path() + "/missing", '/'));
+}
+
+TEST(CodeSettings, SavedAndLoadedInSectionCode)
+{
+    QTemporaryDir tmp;
+    const SettingsFile file(tmp.filePath("q.ini"));
+    GenerationSettings loaded;
+    loaded.FEditUser = "stale";
+    LoadCodeSettings(file, loaded); // missing keys read as empty
+    EXPECT_TRUE(loaded.FEditUser.isEmpty());
+    EXPECT_EQ(S(loaded.FPackage), ""); // "" minus its first three characters
+
+    GenerationSettings saved;
+    saved.FEditPath = "/home/dev/shop/src/com/acme";
+    saved.FEditClassName = "OrderItem";
+    saved.FEditTable = "T_ORDER_ITEM";
+    saved.FEditUser = "张三";
+    SaveCodeSettings(file, saved);
+    QFile ini(file.path());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    const QStringList keys = {"Package=", "ClassName=", "TableName=", "Author="};
+    qsizetype last = -1;
+    for (const QString& key : keys) { // written in this order
+        const qsizetype at = text.indexOf(key);
+        EXPECT_GT(at, last) << S(key);
+        last = at;
+    }
+
+    LoadCodeSettings(file, loaded);
+    EXPECT_EQ(S(loaded.FEditPath), S(saved.FEditPath));
+    EXPECT_EQ(S(loaded.FEditClassName), "OrderItem");
+    EXPECT_EQ(S(loaded.FEditTable), "T_ORDER_ITEM");
+    EXPECT_EQ(S(loaded.FEditUser), "张三");
+    EXPECT_EQ(S(loaded.FPackage), S(PackageRule(saved.FEditPath)));
 }
 
 TEST(KeyState, DerivedFromStoredRows)
