@@ -3,8 +3,12 @@
 #include "AppError.h"
 #include "AppPaths.h"
 #include "LocalStore.h"
+#include "PasswordCipher.h"
+#include "SettingsFile.h"
+#include "db/OracleBridgeDriver.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 TDBA* DBA = nullptr;
 
@@ -49,4 +53,73 @@ QSqlDatabase TDBA::SQLite() const
 QSqlDatabase TDBA::UniConnection() const
 {
     return QSqlDatabase::database(TargetConnectionName, false);
+}
+
+bool TDBA::StartConnection()
+{
+    const SettingsFile settings;
+    const QString section = QStringLiteral("System");
+    const QString host = settings.ReadString(section, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+    const QString port = settings.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
+    const QString user = settings.ReadString(section, QStringLiteral("User"), QString());
+    const QString stored = settings.ReadString(section, QStringLiteral("Password"), QString());
+    const QString instance = settings.ReadString(section, QStringLiteral("SID"), QString());
+    const QString password = DecryptText(stored, CipherKeyText(settings), 0);
+    return ConnectTarget(host, port, user, password, instance);
+}
+
+bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString& user, const QString& password,
+                         const QString& instance)
+{
+    RegisterOracleBridgeDriver();
+    QSqlDatabase db = UniConnection();
+    if (db.isValid())
+        db.close();
+    if (!db.isValid() || db.driverName() != OracleBridgeDriverName) {
+        db = QSqlDatabase();
+        if (QSqlDatabase::contains(TargetConnectionName))
+            QSqlDatabase::removeDatabase(TargetConnectionName);
+        db = QSqlDatabase::addDatabase(OracleBridgeDriverName, TargetConnectionName);
+    }
+
+    targetServer_ = host + u':' + port + u':' + instance;
+    bool ok = false;
+    const int portNumber = port.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' 不是有效的整数值: 端口须为数字.").arg(port));
+
+    db.setHostName(host);
+    db.setPort(portNumber);
+    db.setDatabaseName(instance);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions(TargetConnectOptions);
+
+    struct Busy {
+        const std::function<void(bool)>& hook;
+        explicit Busy(const std::function<void(bool)>& h) : hook(h) { if (hook) hook(true); }
+        ~Busy() { if (hook) hook(false); }
+    } busy(OnBusy);
+
+    if (!db.open()) {
+        // The driver keeps the password only for the attempt.
+        db.setPassword(QString());
+        if (OnConnectError)
+            OnConnectError(ConnectErrorPrefix + db.lastError().text(), ConnectErrorCaption);
+        return false;
+    }
+    db.setPassword(QString());
+    return db.isOpen();
+}
+
+QStringList TDBA::TargetTableNames() const
+{
+    QSqlQuery q(UniConnection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select table_name from user_tables order by table_name")))
+        throw AppError(q.lastError().text());
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
 }

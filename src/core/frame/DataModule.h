@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 inline const QString SQLiteConnectionName = QStringLiteral("SQLite");
 inline const QString TargetConnectionName = QStringLiteral("UniConnection");
@@ -27,7 +29,43 @@ public:
 
     QSqlDatabase SQLite() const;
     QSqlDatabase UniConnection() const;
+
+    // Reads section System (IP, Port, User, Password, SID) of the settings
+    // file, decrypts the password with the CipherKey setting and calls
+    // ConnectTarget. A stored password the cipher rejects throws before the
+    // connection is touched.
+    bool StartConnection();
+
+    // (Re)opens UniConnection: closes it, sets the server text
+    // host:port:instance, converts the port (EConvertError for a non-integer
+    // text, before any attempt) and connects. A failed attempt is reported
+    // through OnConnectError; returns whether the connection is open now.
+    bool ConnectTarget(const QString& host, const QString& port, const QString& user, const QString& password,
+                       const QString& instance);
+
+    // host:port:instance of the last ConnectTarget.
+    const QString& TargetServer() const { return targetServer_; }
+
+    // The connected user's table names in name order (user_tables).
+    // Throws AppError with the database's message.
+    QStringList TargetTableNames() const;
+
+    // Set by the window layer (core shows no box and no cursor):
+    // the failed-connection message box ("连接失败.   原因: " + message, caption "连接失败...")
+    std::function<void(const QString& text, const QString& caption)> OnConnectError;
+    // busy cursor around the connection attempt: true before, false after (always)
+    std::function<void(bool busy)> OnBusy;
+
+    // Extra driver options for UniConnection (see OracleBridgeDriver.h), e.g.
+    // another helper script; empty in the program.
+    QString TargetConnectOptions;
+
+private:
+    QString targetServer_;
 };
+
+inline const QString ConnectErrorPrefix = QStringLiteral("连接失败.   原因: ");
+inline const QString ConnectErrorCaption = QStringLiteral("连接失败...");
 
 // The single data module of the process (null before creation / after deletion).
 extern TDBA* DBA;
