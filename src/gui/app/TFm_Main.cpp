@@ -3,6 +3,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/Pictures.h"
 #include "Ribbon.h"
+#include "loadtest/RunStats.h"
 #include "frame/TFm_Config.h"
 #include "frame/TFm_Wait.h"
 #include "frame/WindowPlacement.h"
@@ -93,7 +94,7 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     placeOnScreen();
 
     ribbon_->SelectTab(RibbonTab1);
-    FLogLock = std::make_unique<QMutex>();
+    FRunStats = std::make_unique<TRunStats>();
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -116,7 +117,7 @@ TFm_Main::~TFm_Main()
             frame->onClosed = nullptr;
         delete sub;
     }
-    FLogLock.reset();
+    FRunStats.reset();
     if (Fm_Main == this)
         Fm_Main = nullptr;
 }
@@ -616,6 +617,11 @@ void TFm_Main::closeEvent(QCloseEvent* event)
     }
 }
 
+std::mutex& TFm_Main::LogLock() const
+{
+    return FRunStats->LogLock;
+}
+
 // Every 500 ms: the load-test display while the tester window is shown. Panel
 // 0 is emptied once when the tester window goes away and otherwise left
 // alone, so the status texts of reading and generation stay readable.
@@ -624,8 +630,12 @@ void TFm_Main::TimerTimer()
     const bool shown = FTestWindow && FTestWindow->isVisible();
     if (shown) {
         testerWasShown_ = true;
-        if (TesterDisplay)
-            SetStatusText(0, TesterDisplay());
+        const TRunStatsSnapshot stats = FRunStats->Snapshot();
+        if (auto* max = FTestWindow->findChild<QLabel*>(QStringLiteral("LabelMaxTimer")))
+            max->setText(MaxTimerText(stats));
+        if (auto* min = FTestWindow->findChild<QLabel*>(QStringLiteral("LabelMinTimer")))
+            min->setText(MinTimerText(stats));
+        SetStatusText(0, ::StatusText(stats));
     } else if (testerWasShown_) {
         testerWasShown_ = false;
         SetStatusText(0, QString());

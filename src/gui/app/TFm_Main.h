@@ -13,12 +13,14 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QMutex>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
+
+class TRunStats;
 
 class QComboBox;
 class QLabel;
@@ -69,15 +71,16 @@ public:
     QString StatusText(int panel) const;
     QProgressBar* ProgressBar = nullptr;
 
-    // The run statistics lock of the load test; lives as long as this window.
-    QMutex* LogLock() const { return FLogLock.get(); }
+    // The load test's run statistics with their LogLock: created with this
+    // window and deleted with it, after its child windows. The tester window
+    // runs its workers against these.
+    TRunStats& RunStats() const { return *FRunStats; }
+    std::mutex& LogLock() const;
 
-    // The tester window, once created (cleared when it is destroyed), and the
-    // function it registers that refreshes its display and returns the text
-    // of status panel 0. Called by Timer every 500 ms while the tester window
-    // is shown.
+    // The tester window, once created (cleared when it is destroyed).
     QPointer<QWidget> FTestWindow;
-    std::function<QString()> TesterDisplay;
+    // Every 500 ms: while the tester window is shown, its labels LabelMaxTimer
+    // and LabelMinTimer and status panel 0 show the run statistics.
     void TimerTimer();
 
     // Ribbon commands of tab 配置管理.
@@ -139,7 +142,7 @@ private:
     QLabel* logo_ = nullptr;
     QHash<QString, ChildKind> kinds_;
     QPointer<QMdiSubWindow> lastActive_;
-    std::unique_ptr<QMutex> FLogLock;
+    std::unique_ptr<TRunStats> FRunStats;
     bool testerWasShown_ = false;
     bool capsLock_ = false;
     bool insert_ = true;

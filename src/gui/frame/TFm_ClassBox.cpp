@@ -3,6 +3,7 @@
 #include "Pictures.h"
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -63,6 +64,7 @@ TFm_ClassBox::TFm_ClassBox(QWidget* parent)
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
     setTabOrder(ButtonEnter, ButtonCancel);
 
+    layoutFrame();
     qApp->installEventFilter(this);
 }
 
@@ -85,6 +87,12 @@ void TFm_ClassBox::showEvent(QShowEvent* event)
 void TFm_ClassBox::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    layoutFrame();
+}
+
+// The header band across the top, the buttons anchored to the bottom right.
+void TFm_ClassBox::layoutFrame()
+{
     const int w = width();
     const int h = height();
     TopPanel->setGeometry(0, 0, w, 64);
@@ -109,19 +117,46 @@ bool TFm_ClassBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TFm_ClassBox::FormKeyDown(QWidget* /*target*/, QKeyEvent* event)
+QList<QWidget*> TFm_ClassBox::TabOrder() const
+{
+    return {ButtonEnter, ButtonCancel};
+}
+
+void TFm_ClassBox::MoveFocus(QWidget* from, bool forward)
+{
+    const QList<QWidget*> order = TabOrder();
+    qsizetype at = -1;
+    for (QWidget* w = from; w && at < 0; w = w->parentWidget())
+        at = order.indexOf(w);
+    if (at < 0)
+        return;
+    for (qsizetype step = 1; step <= order.size(); ++step) {
+        const qsizetype i = (at + (forward ? step : -step) + order.size() * 2) % order.size();
+        QWidget* next = order[i];
+        if (next->isEnabled() && next->isVisible()) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TFm_ClassBox::FormKeyDown(QWidget* target, QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        MoveFocus(target, true);
+        return false;
     case Qt::Key_Down:
-        focusNextPrevChild(true);
+        MoveFocus(target, true);
         break;
     case Qt::Key_Up:
-        focusNextPrevChild(false);
+        MoveFocus(target, false);
         break;
     default:
-        break;
+        return false;
     }
-    return false;
+    // A button's own use of the arrow keys is to move the focus, which has
+    // just been done; letting it have the key as well would move it twice.
+    return qobject_cast<QAbstractButton*>(target) != nullptr;
 }

@@ -31,6 +31,11 @@ public:
     // Returns true only when the key must not reach the control as well.
     virtual bool FormKeyDown(QWidget* target, QKeyEvent* event);
 
+    // The controls in tab order, and the move to the next / previous one that
+    // is enabled and visible (wrapping around).
+    virtual QList<QWidget*> TabOrder() const;
+    void MoveFocus(QWidget* from, bool forward);
+
     virtual void ButtonEnterClick() {}
     virtual void ButtonCancelClick();
 
@@ -40,4 +45,5 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The font of every dialog: 微软雅黑 (or its stand-in), 12 pixels.
     static QFont DialogFont();
+    void layoutFrame();
 };

@@ -127,7 +127,12 @@ void TFm_Config::ButtonEnterClick()
 // number, so there they only move the focus.
 bool TFm_Config::FormKeyDown(QWidget* target, QKeyEvent* event)
 {
-    TFm_ClassBox::FormKeyDown(target, event);
+    const bool consumed = TFm_ClassBox::FormKeyDown(target, event);
     const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    return arrow && (target == EditPort || target->parentWidget() == EditPort);
+    return consumed || (arrow && (target == EditPort || target->parentWidget() == EditPort));
+}
+
+QList<QWidget*> TFm_Config::TabOrder() const
+{
+    return {ButtonEnter, ButtonCancel, EditIP, EditPort, EditUser, EditPassword, EditSID};
 }

@@ -28,6 +28,7 @@ public:
     // Writes the five keys, then connects; closes the dialog when connected.
     void ButtonEnterClick() override;
     bool FormKeyDown(QWidget* target, QKeyEvent* event) override;
+    QList<QWidget*> TabOrder() const override;
 
     static const QString LoginCaption;
 };

@@ -64,12 +64,13 @@ TFm_Wait* TFm_Wait::Execute(const QString& AMsg)
     w->FCursor = ScreenCursor::Get();
     ScreenCursor::Set(Qt::WaitCursor);
     g_open.append(w);
-    // Handled at the next processing of events, after the caller's work.
-    QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
     CenterOnMainWindow(w);
     w->show();
     w->LoadImage->Start(100);
     w->repaint();
+    // Handled at the next processing of events, after the caller's work.
+    // Queued only now: showing a window delivers the events already posted to it.
+    QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
     return w;
 }
 

@@ -1,0 +1,465 @@
+// The main window: ribbon items, child windows and contexts, exit, status
+// bar timer, help page, placement and the row indicator painter.
+
+#include "GuiTestSupport.h"
+
+#include "app/Ribbon.h"
+#include "app/RowIndicator.h"
+#include "app/TFm_Main.h"
+#include "frame/TFm_Wait.h"
+#include "loadtest/RunStats.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using MessageBoxes::Kind;
+
+namespace {
+
+// A child window that counts how often its close handler ran.
+class TestChild : public QWidget {
+public:
+    explicit TestChild(const QString& caption, int* closes) : closes_(closes) { setWindowTitle(caption); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++*closes_;
+        QWidget::closeEvent(e);
+    }
+
+private:
+    int* closes_;
+};
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    int closes = 0;
+    int created = 0;
+    int waitsAtCreation = 0;
+
+    void registerChildren(TFm_Main& main)
+    {
+        for (auto [cls, caption, context] : {std::tuple{"TFm_Code", "生成代码", int(TFm_Main::ContextCode)},
+                                             std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu)},
+                                             std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest)}}) {
+            const QString title = QString::fromUtf8(caption);
+            main.RegisterChildFactory(QString::fromLatin1(cls), [this, title](TFm_Main*) {
+                ++created;
+                waitsAtCreation = TFm_Wait::OpenWindows().size();
+                return new TestChild(title, &closes);
+            }, context);
+        }
+    }
+
+    static QToolButton* button(TFm_Main& main, const char* name)
+    {
+        return main.findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        closes = created = waitsAtCreation = 0;
+    }
+
+    void cleanup()
+    {
+        settle();
+    }
+
+    void ribbonItemsHaveTheirNamesAndCaptions_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QList<std::tuple<const char*, const char*, const char*>> items = {
+            {"RibbonTab1", "BarLargeButtonDB", "数据源"},
+            {"RibbonTab1", "BarLargeButtonCode", "代码生成"},
+            {"RibbonTab1", "BarLargeButtonMenu", "菜单配置"},
+            {"RibbonTab1", "BarLargeButtonCreateThread", "压力测试"},
+            {"RibbonTab1", "BarLargeButtonSystemExit", "退出"},
+            {"RibbonTab3", "EditType", ""},
+            {"RibbonTab3", "EditUser", "作者"},
+            {"RibbonTab3", "EditTable", "表名"},
+            {"RibbonTab3", "EditClassName", "类名前缀"},
+            {"RibbonTab3", "EditPath", "存储目录"},
+            {"RibbonTab3", "BarLargeButtonReadDataBase", "读取表信息"},
+            {"RibbonTab3", "BarLargeButtonBuilderCode", "生成代码"},
+            {"RibbonTab3", "BarButtonClear", "清空表历史"},
+            {"RibbonTab3", "BarButtonQuit", "退出当前页"},
+            {"RibbonTab4", "BarLargeButtonAppend", "新建"},
+            {"RibbonTab4", "BarLargeButtonModify", "修改"},
+            {"RibbonTab4", "BarLargeButtonDelete", "删除"},
+            {"RibbonTab4", "BarLargeButtonSave", "保存"},
+            {"RibbonTab4", "BarLargeButtonCanel", "取消"},
+            {"RibbonTab4", "BarButtonExpand", "展开菜单"},
+            {"RibbonTab4", "BarButtonCollect", "收缩菜单"},
+            {"RibbonTab4", "BarComboType", "类型"},
+            {"RibbonTab4", "BarLargeButtonQuit", "退出"},
+            {"RibbonTab5", "EditThread", "计划线程"},
+            {"RibbonTab5", "ComboBoxPlan", "历史计划"},
+            {"RibbonTab5", "BarLargeButtonStartThread", "启动线程"},
+            {"RibbonTab5", "BarLargeButtonStopThread", "停止线程"},
+            {"RibbonTab5", "BarLargeButtonSavePlan", "保存计划"},
+            {"RibbonTab5", "BarLargeButtonDeletePlan", "删除计划"},
+            {"RibbonTab5", "BarLargeButtonExit", "退出"},
+        };
+        for (const auto& [tab, name, caption] : items)
+            QTest::newRow(name) << QString::fromLatin1(tab) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    }
+
+    void ribbonItemsHaveTheirNamesAndCaptions()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        TFm_Main main;
+        auto* page = main.findChild<RibbonPage*>(tab);
+        QVERIFY(page);
+        QWidget* item = page->findChild<QWidget*>(name);
+        QVERIFY2(item, qPrintable(name));
+        QCOMPARE(item->property("caption").toString(), caption);
+        if (auto* b = qobject_cast<QToolButton*>(item))
+            QCOMPARE(b->text(), caption);
+    }
+
+    void ribbonLayout()
+    {
+        TFm_Main main;
+        QCOMPARE(main.windowTitle(), QStringLiteral("Quorvane"));
+        const auto groups = [&](RibbonPage* page) {
+            QStringList captions;
+            for (const RibbonGroup* g : page->findChildren<RibbonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+                captions << g->caption();
+            return captions;
+        };
+        QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能"}));
+        QCOMPARE(groups(main.RibbonTab3), (QStringList{"操作", "其它"}));
+        QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 "}));
+        QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "其 它"}));
+
+        auto* type = main.findChild<RibbonRadioGroup*>("EditType");
+        QCOMPARE(type->item(0)->text(), QStringLiteral("以主表方式生成"));
+        QCOMPARE(type->item(1)->text(), QStringLiteral("以子表方式生成"));
+        QCOMPARE(type->value(), QStringLiteral("0"));
+        type->item(1)->click();
+        QCOMPARE(type->value(), QStringLiteral("1"));
+        QVERIFY(main.findChild<QAction*>("EditPathEllipsis"));
+        QCOMPARE(main.findChild<QLineEdit*>("EditUser")->width(), 174);
+        QCOMPARE(main.findChild<QLineEdit*>("EditPath")->width(), 343);
+        QCOMPARE(main.findChild<QComboBox*>("BarComboType")->width(), 96);
+        QVERIFY(main.findChild<QComboBox*>("EditTable")->isEditable());
+        auto* threads = main.findChild<QSpinBox*>("EditThread");
+        QCOMPARE(threads->minimum(), 1);
+        QCOMPARE(threads->maximum(), 4000);
+        QCOMPARE(threads->value(), 1000);
+        QCOMPARE(main.findChild<QAction*>("BarButtonBlue")->text(), QStringLiteral("蓝色"));
+        QCOMPARE(main.findChild<QAction*>("BarButtonSilver")->text(), QStringLiteral("金色"));
+        QCOMPARE(main.findChild<QMenu*>("BarSubItemStyle")->title(), QStringLiteral("样式"));
+
+        // At start only 配置管理 is shown, and selected; the contexts are assigned.
+        QCOMPARE(main.ribbon()->ShownTabCaptions(), QStringList{"配置管理"});
+        QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab1);
+        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextCode), QStringLiteral("Selection Tools"));
+        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextMenu), QStringLiteral("Base Selection"));
+        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextTest), QStringLiteral("Test Selection"));
+
+        // Status bar and timer.
+        QVERIFY(main.findChild<QWidget*>("StatusBar"));
+        QVERIFY(main.ProgressBar->isHidden());
+        QVERIFY(main.findChild<QWidget*>("StatusPanel1")->minimumWidth() >= 80);
+        QVERIFY(main.findChild<QWidget*>("StatusPanel2")->minimumWidth() >= 180);
+        QCOMPARE(main.Timer->interval(), 500);
+        QVERIFY(main.Timer->isActive());
+        QCOMPARE(main.StatusText(3), QStringLiteral("小写 数字 插入"));
+    }
+
+    void placedAtTheTopLeftOfTheScreen()
+    {
+        TFm_Main main;
+        const QRect s = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(main.geometry(), QRect(s.x(), s.y(), s.width(), s.height() - 10));
+    }
+
+    // Generator windows open anew on every click; the menu editor and the
+    // tester window once, later clicks bring them to the front without a wait window.
+    void openingAndActivatingChildren()
+    {
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+
+        button(main, "BarLargeButtonCode")->click();
+        QCOMPARE(waitsAtCreation, 1);
+        button(main, "BarLargeButtonCode")->click();
+        QCOMPARE(created, 2);
+        settle();
+
+        button(main, "BarLargeButtonMenu")->click();
+        QCOMPARE(created, 3);
+        QCOMPARE(waitsAtCreation, 1);
+        QWidget* menu = main.ActiveChild();
+        QCOMPARE(menu->objectName(), QStringLiteral("Fm_Menu"));
+        QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
+        settle();
+
+        button(main, "BarLargeButtonCreateThread")->click();
+        QCOMPARE(created, 4);
+        QCOMPARE(main.ActiveChild()->objectName(), QStringLiteral("Fm_Test"));
+        settle();
+
+        button(main, "BarLargeButtonMenu")->click();
+        QCOMPARE(created, 4);
+        QVERIFY(TFm_Wait::OpenWindows().isEmpty());
+        QCOMPARE(main.ActiveChild(), menu);
+        QCOMPARE(main.Children().size(), 4);
+
+        // The name matches with or without the leading T, in any case.
+        QVERIFY(main.ActivateChild("tfm_test"));
+        QCOMPARE(main.ActiveChild()->objectName(), QStringLiteral("Fm_Test"));
+        QVERIFY(main.ActivateChild("FM_MENU"));
+        QCOMPARE(main.ActiveChild(), menu);
+        QVERIFY(!main.ActivateChild("TFm_Other"));
+    }
+
+    void contextsFollowTheChildWindows()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        Ribbon* ribbon = main.ribbon();
+
+        button(main, "BarLargeButtonMenu")->click();
+        QCOMPARE(ribbon->ShownTabCaptions(), (QStringList{"配置管理", "菜单"}));
+        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab4);
+        QCOMPARE(ribbon->ContextCaption(TFm_Main::ContextMenu), QStringLiteral("菜单管理"));
+
+        button(main, "BarLargeButtonCreateThread")->click();
+        QCOMPARE(ribbon->ShownTabCaptions(), (QStringList{"配置管理", "菜单", "测试管理"}));
+        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab5);
+        QCOMPARE(ribbon->ContextCaption(TFm_Main::ContextTest), QStringLiteral("压力测试"));
+
+        // Back to the menu editor: its tab is selected again.
+        QVERIFY(main.ActivateChild("TFm_Menu"));
+        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab4);
+
+        // 退出 on 菜单 closes only the active child, without a question.
+        button(main, "BarLargeButtonQuit")->click();
+        settle();
+        QCOMPARE(closes, 1);
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(!ribbon->IsContextVisible(TFm_Main::ContextMenu));
+        QVERIFY(ribbon->IsContextVisible(TFm_Main::ContextTest));
+        QCOMPARE(main.Children().size(), 1);
+
+        main.ActivateChild("TFm_Test");
+        button(main, "BarLargeButtonExit")->click();
+        settle();
+        QCOMPARE(closes, 2);
+        QVERIFY(main.Children().isEmpty());
+        QCOMPARE(ribbon->ShownTabCaptions(), QStringList{"配置管理"});
+        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab1);
+
+        // The exit commands with no child window open do nothing.
+        main.CloseActiveChild();
+        button(main, "BarButtonQuit")->click();
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(main.isVisible());
+    }
+
+    // Two generator windows: closing one leaves 操作 with the other one.
+    void closingOneOfTwoGeneratorWindows()
+    {
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        button(main, "BarLargeButtonCode")->click();
+        button(main, "BarLargeButtonCode")->click();
+        settle();
+        main.CloseActiveChild();
+        settle();
+        QCOMPARE(main.Children().size(), 1);
+        QCOMPARE(main.ActiveChild(), main.Children().first());
+        QVERIFY(main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+        main.CloseActiveChild();
+        settle();
+        QVERIFY(!main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+    }
+
+    void exitAsksForConfirmation()
+    {
+        ScriptedBoxes boxes;
+        boxes.answers = {false, true};
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        button(main, "BarLargeButtonMenu")->click();
+        QSignalSpy closed(&main, &TFm_Main::Closed);
+
+        button(main, "BarLargeButtonSystemExit")->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, Kind::Question);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定退出?"));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("提示"));
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.Children().size(), 1);
+        QCOMPARE(closed.count(), 0);
+
+        main.close();   // the close box
+        QCOMPARE(boxes.shown.size(), 2);
+        QVERIFY(!main.isVisible());
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closes, 0);
+    }
+
+    // Status panel 0 keeps other texts while no tester window is shown, shows
+    // the statistics while it is, and is emptied once when it goes away.
+    void timerWritesPanelZeroOnlyForTheTester()
+    {
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        main.SetStatusText(0, QStringLiteral("代码生成完成."));
+        main.TimerTimer();
+        QCOMPARE(main.StatusText(0), QStringLiteral("代码生成完成."));
+
+        QWidget* tester = main.OpenChild("TFm_Test");
+        auto* maxLabel = new QLabel(tester);
+        maxLabel->setObjectName("LabelMaxTimer");
+        auto* minLabel = new QLabel(tester);
+        minLabel->setObjectName("LabelMinTimer");
+        QCOMPARE(main.FTestWindow.data(), tester);
+        main.RunStats().AddResult("00:00:01.047", "ok", "", "ok", 1047000);
+        main.RunStats().AddResult("00:00:00.020", "boom", "refused", "ok", 20000);
+        main.TimerTimer();
+        QCOMPARE(main.StatusText(0), QStringLiteral("线程数:2 (成功:1/失败:1/异常:1)"));
+        QCOMPARE(maxLabel->text(), QStringLiteral("最大耗时: 00:00:01.047"));
+        QCOMPARE(minLabel->text(), QStringLiteral("最小耗时: 00:00:00.020"));
+
+        main.CloseActiveChild();
+        settle();
+        QVERIFY(main.FTestWindow.isNull());
+        main.TimerTimer();
+        QCOMPARE(main.StatusText(0), QString());
+        main.SetStatusText(0, QStringLiteral("正在生成代码......"));
+        main.TimerTimer();
+        QCOMPARE(main.StatusText(0), QStringLiteral("正在生成代码......"));
+    }
+
+    // Destroying the main window takes its children without their close handlers.
+    void destructionSkipsChildCloseHandlers()
+    {
+        QPointer<QWidget> child;
+        {
+            TFm_Main main;
+            registerChildren(main);
+            main.show();
+            child = main.OpenChild("TFm_Menu");
+            QVERIFY(child);
+            QCOMPARE(Fm_Main, &main);
+        }
+        QVERIFY(child.isNull());
+        QCOMPARE(closes, 0);
+        QVERIFY(!Fm_Main);
+    }
+
+    void unregisteredChildKindSaysSo()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        button(main, "BarLargeButtonCode")->click();
+        QCOMPARE(boxes.count(Kind::Information), 1);
+        QVERIFY(main.Children().isEmpty());
+    }
+
+    void logoStaysInTheHelpPageCorner()
+    {
+        TFm_Main main;
+        main.show();
+        button(main, "ApplicationButton")->click();
+        QVERIFY(main.HelpPage()->isVisible());
+        for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
+            main.resize(size);
+            QCOMPARE(main.HelpPage()->geometry(), main.rect());
+            QCOMPARE(main.LogoImage()->geometry().bottomRight(), main.HelpPage()->rect().bottomRight());
+        }
+        main.findChild<QToolButton*>("HelpBack")->click();
+        QVERIFY(!main.HelpPage()->isVisible());
+    }
+
+    void keyboardPanelFollowsTheKeys()
+    {
+        TFm_Main main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto* edit = main.findChild<QLineEdit*>("EditUser");
+        main.ActivateContext(TFm_Main::ContextCode);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_CapsLock);
+        QVERIFY(main.CapsLockOn());
+        QTest::keyClick(edit, Qt::Key_A, Qt::NoModifier);   // types "a": Caps Lock is off after all
+        QVERIFY(!main.CapsLockOn());
+        QTest::keyClick(edit, Qt::Key_Insert);
+        QCOMPARE(main.StatusText(3), QStringLiteral("小写 数字 覆盖"));
+    }
+
+    void rowIndicatorNumbersFollowTheDisplayOrder()
+    {
+        QStandardItemModel model(4, 1);
+        for (int r = 0; r < 4; ++r)
+            model.setItem(r, 0, new QStandardItem(QString(QChar('a' + r))));
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        QTableView view;
+        view.setModel(&proxy);
+        InstallRowIndicator(&view);
+        auto* header = qobject_cast<RowIndicatorHeader*>(view.verticalHeader());
+        QVERIFY(header);
+
+        const auto numbers = [&] {
+            QList<int> n;
+            for (int i = 0; i < 4; ++i)
+                n << header->DisplayNumber(i);
+            return n;
+        };
+        QCOMPARE(numbers(), (QList<int>{1, 2, 3, 4}));
+        view.sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(numbers(), (QList<int>{1, 2, 3, 4}));
+        // Rows moved by the user and hidden rows: position among displayed rows.
+        header->moveSection(0, 3);
+        view.setRowHidden(1, true);
+        QCOMPARE(numbers(), (QList<int>{3, 0, 1, 2}));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main.moc"
