@@ -1,0 +1,69 @@
+// Against a real Oracle, only when QUORVANE_TEST_ORACLE=user/password@host:port:SID is set.
+#include "frame/AppPaths.h"
+#include "frame/DataModule.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
+{
+    const QString spec = qEnvironmentVariable("QUORVANE_TEST_ORACLE");
+    if (spec.isEmpty())
+        GTEST_SKIP() << "QUORVANE_TEST_ORACLE (user/password@host:port:SID) is not set: live Oracle test skipped";
+    const qsizetype slash = spec.indexOf(u'/');
+    const qsizetype at = spec.lastIndexOf(u'@');
+    const QStringList server = spec.mid(at + 1).split(u':');
+    ASSERT_TRUE(slash > 0 && at > slash && server.size() == 3) << "expected user/password@host:port:SID";
+    const QString user = spec.left(slash);
+    const QString password = spec.mid(slash + 1, at - slash - 1);
+
+    QTemporaryDir dir;
+    SetAppPaths(dir.path(), QStringLiteral("quorvane"));
+    TDBA dba;
+    dba.TargetConnectOptions = QStringLiteral("QORACLEBRIDGE_SCRIPT=" QUORVANE_SOURCE_DIR "/oracle-bridge/bridge.js");
+    QString box;
+    dba.OnConnectError = [&](const QString& text, const QString&) { box = text; };
+    ASSERT_TRUE(dba.ConnectTarget(server[0], server[1], user, password, server[2])) << box.toStdString();
+
+    QSqlQuery q(dba.UniConnection());
+    ASSERT_TRUE(q.exec("select 1.5 as n, to_char(12345678901234567890) as big, null as z, sysdate as d from dual"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("N").toString(), "1.5");
+    EXPECT_EQ(q.value("BIG").toString(), "12345678901234567890");
+    EXPECT_TRUE(q.isNull(2));
+    EXPECT_EQ(q.value("D").toString().size(), 19) << "YYYY-MM-DD HH24:MI:SS";
+
+    const QStringList tables = dba.TargetTableNames();
+    if (!tables.isEmpty()) {
+        ASSERT_TRUE(q.prepare("select COLUMN_NAME, DATA_TYPE,DATA_LENGTH, DATA_PRECISION, DATA_SCALE, upper(NULLABLE) as "
+                              "NULLABLE, CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
+                              "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID"));
+        q.bindValue(":owner", user);
+        q.bindValue(":tname", tables.first());
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        int columns = 0;
+        while (q.next()) {
+            ++columns;
+            EXPECT_FALSE(q.value("COLUMN_NAME").toString().isEmpty());
+            EXPECT_TRUE(q.value("NULLABLE").toString() == "Y" || q.value("NULLABLE").toString() == "N");
+        }
+        EXPECT_GT(columns, 0) << tables.first().toStdString();
+    }
+
+    ASSERT_TRUE(q.exec("select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status "
+                       "from v$session ) temp group by status"))
+        << q.lastError().text().toStdString();
+    int statuses = 0;
+    while (q.next()) {
+        ++statuses;
+        EXPECT_GT(q.value("NUM").toInt(), 0);
+    }
+    EXPECT_GT(statuses, 0);
+    ASSERT_TRUE(q.exec("select to_char(value) as value from v$parameter where name = 'processes'"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value("value").toInt(), 0);
+}
