@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -231,4 +232,21 @@ TEST(LoadTestEngine, LinesOfAReleasedSinkAreDropped)
     ASSERT_TRUE(run->WaitIdle(60s));
     EXPECT_EQ(run->Statistics().RequestCount, 5);
     EXPECT_EQ(run->Statistics().SuccessCount, 5);
+}
+
+TEST(LoadTestEngine, ResetRaisesTheOpenFileLimitToTheHardLimit)
+{
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    if (original.rlim_max < 2048 || original.rlim_max == RLIM_INFINITY)
+        GTEST_SKIP() << "hard limit too low or unlimited here";
+    rlimit lowered = original;
+    lowered.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    TLoadTestRun run;
+    run.Reset();
+    rlimit now{};
+    getrlimit(RLIMIT_NOFILE, &now);
+    EXPECT_EQ(now.rlim_cur, original.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &original);
 }
