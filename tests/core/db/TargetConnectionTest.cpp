@@ -72,6 +72,15 @@ TEST_F(TargetConnectionTest, NothingListeningFailsQuicklyWithTheDriverMessage)
     }
 }
 
+TEST_F(TargetConnectionTest, HelperCopiedBesideTheExecutablesFindsItsDriverModule)
+{
+    // No options: the program's own layout, AppDir/oracle-bridge/bridge.js.
+    SetAppPaths(QStringLiteral(QUORVANE_BINARY_DIR), QStringLiteral("quorvane"));
+    EXPECT_FALSE(dba.ConnectTarget("127.0.0.1", "1", "scott", "tiger", "ORCL"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("连接失败...|连接失败.   原因: NJS-503:"))) << boxes[0].toStdString();
+}
+
 TEST_F(TargetConnectionTest, NonIntegerPortFailsBeforeAnyAttemptAndLeavesTargetClosed)
 {
     dba.TargetConnectOptions = kFakeHelper;
