@@ -26,5 +26,9 @@ demo: configure
 		--class User --package com.example.shop --author demo
 	@ls -l demo-out
 
+run: configure
+	cmake --build $(BUILD) --target quorvane oracle_bridge_copy
+	$(BUILD)/quorvane
+
 clean:
 	rm -rf $(BUILD)
