@@ -129,6 +129,13 @@ function createBridge(options = {}) {
     const sid = checkText('sid', req.sid ?? '');
     const user = checkText('user', req.user ?? '');
     const password = checkText('password', req.password ?? '');
+    // The values go into the connect descriptor: characters of its syntax
+    // would change which server or service is reached.
+    for (const [name, value] of [['host', host], ['port', port], ['sid', sid]]) {
+      if (/[()=]/.test(value)) {
+        throw new Error(`Invalid ${name} "${value}": it must not contain "(", ")" or "="`);
+      }
+    }
     await closeConnection();
     const db = oracledb();
     const driverSeconds = Math.max(1, Math.ceil(timeoutSeconds)); // the driver takes whole seconds

@@ -139,6 +139,24 @@ test('failures answer with the driver\'s own message and the bridge keeps servin
   await b.end();
 });
 
+test('descriptor syntax in host, port or SID is refused before any attempt', async () => {
+  const db = fakeOracledb({ execute: () => ({}) });
+  const b = startBridge(db);
+  const cases = [
+    [{ host: 'db1)(ADDRESS=(HOST=other' }, 'Invalid host "db1)(ADDRESS=(HOST=other": it must not contain "(", ")" or "="'],
+    [{ port: '1521)(X=1' }, 'Invalid port "1521)(X=1": it must not contain "(", ")" or "="'],
+    [{ sid: 'ORCL)(SERVICE_NAME=x' }, 'Invalid sid "ORCL)(SERVICE_NAME=x": it must not contain "(", ")" or "="'],
+  ];
+  for (const [change, error] of cases) {
+    assert.deepStrictEqual(await b.send({ ...CONNECT, ...change }), { ok: false, error });
+  }
+  assert.strictEqual(db.calls.connect.length, 0);
+  // an empty SID is left for the server to refuse
+  assert.deepStrictEqual(await b.send({ ...CONNECT, sid: '' }), { ok: true });
+  assert.match(db.calls.connect[0].connectString, /\(SID=\)\)\)$/);
+  await b.end();
+});
+
 test('a refused login answers the server text', async () => {
   const db = fakeOracledb({ connect: async () => { throw new Error('ORA-01017: invalid credential or not authorized; logon denied'); } });
   const b = startBridge(db);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -195,4 +196,18 @@ TEST_F(BridgeDriverTest, PasswordOnlyOnThePipeAndCloseEndsTheHelper)
     ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/proc/") + pid));
     db.close();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + pid)) << "helper still running after close()";
+}
+
+TEST_F(BridgeDriverTest, HelperKilledBetweenStatementsIsNoticedOnTheNextOne)
+{
+    QSqlDatabase db = OpenFake();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select whoami")));
+    ASSERT_TRUE(q.next());
+    const QString pid = q.value(0).toString();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-9"), pid}), 0);
+    EXPECT_FALSE(q.exec(QStringLiteral("select rows 1")));
+    EXPECT_TRUE(q.lastError().text().startsWith(QStringLiteral("Oracle 连接助手意外终止, 连接已断开.")))
+        << q.lastError().text().toStdString();
+    EXPECT_FALSE(db.isOpen());
 }
