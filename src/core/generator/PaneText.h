@@ -17,7 +17,8 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 
 class PaneText {
 public:
-    void Clear() { text_.clear(); }
+    // Keeps the buffer: a run refills every pane with texts of about the same size.
+    void Clear() { text_.resize(0); }
     void Append(const QString& item);
     void AppendList(const QStringList& lines);
     const QString& Text() const { return text_; }
