@@ -1,7 +1,92 @@
+// quorvane-cli read-table: the generator window's 读取表信息 without windows.
+// Connects to Oracle from section System of the settings file as the login
+// does (the password only ever comes from there, decrypted), keeps the rows
+// in the local store, and lists them.
 #include "CliCommands.h"
 #include "CliSupport.h"
+#include "ReadTableRun.h"
 
-int CmdReadTable(const QStringList&)
+#include "frame/AppError.h"
+#include "frame/AppPaths.h"
+#include "frame/DataModule.h"
+#include "frame/LocalStore.h"
+#include "frame/PasswordCipher.h"
+#include "frame/SettingsFile.h"
+#include "generator/ColumnStore.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+namespace {
+
+const char kReadTableUsage[] =
+    "usage: quorvane-cli read-table --table NAME [--settings FILE.ini] [--store FILE.db]\n"
+    "  --settings  connection settings, section System (default: <cli dir>/quorvane-cli.ini)\n"
+    "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
+    "  prints one line per stored row: name, type, title, length, not-null (1/0), tab-separated\n";
+
+// Opens the local store file on the "SQLite" connection, creating missing tables.
+void OpenLocalStore(const QString& path)
 {
-    return UsageError(QStringLiteral("read-table is not available in this build yet"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw AppError(QStringLiteral("本地数据库 \"%1\" 无法打开: %2").arg(path, SqlErrorText(db.lastError())));
+    EnsureLocalStoreSchema(db);
+}
+
+// StartConnection over the given settings file: section System, password
+// decrypted with the CipherKey setting.
+bool Connect(TDBA& dba, const SettingsFile& settings)
+{
+    const QString section = QStringLiteral("System");
+    const QString host = settings.ReadString(section, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
+    const QString port = settings.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
+    const QString user = settings.ReadString(section, QStringLiteral("User"), QString());
+    const QString stored = settings.ReadString(section, QStringLiteral("Password"), QString());
+    const QString instance = settings.ReadString(section, QStringLiteral("SID"), QString());
+    const QString password = DecryptText(stored, CipherKeyText(settings), 0);
+    return dba.ConnectTarget(host, port, user, password, instance);
+}
+
+} // namespace
+
+int CmdReadTable(const QStringList& args)
+{
+    const CliArgs cli(args, {QStringLiteral("table"), QStringLiteral("settings"), QStringLiteral("store")},
+                      {QStringLiteral("help")});
+    if (!cli.ok())
+        return UsageError(cli.error());
+    if (cli.has(QStringLiteral("help"))) {
+        Out(QString::fromLatin1(kReadTableUsage));
+        return 0;
+    }
+    if (!cli.positional().isEmpty())
+        return UsageError(QStringLiteral("read-table takes no argument %1").arg(cli.positional().first()));
+    const QString table = cli.value(QStringLiteral("table"));
+    if (table.isEmpty())
+        return UsageError(QStringLiteral("read-table needs --table NAME"));
+    const QString settingsPath = cli.value(QStringLiteral("settings"), SettingsFilePath());
+    if (!QFileInfo(settingsPath).isFile())
+        return UsageError(QStringLiteral("settings file %1 not found; give --settings FILE.ini with section System "
+                                         "(IP, Port, User, Password, SID)")
+                              .arg(settingsPath));
+    const QString storePath = cli.value(QStringLiteral("store"), LocalStorePath());
+    const SettingsFile settings(settingsPath);
+
+    TDBA dba;
+    dba.OnConnectError = [](const QString& text, const QString&) { Err(text + QLatin1Char('\n')); };
+    try {
+        OpenLocalStore(storePath);
+    } catch (const AppError& e) {
+        return UsageError(e.message());
+    }
+    try {
+        if (!Connect(dba, settings))
+            return 1; // "连接失败.   原因: " and the driver's message are on stderr
+    } catch (const AppError& e) {
+        // a port that is not a number, a stored password the cipher rejects
+        return UsageError(QStringLiteral("%1: %2").arg(settingsPath, e.message()));
+    }
+    return ReadTableAndPrint(table, settings);
 }

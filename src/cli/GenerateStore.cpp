@@ -1,8 +1,65 @@
-// Rows of `generate --store`: read from the local store's sys_column.
+// Rows of `generate --store`: read from the local store's sys_column, with
+// the page generators' write-backs stored back into the same file, as a run
+// in the generator window stores them.
 #include "GenerateInput.h"
 
-bool ReadStoreRows(const QString&, const QString&, GenerateRows&, QString& error)
+#include "frame/AppError.h"
+#include "generator/ColumnStore.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace {
+
+const QString kConnection = QStringLiteral("quorvane-cli-store");
+
+// Owns the store connection for as long as the run may write back to it.
+class StoreFileWriter : public ColumnRowWriter {
+public:
+    StoreFileWriter() : store_(kConnection) {}
+    ~StoreFileWriter() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    void StoreRow(const ColumnConfig& row) override { store_.StoreRow(row); }
+    const ColumnStore& store() const { return store_; }
+
+private:
+    ColumnStore store_;
+};
+
+} // namespace
+
+bool ReadStoreRows(const QString& storePath, const QString& table, GenerateRows& out, QString& error)
 {
-    error = QStringLiteral("--store is not available in this build yet; use --columns FILE.json");
-    return false;
+    // An existing file only: SQLite would otherwise create an empty one.
+    if (!QFileInfo(storePath).isFile()) {
+        error = QStringLiteral("store file %1 does not exist").arg(storePath);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        db.setDatabaseName(storePath);
+    }
+    auto writer = std::make_unique<StoreFileWriter>();
+    {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (!db.open()) {
+            error = QStringLiteral("cannot open store file %1: %2").arg(storePath, SqlErrorText(db.lastError()));
+            return false;
+        }
+    }
+    try {
+        out.rows = writer->store().Rows(table);
+    } catch (const AppError& e) {
+        error = QStringLiteral("cannot read the rows of table %1 from %2: %3").arg(table, storePath, e.message());
+        return false;
+    }
+    out.writer = std::move(writer);
+    return true;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The part of `quorvane-cli read-table` that runs once both connections are
+// open: the headless 读取表信息.
+
+#include <QString>
+
+class SettingsFile;
+
+// Reads `table` as the generator window's read does -- owner = key User of
+// section System, rows from the local store ("SQLite") or, on the first read,
+// from the catalogue on "UniConnection" -- with section Code of `settings`
+// loaded first and saved after the read, then prints one line per stored row:
+//   FieldName <TAB> FieldType <TAB> Title <TAB> Validate_Length <TAB> Validate_NotNull (1/0)
+// (an unset length prints as empty text). Returns the exit code: 0, or 1 with
+// the database's message on stderr when either database fails.
+int ReadTableAndPrint(const QString& table, const SettingsFile& settings);

@@ -1,0 +1,95 @@
+// read-table once connected: the read goes through the table reader into the
+// local store and every stored row is printed.
+
+#include "StoreTestSupport.h"
+
+#include "CatalogueFixture.h"
+#include "ReadTableRun.h"
+#include "frame/SettingsFile.h"
+#include "generator/ColumnStore.h"
+
+namespace {
+
+const QString kCode = QStringLiteral("Code");
+
+class ReadTableRunTest : public LocalStoreTest {
+protected:
+    void SetUp() override
+    {
+        LocalStoreTest::SetUp();
+        catalogue = OpenCatalogueFixture();
+        const QString owner = QStringLiteral("APP");
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false, QStringLiteral("主键"));
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("USER_NAME"), QStringLiteral("VARCHAR2"), 100, false, QStringLiteral("用户名"));
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("BIRTHDAY"), QStringLiteral("DATE"), 7, true);
+        settings = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("other.ini")));
+        settings->WriteString(QStringLiteral("System"), QStringLiteral("User"), QStringLiteral("app"));
+        settings->WriteString(kCode, QStringLiteral("ClassName"), QStringLiteral("User"));
+        settings->WriteString(kCode, QStringLiteral("TableName"), QStringLiteral("OLD"));
+    }
+    void TearDown() override
+    {
+        catalogue = QSqlDatabase();
+        CloseCatalogueFixture();
+        LocalStoreTest::TearDown();
+    }
+
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+    Run run(const QString& table)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = ReadTableAndPrint(table, *settings);
+        std::string out = testing::internal::GetCapturedStdout();
+        return {code, out, testing::internal::GetCapturedStderr()};
+    }
+
+    QSqlDatabase catalogue;
+    std::unique_ptr<SettingsFile> settings;
+};
+
+} // namespace
+
+TEST_F(ReadTableRunTest, PrintsOneLinePerStoredRowAndReusesThemLater)
+{
+    Run r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
+                     "user_name\tVARCHAR2\t用户名\t100\t1\n"
+                     "birthday\tDATE\t\t20\t0\n");
+    // Section Code of the given settings file is saved as after a read in the window.
+    EXPECT_EQ(settings->ReadString(kCode, QStringLiteral("TableName"), {}), QStringLiteral("T_USER"));
+    EXPECT_EQ(settings->ReadString(kCode, QStringLiteral("ClassName"), {}), QStringLiteral("User"));
+
+    // Later reads list the stored rows as the user left them; no catalogue needed.
+    ColumnStore store;
+    ColumnRows rows = store.Rows(QStringLiteral("T_USER"));
+    rows[2].Title = QStringLiteral("生日");
+    rows[2].Validate_Length.reset();
+    store.Update(rows[2]);
+    catalogue = QSqlDatabase();
+    CloseCatalogueFixture();
+    r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
+                     "user_name\tVARCHAR2\t用户名\t100\t1\n"
+                     "birthday\tDATE\t生日\t\t0\n");
+}
+
+TEST_F(ReadTableRunTest, NoColumnsAndDatabaseErrors)
+{
+    Run r = run(QStringLiteral("T_NONE"));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane-cli: table T_NONE of owner app has no columns\n");
+
+    FixtureExec(catalogue, QStringLiteral("drop table ALL_TAB_COLUMNS"));
+    r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane-cli: no such table: ALL_TAB_COLUMNS\n");
+}
