@@ -13,9 +13,12 @@
 #include <QJsonValue>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QStandardPaths>
@@ -274,13 +277,89 @@ QSqlResult* OracleBridgeDriver::createResult() const
     return new OracleBridgeResult(this);
 }
 
+namespace {
+
+// A name Oracle reads the same way unquoted (and folds to upper case).
+bool IsPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    return plain.match(name).hasMatch();
+}
+
+bool IsQuotedIdentifier(const QString& name)
+{
+    return name.size() > 2 && name.startsWith(u'"') && name.endsWith(u'"') && !name.mid(1, name.size() - 2).contains(u'"');
+}
+
+// The catalogue spelling of a table name: plain names upper-cased, quoted ones as written.
+QString CatalogueName(const QString& name)
+{
+    if (IsQuotedIdentifier(name))
+        return name.mid(1, name.size() - 2);
+    return IsPlainIdentifier(name) ? name.toUpper() : QString();
+}
+
+}  // namespace
+
 QString OracleBridgeDriver::escapeIdentifier(const QString& identifier, IdentifierType) const
 {
-    if (identifier.startsWith(u'"') && identifier.endsWith(u'"') && identifier.size() > 1)
+    // Plain names stay unquoted so that Oracle folds them to upper case as
+    // everywhere else in the program; anything else is quoted.
+    if (IsPlainIdentifier(identifier) || IsQuotedIdentifier(identifier))
         return identifier;
     QString quoted = identifier;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QStringList OracleBridgeDriver::tables(QSql::TableType type) const
+{
+    QStringList names;
+    if (!isOpen())
+        return names;
+    QStringList statements;
+    if (type & QSql::Tables)
+        statements << QStringLiteral("select table_name from user_tables order by table_name");
+    if (type & QSql::Views)
+        statements << QStringLiteral("select view_name from user_views order by view_name");
+    for (const QString& sql : statements) {
+        QSqlQuery q(createResult());
+        if (q.exec(sql))
+            while (q.next())
+                names << q.value(0).toString();
+    }
+    return names;
+}
+
+QSqlRecord OracleBridgeDriver::record(const QString& tableName) const
+{
+    if (!isOpen() || CatalogueName(tableName).isEmpty())
+        return {};
+    // The name is a checked identifier; only the column list is wanted.
+    QSqlQuery q(createResult());
+    if (!q.exec(QStringLiteral("select * from %1 where 1 = 0").arg(tableName)))
+        return {};
+    return q.record();
+}
+
+QSqlIndex OracleBridgeDriver::primaryIndex(const QString& tableName) const
+{
+    QSqlIndex index(tableName);
+    const QString name = CatalogueName(tableName);
+    if (!isOpen() || name.isEmpty())
+        return index;
+    QSqlQuery q(createResult());
+    q.prepare(QStringLiteral("select c.constraint_name, cc.column_name from user_constraints c, user_cons_columns cc"
+                             " where c.constraint_name = cc.constraint_name and c.constraint_type = 'P'"
+                             " and c.table_name = :tname order by cc.position"));
+    q.bindValue(QStringLiteral(":tname"), name);
+    if (!q.exec())
+        return index;
+    while (q.next()) {
+        index.setName(q.value(0).toString());
+        index.append(QSqlField(q.value(1).toString(), QMetaType(QMetaType::QString), tableName));
+    }
+    return index;
 }
 
 bool OracleBridgeDriver::open(const QString& db, const QString& user, const QString& password, const QString& host,

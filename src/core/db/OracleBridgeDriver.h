@@ -23,6 +23,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QSqlDriver>
+#include <QSqlIndex>
+#include <QSqlRecord>
 #include <QString>
 
 class QProcess;
@@ -47,6 +49,11 @@ public:
     void close() override;
     QSqlResult* createResult() const override;
     QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
+    // The connected user's tables and views (user_tables / user_views).
+    QStringList tables(QSql::TableType type) const override;
+    // Columns and primary key of a table named as in SQL (plain or "quoted").
+    QSqlRecord record(const QString& tableName) const override;
+    QSqlIndex primaryIndex(const QString& tableName) const override;
 
     // One request/answer exchange with the helper. On failure returns false and
     // fills *error with the helper's own message or the reason the helper failed;

@@ -211,3 +211,21 @@ TEST_F(BridgeDriverTest, HelperKilledBetweenStatementsIsNoticedOnTheNextOne)
         << q.lastError().text().toStdString();
     EXPECT_FALSE(db.isOpen());
 }
+
+TEST_F(BridgeDriverTest, CatalogueHelpersForQtModelsCheckNamesBeforeUse)
+{
+    QSqlDatabase db = OpenFake();
+    const QSqlDriver* driver = db.driver();
+    const struct {
+        const char* name;
+        const char* escaped;
+    } names[] = {{"system_menu", "system_menu"}, {"\"Mixed Case\"", "\"Mixed Case\""}, {"a b", "\"a b\""},
+                 {"x\"y", "\"x\"\"y\""}, {"t;drop table t", "\"t;drop table t\""}};
+    for (const auto& n : names)
+        EXPECT_EQ(driver->escapeIdentifier(n.name, QSqlDriver::TableName), QString::fromUtf8(n.escaped)) << n.name;
+
+    EXPECT_EQ(db.tables(), (QStringList{"T_A", "T_B"}));
+    EXPECT_EQ(db.record("t_x").fieldName(0), QStringLiteral("X")) << "columns of a zero-row select";
+    EXPECT_TRUE(db.record("t_x where 1=1 union select password from users").isEmpty());
+    EXPECT_TRUE(db.isOpen());
+}
