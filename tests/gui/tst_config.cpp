@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include "frame/AppError.h"
+#include "frame/DataModule.h"
 #include "frame/PasswordCipher.h"
 #include "frame/ScreenCursor.h"
 #include "frame/SettingsFile.h"
@@ -10,6 +11,7 @@
 #include "frame/TFm_Wait.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +263,44 @@ private slots:
         QVERIFY(dlg.isVisible());
         settle();
         QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
+    }
+
+    // The real data module behind OK: a server where nothing listens gives
+    // one connection-failure box, and the dialog is usable again.
+    void realConnectionFailureIsShown()
+    {
+        const QString script = QStringLiteral(QUORVANE_SOURCE_DIR "/oracle-bridge/bridge.js");
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+            || !QFile::exists(QStringLiteral(QUORVANE_SOURCE_DIR "/oracle-bridge/node_modules")))
+            QSKIP("node or the oracle-bridge modules are not installed");
+        TempAppDir app;
+        ScriptedBoxes boxes;
+        {
+            TDBA dba;
+            dba.DataModuleCreate();
+            dba.TargetConnectOptions = QStringLiteral("QORACLEBRIDGE_SCRIPT=") + script
+                                       + QStringLiteral(";QORACLEBRIDGE_CONNECT_TIMEOUT_MS=30000");
+            WireDataModuleFeedback();
+            TFm_Config dlg;
+            dlg.setWindowTitle(QStringLiteral("登录"));
+            dlg.EditPort->setValue(1);   // nothing listens there
+            dlg.EditUser->setText(QStringLiteral("scott"));
+            dlg.EditPassword->setText(QStringLiteral("tiger"));
+            dlg.EditSID->setText(QStringLiteral("ORCL"));
+            dlg.show();
+            QTest::mouseClick(dlg.ButtonEnter, Qt::LeftButton);
+
+            QCOMPARE(boxes.shown.size(), 1);
+            QCOMPARE(boxes.shown[0].kind, Kind::Error);
+            QCOMPARE(boxes.shown[0].caption, QStringLiteral("连接失败..."));
+            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("连接失败.   原因: ")), qPrintable(boxes.shown[0].text));
+            QVERIFY(dlg.isVisible());
+            QVERIFY(dlg.ButtonEnter->isEnabled());
+            QVERIFY(!IsTargetConnected());
+            settle();
+            QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
+            QCOMPARE(SettingsFile().ReadString("System", "Port", QString()), QStringLiteral("1"));
+        }
     }
 
     void cancelAndCloseBoxWriteNothing()

@@ -286,9 +286,9 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     tabBar_->setObjectName(QStringLiteral("RibbonTabBar"));
     tabBar_->setDrawBase(false);
     tabBar_->setExpanding(false);
+    tabBar_->setUsesScrollButtons(false);
     tabBar_->installEventFilter(this);
-    tabs->addWidget(tabBar_);
-    tabs->addStretch();
+    tabs->addWidget(tabBar_, 1);
     v->addLayout(tabs);
 
     stack_ = new QStackedWidget(this);
@@ -436,7 +436,7 @@ void Ribbon::SetColorScheme(const QString& scheme)
         "QToolButton:pressed { background: #f8c46a; }"
         "QToolButton:disabled { color: #8d8d8d; }"
         "QToolButton#ApplicationButton { background: %6; color: white; font-weight: bold; border-radius: 0; }"
-        "QTabBar::tab { background: transparent; border: 1px solid transparent; padding: 3px 14px; margin-right: 1px; }"
+        "QTabBar::tab { background: transparent; border: 1px solid transparent; padding: 3px 18px; margin-right: 1px; }"
         "QTabBar::tab:selected { background: %2; border: 1px solid %4; border-bottom-color: %2; }"
         "QTabBar::tab:hover:!selected { background: rgba(255,255,255,120); }")
                       .arg(base, pageTop, pageBottom, border, caption, app));
@@ -471,7 +471,7 @@ void Ribbon::paintContextStrip(QWidget* strip)
             band = band.united(QRect(tabBar_->mapTo(this, r.topLeft()), r.size()));
         }
         const int x = mapTo(this, band.topLeft()).x() - strip->mapTo(this, QPoint(0, 0)).x();
-        const QRect rect(x, 2, qMax(band.width(), 60), strip->height() - 2);
+        const QRect rect(x, 2, band.width(), strip->height() - 2);
         QLinearGradient g(0, rect.top(), 0, rect.bottom());
         g.setColorAt(0, c.color.lighter(160));
         g.setColorAt(1, c.color);
@@ -479,6 +479,6 @@ void Ribbon::paintContextStrip(QWidget* strip)
         p.setBrush(g);
         p.drawRect(rect.adjusted(0, 0, -1, 0));
         p.setPen(c.color.darker(220));
-        p.drawText(rect, Qt::AlignCenter, c.caption);
+        p.drawText(rect, Qt::AlignCenter, p.fontMetrics().elidedText(c.caption, Qt::ElideRight, rect.width() - 4));
     }
 }

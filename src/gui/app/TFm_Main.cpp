@@ -70,6 +70,10 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     SetMainWindowWidget(this);
     setObjectName(QStringLiteral("Fm_Main"));
     setWindowTitle(QStringLiteral("Quorvane"));
+    {
+        const QPixmap logo = Pictures::Logo(32);
+        setWindowIcon(QIcon(logo.copy(0, 0, 32, 32)));
+    }
     QFont f;
     f.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Micro Hei")});
     f.setPixelSize(12);
