@@ -11,7 +11,7 @@ TLogsThread::TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer,
 
 void TLogsThread::Execute()
 {
-    run_->Stats.AddResult(FTimer, FMessage, FError, FSuccessText, elapsedMicros_);
+    run_->Stats->AddResult(FTimer, FMessage, FError, FSuccessText, elapsedMicros_);
 }
 
 void TLogsThread::Create(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,

@@ -9,10 +9,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 struct TRunShared {
-    TRunStats Stats;
+    explicit TRunShared(std::shared_ptr<TRunStats> stats) : Stats(std::move(stats)) {}
+
+    // The statistics the log writers update; shared with their owner.
+    const std::shared_ptr<TRunStats> Stats;
     // Written by the thread that drives the run, read by each worker once.
     std::atomic<bool> StopRequested{false};
     // Workers that found no stop request and went on to their request.

@@ -217,6 +217,27 @@ TEST(LoadTestEngine, UnexpectedWorkerFailureStillReachesTheStatistics)
     EXPECT_TRUE(sink->Take().worker.isEmpty());
 }
 
+TEST(LoadTestEngine, UpdatesStatisticsItWasGivenAndKeepsThemAliveForItsThreads)
+{
+    TestHttpServer server;
+    auto stats = std::make_shared<TRunStats>();
+    std::weak_ptr<TRunStats> watch = stats;
+    auto run = std::make_unique<TLoadTestRun>(stats);
+    run->Start(Plan(server.url("/ok"), "ok"), 3);
+    ASSERT_TRUE(run->WaitIdle(60s));
+    EXPECT_EQ(stats->Snapshot().SuccessCount, 3);
+
+    // Owner and engine go away while the requests are under way.
+    run->Start(Plan(server.url("/slow"), "ok"), 3);
+    run.reset();
+    stats.reset();
+    EXPECT_FALSE(watch.expired());
+    for (int i = 0; i < 600 && !watch.expired(); ++i)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(watch.expired()) << "the last thread releases the statistics";
+    EXPECT_EQ(server.seen().size(), 6u);
+}
+
 TEST(LoadTestEngine, LinesOfAReleasedSinkAreDropped)
 {
     TestHttpServer server;
