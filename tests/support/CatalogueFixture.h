@@ -19,7 +19,9 @@
 // spellings SQLite cannot parse (identifiers ending in '#', such as serial#) and
 // reports result column names in upper case, as Oracle does for unquoted names.
 // Everything else - named (:name) and positional (?) binds, numRowsAffected,
-// forward-only iteration - is SQLite's own behaviour.
+// forward-only iteration - is SQLite's own behaviour. Note that values keep
+// SQLite's types (a NUMBER column reads as an integer here) while the Oracle
+// driver hands every value over as text: read them with toString()/toInt().
 
 #include <QSqlDatabase>
 #include <QString>
