@@ -6,11 +6,13 @@
 #include "app/Ribbon.h"
 #include "app/RowIndicator.h"
 #include "app/TFm_Main.h"
+#include "frame/TFm_Config.h"
 #include "frame/TFm_Wait.h"
 #include "loadtest/RunStats.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -246,6 +248,8 @@ private slots:
         QCOMPARE(main.ActiveChild()->objectName(), QStringLiteral("Fm_Test"));
         QVERIFY(main.ActivateChild("FM_MENU"));
         QCOMPARE(main.ActiveChild(), menu);
+        QCOMPARE(main.ActiveChildOfClass("TFm_Menu"), menu);
+        QVERIFY(!main.ActiveChildOfClass("TFm_Code"));
         QVERIFY(!main.ActivateChild("TFm_Other"));
     }
 
@@ -389,6 +393,49 @@ private slots:
         QVERIFY(child.isNull());
         QCOMPARE(closes, 0);
         QVERIFY(!Fm_Main);
+    }
+
+    // 数据源 opens the data-source dialog modally over the main window.
+    void dataSourceCommandOpensTheDialog()
+    {
+        TempAppDir app;
+        ScriptedConnection conn;
+        TFm_Main main;
+        main.show();
+        QString caption, header;
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TFm_Config*>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            caption = dlg->windowTitle();
+            header = dlg->LabelCaption->text();
+            owner = dlg->parentWidget();
+            dlg->ButtonCancel->click();
+        });
+        button(main, "BarLargeButtonDB")->click();
+        QCOMPARE(caption, QStringLiteral("数据源配置"));
+        QCOMPARE(header, QStringLiteral("数据源配置"));
+        QCOMPARE(owner, &main);
+        QVERIFY(main.isVisible());
+        QVERIFY(!app.iniExists());
+    }
+
+    // 退出 of the application menu closes the active child only.
+    void applicationMenuExitClosesTheActiveChild()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        button(main, "BarLargeButtonMenu")->click();
+        main.ShowApplicationMenu(true);
+        button(main, "AppMenuExit")->click();
+        settle();
+        QCOMPARE(closes, 1);
+        QVERIFY(main.Children().isEmpty());
+        QVERIFY(!main.HelpPage()->isVisible());
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(main.isVisible());
     }
 
     void unregisteredChildKindSaysSo()

@@ -509,6 +509,12 @@ QWidget* TFm_Main::ActiveChild() const
     return sub ? sub->widget() : nullptr;
 }
 
+QWidget* TFm_Main::ActiveChildOfClass(const QString& className) const
+{
+    QWidget* child = ActiveChild();
+    return child && ChildClassName(child) == className ? child : nullptr;
+}
+
 QList<QWidget*> TFm_Main::Children() const
 {
     QList<QWidget*> list;

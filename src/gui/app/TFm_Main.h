@@ -55,6 +55,9 @@ public:
     // without its leading "T", to the front (case-insensitive); false if none.
     bool ActivateChild(const QString& className);
     QWidget* ActiveChild() const;
+    // The active child when it was created as `className`, else null: the
+    // commands of a contextual tab act only on a child of their own kind.
+    QWidget* ActiveChildOfClass(const QString& className) const;
     QList<QWidget*> Children() const;
     // Closes the active child window, if there is one, without a question.
     void CloseActiveChild();

@@ -3,6 +3,7 @@
 #include "frame/AppError.h"
 #include "frame/AppPaths.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -30,6 +31,10 @@ bool showDefault(const Request& r)
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("确定"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("取消"));
     return box.exec() == QMessageBox::Ok;
 }
 
