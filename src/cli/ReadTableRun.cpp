@@ -4,7 +4,6 @@
 
 #include "frame/AppError.h"
 #include "frame/SettingsFile.h"
-#include "generator/CodeSettings.h"
 #include "generator/TableReader.h"
 
 int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
@@ -15,7 +14,7 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
     RunState run;
     ColumnRows rows;
     try {
-        LoadCodeSettings(code, settings);
+        LoadCodeSettings(settings, code);
         code.FEditTable = table;
         TableReader reader(code, key, run, rows, settings);
         reader.ReadFieldsEvent(owner);

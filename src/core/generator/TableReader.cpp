@@ -1,7 +1,6 @@
 #include "generator/TableReader.h"
 
 #include "frame/AppError.h"
-#include "generator/CodeSettings.h"
 #include "generator/Naming.h"
 
 #include <QSqlQuery>
@@ -106,7 +105,7 @@ void TableReader::ReadFieldsEvent(const QString& OracleUser)
     key_.PanelIDVisible = !key_.isKey;
     call(callbacks.SetProgressVisible, false);
     call(callbacks.SetStatus, kReadDoneStatus);
-    SaveCodeSettings(settings_, settingsFile_);
+    SaveCodeSettings(settingsFile_, settings_);
 }
 
 void TableReader::ReadTableColumns(const QString& owner, const QString& table)
