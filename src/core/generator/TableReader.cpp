@@ -31,13 +31,6 @@ void call(const std::function<F>& f, auto&&... args)
     throw AppError(SqlErrorText(q.lastError()));
 }
 
-struct CatalogueRow {
-    QString name;
-    QString dataType;
-    int charLength = 0;
-    QString nullable;
-};
-
 QString javaKeyType(const QString& dataType)
 {
     return dataType == QLatin1String("NUMBER") ? QStringLiteral("BigDecimal") : QStringLiteral("String");
@@ -115,7 +108,7 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     // All catalogue rows are fetched first: the progress maximum needs their
     // number, and the comment lookups then run on a connection that has no
     // open result.
-    QList<CatalogueRow> columns;
+    QList<TableReader::CatalogueRow> columns;
     {
         QSqlQuery q(target());
         q.setForwardOnly(true);
@@ -127,7 +120,7 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
             fail(q);
         while (q.next()) {
             const QSqlRecord rec = q.record();
-            CatalogueRow c;
+            TableReader::CatalogueRow c;
             c.name = rec.value(QStringLiteral("COLUMN_NAME")).toString();
             c.dataType = rec.value(QStringLiteral("DATA_TYPE")).toString();
             c.charLength = rec.value(QStringLiteral("CHAR_COL_DECL_LENGTH")).toInt(); // null/missing -> 0
@@ -139,40 +132,61 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     }
     call(callbacks.SetProgressMax, int(columns.size()));
 
-    for (int i = 0; i < columns.size(); ++i) {
-        const CatalogueRow& c = columns[i];
-        const QString upper = AsciiUpper(c.name);
-        const bool isIdColumn = upper == kID;
-        if (isIdColumn) {
-            key_.isKey = true;
-            key_.EntityIDType = javaKeyType(c.dataType);
-        }
-        const bool system = IsSystemColumn(c.name);
-
-        ColumnConfig row;
-        row.TableName = table;
-        row.FieldName = AsciiLower(c.name);
-        row.FieldType = c.dataType;
-        row.Field = true;
-        row.Title = ReadColumnComment(c.name);
-        row.Import = !system;
-        row.Export = !system;
-        row.Search = !system;
-        row.List_Out = !system;
-        row.Edit_Out = !system;
-        row.Validate_NotRepeat = false;
-        row.Validate_Email = false;
-        row.List_FixOut = false;
-        row.Validate_NotNull = !isIdColumn && AsciiUpper(c.nullable) == QLatin1String("N");
-        row.Validate_Length = LengthRule(c.charLength, c.dataType);
-        store_.Append(row);
-        rows_ << row;
-        call(callbacks.RowsChanged);
-
-        call(callbacks.SetProgressPosition, i + 1);
-        key_.KeyList << upper;
-        call(callbacks.ProcessEvents);
+    // The rows go to the store in one transaction, which is committed also
+    // when a later column fails: rows already stored stay stored, but the
+    // store is not synced to disk once per column.
+    QSqlDatabase local = store_.database();
+    const bool inTransaction = local.transaction();
+    try {
+        for (int i = 0; i < columns.size(); ++i)
+            appendCatalogueColumn(columns[i], i, table);
+    } catch (...) {
+        if (inTransaction)
+            local.commit();
+        throw;
     }
+    if (inTransaction && !local.commit()) {
+        const QString text = SqlErrorText(local.lastError());
+        local.rollback();
+        rows_ = store_.Rows(settings_.FEditTable);
+        call(callbacks.RowsChanged);
+        throw AppError(text);
+    }
+}
+
+void TableReader::appendCatalogueColumn(const CatalogueRow& c, int index, const QString& table)
+{
+    const QString upper = AsciiUpper(c.name);
+    const bool isIdColumn = upper == kID;
+    if (isIdColumn) {
+        key_.isKey = true;
+        key_.EntityIDType = javaKeyType(c.dataType);
+    }
+    const bool system = IsSystemColumn(c.name);
+
+    ColumnConfig row;
+    row.TableName = table;
+    row.FieldName = AsciiLower(c.name);
+    row.FieldType = c.dataType;
+    row.Field = true;
+    row.Title = ReadColumnComment(c.name);
+    row.Import = !system;
+    row.Export = !system;
+    row.Search = !system;
+    row.List_Out = !system;
+    row.Edit_Out = !system;
+    row.Validate_NotRepeat = false;
+    row.Validate_Email = false;
+    row.List_FixOut = false;
+    row.Validate_NotNull = !isIdColumn && AsciiUpper(c.nullable) == QLatin1String("N");
+    row.Validate_Length = LengthRule(c.charLength, c.dataType);
+    store_.Append(row);
+    rows_ << row;
+    call(callbacks.RowsChanged);
+
+    call(callbacks.SetProgressPosition, index + 1);
+    key_.KeyList << upper;
+    call(callbacks.ProcessEvents);
 }
 
 QString TableReader::ReadColumnComment(const QString& column) const

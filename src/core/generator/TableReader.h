@@ -81,8 +81,17 @@ public:
 
     const ColumnStore& store() const { return store_; }
 
+    // One row of the ALL_TAB_COLUMNS statement.
+    struct CatalogueRow {
+        QString name;
+        QString dataType;
+        int charLength = 0; // CHAR_COL_DECL_LENGTH; missing reads as 0
+        QString nullable;
+    };
+
 private:
     QSqlDatabase target() const;
+    void appendCatalogueColumn(const CatalogueRow& column, int index, const QString& table);
 
     GenerationSettings& settings_;
     KeyState& key_;
