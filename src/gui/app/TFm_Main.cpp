@@ -98,7 +98,7 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     placeOnScreen();
 
     ribbon_->SelectTab(RibbonTab1);
-    FRunStats = std::make_unique<TRunStats>();
+    FRunStats = std::make_shared<TRunStats>();
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));

@@ -75,9 +75,11 @@ public:
     QProgressBar* ProgressBar = nullptr;
 
     // The load test's run statistics with their LogLock: created with this
-    // window and deleted with it, after its child windows. The tester window
-    // runs its workers against these.
+    // window and released with it, after its child windows. The tester window
+    // hands SharedRunStats() to the load-test engine, whose worker and log
+    // writer threads keep the statistics alive until they are done.
     TRunStats& RunStats() const { return *FRunStats; }
+    const std::shared_ptr<TRunStats>& SharedRunStats() const { return FRunStats; }
     std::mutex& LogLock() const;
 
     // The tester window, once created (cleared when it is destroyed).
@@ -145,7 +147,7 @@ private:
     QLabel* logo_ = nullptr;
     QHash<QString, ChildKind> kinds_;
     QPointer<QMdiSubWindow> lastActive_;
-    std::unique_ptr<TRunStats> FRunStats;
+    std::shared_ptr<TRunStats> FRunStats;
     bool testerWasShown_ = false;
     bool capsLock_ = false;
     bool insert_ = true;
