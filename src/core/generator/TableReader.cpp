@@ -65,9 +65,13 @@ TableReader::TableReader(GenerationSettings& settings, KeyState& key, RunState& 
 
 QSqlDatabase TableReader::target() const
 {
-    if (!QSqlDatabase::contains(targetConnection_))
-        throw AppError(QStringLiteral("数据库连接 %1 不存在, 请先连接数据库.").arg(targetConnection_));
-    return QSqlDatabase::database(targetConnection_, false);
+    // A closed connection has no message of its own ("Driver not loaded" at
+    // best), so say what is wrong and what to do.
+    QSqlDatabase db = QSqlDatabase::contains(targetConnection_) ? QSqlDatabase::database(targetConnection_, false)
+                                                                 : QSqlDatabase();
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+    return db;
 }
 
 void TableReader::ReadFieldsEvent(const QString& OracleUser)

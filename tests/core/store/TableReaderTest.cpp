@@ -296,9 +296,18 @@ TEST_F(TableReaderTest, DatabaseErrorsEndTheReadAndKeepRowsAlreadyStored)
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_OTHER")).isEmpty());
     EXPECT_EQ(log.events.last(), QStringLiteral("max 1"));
 
-    // No target connection at all.
-    closeCatalogue();
-    EXPECT_THROW(window(QStringLiteral("T_NEW"))->reader.ReadFieldsEvent(kOwner), AppError);
+    // No open target connection (closed, then never made): a clear message, nothing stored.
+    catalogue.close();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            window(QStringLiteral("T_NEW"))->reader.ReadFieldsEvent(kOwner);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+        }
+        closeCatalogue();
+    }
+    EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_NEW")).isEmpty());
 }
 
 TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
