@@ -17,7 +17,8 @@
 //
 // Errors from either database end the operation with an AppError carrying the
 // database's own message; status and progress stay where they were, and rows
-// already stored stay stored (and in the window's rows).
+// already stored stay stored (and in the window's rows). A target connection
+// that is not open is reported as such before any statement.
 
 #include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
@@ -69,7 +70,8 @@ public:
 
     TableReaderCallbacks callbacks;
 
-    // Loads the configuration of FEditTable; OracleUser owns the table.
+    // Loads the configuration of FEditTable (OracleUser owns the table), then
+    // saves section Code of the settings file from the window's settings.
     void ReadFieldsEvent(const QString& OracleUser);
     // Creates and stores the rows of a table from the catalogue (first read).
     void ReadTableColumns(const QString& owner, const QString& table);
