@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "SettingsFile.h"
+#include "TextUtil.h"
 
 #include <openssl/evp.h>
 
@@ -28,18 +29,6 @@ const EVP_CIPHER* cipherFor(int keyBytes)
     case 32: return EVP_aes_256_ecb();
     default: return EVP_aes_128_ecb();
     }
-}
-
-// Leading and trailing characters with a code of 32 or less go.
-QString trimControl(const QString& s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && s[end - 1].unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
 }
 
 // ECB over whole blocks, padding off. `data` is already a multiple of 16.
@@ -120,7 +109,7 @@ QByteArray CipherKeyBuffer(const QString& keyText, int keySize)
 
 QString EncryptText(const QString& text, const QString& keyText, int keySize)
 {
-    QByteArray plain = trimControl(text).toUtf8();
+    QByteArray plain = TrimControl(text).toUtf8();
     if (plain.isEmpty())
         return {};
     if (plain.size() % kBlock != 0)
@@ -166,7 +155,7 @@ QString DecryptText(const QString& stored, const QString& keyText, int keySize)
     if (cipher.isEmpty())
         return {};
     const QByteArray plain = aesEcb(cipher, CipherKeyBuffer(keyText, keySize), false);
-    return trimControl(QString::fromUtf8(plain));
+    return TrimControl(QString::fromUtf8(plain));
 }
 
 QString CipherKeyText(const SettingsFile& settings)

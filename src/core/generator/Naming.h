@@ -2,6 +2,8 @@
 // Text helpers of the generators. Every case change touches only the ASCII
 // letters A-Z and a-z; other characters (Chinese titles included) stay as they are.
 
+#include "frame/TextUtil.h"
+
 #include <QString>
 
 QString AsciiUpper(const QString& text);
@@ -9,5 +11,3 @@ QString AsciiLower(const QString& text);
 // First character upper-/lower-cased (ASCII only), the rest unchanged; "" stays "".
 QString UpperFirst(const QString& text);
 QString LowerFirst(const QString& text);
-// Removes blanks and control characters (everything up to U+0020) from both ends.
-QString TrimControl(const QString& text);

@@ -1,5 +1,7 @@
 #include "RunStats.h"
 
+#include "frame/TextUtil.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ void TRunStats::AddResult(const QString& timer, const QString& message, const QS
         stats_.MaxElapsed = timer;
     if (stats_.MinElapsed.isEmpty() || QString::compare(timer, stats_.MinElapsed) < 0)
         stats_.MinElapsed = timer;
-    if (!TrimBlanksAndControls(error).isEmpty())
+    if (!TrimControl(error).isEmpty())
         ++stats_.ErrorCount;
     // An empty success text never counts as found.
     if (!successText.isEmpty() && message.contains(successText, Qt::CaseSensitive))
@@ -81,17 +83,6 @@ QString ElapsedText(std::chrono::microseconds elapsed)
 QString LogTimeStamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString TrimBlanksAndControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 std::int64_t Percentile(std::vector<std::int64_t> values, double p)

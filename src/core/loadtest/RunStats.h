@@ -56,8 +56,5 @@ QString ElapsedText(std::chrono::microseconds elapsed);
 // Local wall-clock time stamp "yyyy-mm-dd hh:nn:ss" of a log line.
 QString LogTimeStamp();
 
-// Removes blanks and control characters (code <= 32) from both ends.
-QString TrimBlanksAndControls(const QString& text);
-
 // Nearest-rank percentile (p in 0..100) of unsorted values; 0 when empty.
 std::int64_t Percentile(std::vector<std::int64_t> values, double p);

@@ -11,8 +11,8 @@
 // page blocks around the two lists. The rows are only read.
 
 #include "generator/templates/EditPageGenerator.h"
+#include "generator/templates/PageText.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -20,38 +20,14 @@ const QString kFile = QStringLiteral("edit.tmpl");
 
 QStringList Block(const char* label)
 {
-    return TemplateBlock(kFile, QString::fromLatin1(label));
+    return PageBlock(kFile, label);
 }
 
 // Block pair: "a" carries the store identifier (Velmora), "b" does not.
 QStringList Variant(const char* label, bool velmora)
 {
-    return TemplateBlock(kFile, QString::fromLatin1(label) + (velmora ? u'a' : u'b'));
+    return PageVariant(kFile, label, velmora);
 }
-
-QString ListText(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines) {
-        text += line;
-        text += kCrLf;
-    }
-    return text;
-}
-
-QStringList SplitLines(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-struct FirstRowOnExit {
-    GeneratorContext& ctx;
-    ~FirstRowOnExit() { ctx.CurrentRow = 0; }
-};
 
 } // namespace
 
@@ -106,10 +82,10 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
     // row half full; the last rule object loses its comma (",", CR, LF).
     if (rowOpened)
         CollectBlock(tableLines, filler, run);
-    QString ruleText = ListText(ruleLines);
+    QString ruleText = PageListText(ruleLines);
     if (!ruleText.trimmed().isEmpty()) {
         ruleText.chop(3);
-        ruleLines = SplitLines(ruleText);
+        ruleLines = PageSplitLines(ruleText);
     }
 
     // Step 3: assembly; the pane keeps its previous page until this is done.

@@ -11,8 +11,8 @@
 // assembly writes the page blocks around the four lists.
 
 #include "generator/templates/FormPageGenerator.h"
+#include "generator/templates/PageText.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -23,32 +23,8 @@ const QString kNoUniqueField = QStringLiteral("null");
 
 QStringList Block(const char* label)
 {
-    return TemplateBlock(kFile, QString::fromLatin1(label));
+    return PageBlock(kFile, label);
 }
-
-QString ListText(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines) {
-        text += line;
-        text += kCrLf;
-    }
-    return text;
-}
-
-QStringList SplitLines(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-struct FirstRowOnExit {
-    GeneratorContext& ctx;
-    ~FirstRowOnExit() { ctx.CurrentRow = 0; }
-};
 
 } // namespace
 
@@ -132,13 +108,13 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
 
     // Step 2: completion. The last fixed column loses its comma (",", CR, LF);
     // the markers get the values known now that the pass is over.
-    QString fixedText = ListText(fixedLines);
+    QString fixedText = PageListText(fixedLines);
     const bool hasFixed = !fixedText.trimmed().isEmpty();
     if (hasFixed)
         fixedText.chop(3);
-    fixedLines = SplitLines(fixedText.replace(kUniqueMarker, uniqueEscaped));
-    scrollLines = SplitLines(ListText(scrollLines).replace(kUniqueMarker, uniqueEscaped));
-    searchLines = SplitLines(ListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
+    fixedLines = PageSplitLines(fixedText.replace(kUniqueMarker, uniqueEscaped));
+    scrollLines = PageSplitLines(PageListText(scrollLines).replace(kUniqueMarker, uniqueEscaped));
+    searchLines = PageSplitLines(PageListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
 
     // Step 3: assembly; the pane keeps its previous page until this is done.
     PaneText page;

@@ -11,8 +11,8 @@
 // writes the page blocks around the three lists.
 
 #include "generator/templates/ListPageGenerator.h"
+#include "generator/templates/PageText.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -21,42 +21,14 @@ const QString kRowspanMarker = QStringLiteral("@rowspan@");
 
 QStringList Block(const char* label)
 {
-    return TemplateBlock(kFile, QString::fromLatin1(label));
+    return PageBlock(kFile, label);
 }
 
 // "Velmora" variant of a block pair: L4a with the store identifier, L4b without.
 QStringList Variant(const char* label, bool velmora)
 {
-    return TemplateBlock(kFile, QString::fromLatin1(label) + (velmora ? u'a' : u'b'));
+    return PageVariant(kFile, label, velmora);
 }
-
-// A list's text: every line followed by CR LF.
-QString ListText(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines) {
-        text += line;
-        text += kCrLf;
-    }
-    return text;
-}
-
-// Text split into lines again; a final line break does not add an empty line.
-QStringList SplitLines(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// Keeps the configuration grid on its first row when the generator ends,
-// whether it finishes or fails.
-struct FirstRowOnExit {
-    GeneratorContext& ctx;
-    ~FirstRowOnExit() { ctx.CurrentRow = 0; }
-};
 
 } // namespace
 
@@ -123,13 +95,13 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     // Step 2: completion. The last fixed column loses the comma that ends it
     // (the three characters ",", CR, LF), and the search button cell spans
     // all search rows.
-    QString fixedText = ListText(fixedLines);
+    QString fixedText = PageListText(fixedLines);
     const bool hasFixed = !fixedText.trimmed().isEmpty();
     if (hasFixed) {
         fixedText.chop(3);
-        fixedLines = SplitLines(fixedText);
+        fixedLines = PageSplitLines(fixedText);
     }
-    searchLines = SplitLines(ListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
+    searchLines = PageSplitLines(PageListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
 
     // Step 3: assembly, into a fresh text so the pane keeps its previous page
     // until the new one is complete.
