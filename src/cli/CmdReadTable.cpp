@@ -10,7 +10,6 @@
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
 #include "frame/LocalStore.h"
-#include "frame/PasswordCipher.h"
 #include "frame/SettingsFile.h"
 #include "generator/ColumnStore.h"
 
@@ -33,20 +32,6 @@ void OpenLocalStore(const QString& path)
     if (!db.open())
         throw AppError(QStringLiteral("本地数据库 \"%1\" 无法打开: %2").arg(path, SqlErrorText(db.lastError())));
     EnsureLocalStoreSchema(db);
-}
-
-// StartConnection over the given settings file: section System, password
-// decrypted with the CipherKey setting.
-bool Connect(TDBA& dba, const SettingsFile& settings)
-{
-    const QString section = QStringLiteral("System");
-    const QString host = settings.ReadString(section, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-    const QString port = settings.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
-    const QString user = settings.ReadString(section, QStringLiteral("User"), QString());
-    const QString stored = settings.ReadString(section, QStringLiteral("Password"), QString());
-    const QString instance = settings.ReadString(section, QStringLiteral("SID"), QString());
-    const QString password = DecryptText(stored, CipherKeyText(settings), 0);
-    return dba.ConnectTarget(host, port, user, password, instance);
 }
 
 } // namespace
@@ -82,7 +67,7 @@ int CmdReadTable(const QStringList& args)
         return UsageError(e.message());
     }
     try {
-        if (!Connect(dba, settings))
+        if (!dba.StartConnection(settings))
             return 1; // "连接失败.   原因: " and the driver's message are on stderr
     } catch (const AppError& e) {
         // a port that is not a number, a stored password the cipher rejects

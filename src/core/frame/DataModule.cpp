@@ -57,7 +57,11 @@ QSqlDatabase TDBA::UniConnection() const
 
 bool TDBA::StartConnection()
 {
-    const SettingsFile settings;
+    return StartConnection(SettingsFile());
+}
+
+bool TDBA::StartConnection(const SettingsFile& settings)
+{
     const QString section = QStringLiteral("System");
     const QString host = settings.ReadString(section, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
     const QString port = settings.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));

@@ -16,6 +16,8 @@
 inline const QString SQLiteConnectionName = QStringLiteral("SQLite");
 inline const QString TargetConnectionName = QStringLiteral("UniConnection");
 
+class SettingsFile;
+
 class TDBA : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
     // ConnectTarget. A stored password the cipher rejects throws before the
     // connection is touched.
     bool StartConnection();
+    // The same over a given settings file (the command line's --settings).
+    bool StartConnection(const SettingsFile& settings);
 
     // (Re)opens UniConnection: closes it, sets the server text
     // host:port:instance, converts the port (EConvertError for a non-integer

@@ -7,36 +7,13 @@
 
 #include <QString>
 
-#include <concepts>
-
 namespace {
-
-// The data module grows its Oracle side separately; these templates compile
-// against whichever members it has.
-template <typename D>
-bool startVia(D* d)
-{
-    if constexpr (requires { { d->StartConnection() } -> std::convertible_to<bool>; })
-        return d && d->StartConnection();
-    else
-        throw AppError(QStringLiteral("目标数据库连接尚不可用."));
-}
-
-template <typename D>
-void wireFeedback(D* d)
-{
-    if constexpr (requires { d->OnConnectError = [](const QString&, const QString&) {}; }) {
-        d->OnConnectError = [](const QString& text, const QString& caption) {
-            MessageBoxes::ShowError(text, caption);
-        };
-    }
-    if constexpr (requires { d->OnBusy = [](bool) {}; })
-        d->OnBusy = [](bool busy) { ScreenCursor::Set(busy ? Qt::WaitCursor : Qt::ArrowCursor); };
-}
 
 bool defaultStartConnection()
 {
-    return startVia(DBA);
+    if (!DBA)
+        throw AppError(QStringLiteral("数据模块尚未创建, 无法连接目标数据库."));
+    return DBA->StartConnection();
 }
 
 bool defaultIsConnected()
@@ -72,6 +49,8 @@ bool IsTargetConnected()
 
 void WireDataModuleFeedback()
 {
-    if (DBA)
-        wireFeedback(DBA);
+    if (!DBA)
+        return;
+    DBA->OnConnectError = [](const QString& text, const QString& caption) { MessageBoxes::ShowError(text, caption); };
+    DBA->OnBusy = [](bool busy) { ScreenCursor::Set(busy ? Qt::WaitCursor : Qt::ArrowCursor); };
 }
