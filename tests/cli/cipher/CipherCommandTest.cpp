@@ -4,20 +4,13 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-namespace {
+#include "CliRunner.h"
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
+namespace {
 
 CliRun cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(args);
 }
 
 } // namespace

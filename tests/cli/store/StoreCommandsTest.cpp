@@ -15,22 +15,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CliRunner.h"
+
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
 CliRun Cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(args);
 }
 
 QString ReadFile(const QString& path)
