@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QTimeZone>
 
 namespace {
 
@@ -18,11 +19,19 @@ const char kGenerateUsage[] =
     "                             [--key NAME] [--velmora]\n"
     "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n";
 
-// "YYYY-MM-DD HH:MM" exactly, and a real date and time.
+// "YYYY-MM-DD HH:MM" exactly, and a real date and time. The text is a
+// wall-clock reading taken as it stands: it is held in UTC so that a time the
+// local zone skips at a daylight-saving change is neither refused nor moved.
 bool ParseRunDate(const QString& text, QDateTime& moment)
 {
-    moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-    return moment.isValid() && FormatRunDate(moment) == text;
+    if (text.size() != 16 || text.at(10) != QLatin1Char(' '))
+        return false;
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm"));
+    if (!day.isValid() || !time.isValid())
+        return false;
+    moment = QDateTime(day, time, QTimeZone::utc());
+    return FormatRunDate(moment) == text;
 }
 
 // Writes every pane to its file; each file is replaced whole or not at all.

@@ -112,6 +112,25 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
     EXPECT_TRUE(ReadFile(out + "/dao.java").contains("extends BaseDao<OrderEntity, String> {"));
 }
 
+TEST(GenerateCommand, DateIsWrittenAsGivenWhateverTheLocalZone)
+{
+    // 02:30 on 2024-03-31 does not exist in Central European local time (the
+    // clocks jump from 02:00 to 03:00); the given date is still the run's date.
+    struct ZoneForThisTest {
+        const QByteArray saved = qgetenv("TZ");
+        ZoneForThisTest() { qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3"); }
+        ~ZoneForThisTest() { saved.isNull() ? qunsetenv("TZ") : qputenv("TZ", saved); }
+    } zone;
+    for (const char* date : {"2024-03-31 02:30", "2024-10-27 02:30", "2024-02-29 23:59", "0999-01-01 00:00"}) {
+        QTemporaryDir tmp;
+        const QString out = tmp.filePath("out");
+        const CliRun r = Generate({"--columns", kExample, "--out", out, "--date", date});
+        ASSERT_EQ(r.code, 0) << date << ": " << S(r.err);
+        for (const char* f : {"entity.java", "dao.java", "service.java", "serviceimpl.java", "action.java"})
+            EXPECT_EQ(S(ReadFile(out + "/" + f).split("\r\n").value(3)), std::string(" * date: ") + date) << f;
+    }
+}
+
 TEST(GenerateCommand, RefusedRunsExitOneAndWriteNothing)
 {
     QTemporaryDir tmp;
@@ -156,6 +175,8 @@ TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)
         {"bad mode", {"--columns", kExample, "--out", out, "--mode", "slave"}, "--mode"},
         {"bad date", {"--columns", kExample, "--out", out, "--date", "2024-13-01 00:00"}, "--date"},
         {"short date", {"--columns", kExample, "--out", out, "--date", "2024-05-06 7:08"}, "--date"},
+        {"no leap day", {"--columns", kExample, "--out", out, "--date", "2023-02-29 10:00"}, "--date"},
+        {"with seconds", {"--columns", kExample, "--out", out, "--date", "2024-05-06 07:08:09"}, "--date"},
         {"missing file", {"--columns", tmp.filePath("none.json"), "--out", out}, "none.json"},
         {"not JSON", {"--columns", json("[{"), "--out", out}, "JSON"},
         {"not an array", {"--columns", json(R"({"FieldName": "id"})"), "--out", out}, "array"},
