@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         MapperCase{"master_id_name_delflag_velmora", false, kIdNameDelflag, {}, true, {}, kDelflag, kUser, kUserTable},
         // ExistsField of blanks and control characters only counts as empty.
         MapperCase{"master_id_name_delflag", false, kIdNameDelflag, {}, false, " \t ", kDelflag, kUser, kUserTable},
+        MapperCase{"master_id_name_delflag", false, kIdNameDelflag, {}, false, QStringLiteral("\x01 \x1f\r\n"),
+                   kDelflag, kUser, kUserTable},
         // A unique column, system columns scattered among the others.
         MapperCase{"master_unique", false, {"id", "rowtime", "name", "code", "rowver", "delflag"}, {}, false,
                    QStringLiteral("code"), kDelflag, kUser, kUserTable},
@@ -152,6 +154,7 @@ TEST(MyBatisInRun, ReadsRunStateLeftByTheEntityGenerator)
 {
     ColumnRows rows = RowsNamed({"id", "rowtime", "name", "code", "rowver", "delflag"});
     rows[0].FieldType = QStringLiteral("NUMBER");
+    rows[2].Validate_NotRepeat = true; // the last flagged row is the unique column
     rows[3].Validate_NotRepeat = true;
     GenerationSettings settings;
     settings.FPackage = QStringLiteral("com.acme.shop");
@@ -159,6 +162,7 @@ TEST(MyBatisInRun, ReadsRunStateLeftByTheEntityGenerator)
     settings.FEditClassName = kUser;
     KeyState key;
     DeriveKeyState(rows, key);
+    key.KeyText = QStringLiteral("NAME"); // a leftover choice: unused while the key panel is hidden
     RunState run;
     CodePanes panes;
     GeneratorContext ctx(rows, settings, key, run, panes);
