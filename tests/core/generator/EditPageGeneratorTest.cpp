@@ -120,6 +120,7 @@ TEST(EditPageGenerator, FieldsFillTheTableTwoPerRow)
 TEST(EditPageGenerator, RulesOfRequiredFields)
 {
     const QString a = QStringLiteral("A"), b = QStringLiteral("B");
+    const QString odd = QStringLiteral("«class» %1 $1"); // a title that looks like template syntax
     struct Case {
         const char* name;
         ColumnRows rows;
@@ -139,6 +140,10 @@ TEST(EditPageGenerator, RulesOfRequiredFields)
          RuleHead("aa") + LengthRule(a, "30") + RuleTail(a, false) + RuleHead("bb") + LengthRule(b, QString()) + kUniqueRule
              + RuleTail(b, true) + QString(),
          QStringList{kRowOpen} + Cell("aa", a, "30", true) + Cell("bb", b, QString(), true) + kRowEnd + QString()},
+        {"title inserted as it stands; field name with its first letter lowered",
+         {Row(1, "Aa", "«class» %1 $1", "EN", 30)},
+         RuleHead("aa") + LengthRule(odd, "30") + RuleTail(odd, true) + QString(),
+         QStringList{kRowOpen} + Cell("aa", odd, "30", true) + kFiller + QString()},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

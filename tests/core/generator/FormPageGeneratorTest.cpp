@@ -84,6 +84,8 @@ TEST(FormPageGenerator, UniqueFieldIsNamedWhereverItIsUsed)
         QString selector, escaped;
     } cases[] = {
         {"not-repeated field in the fifth row", "SER", QStringLiteral("$('#a5')"), QStringLiteral(R"~($(\"#a5\"))~")},
+        {"not-repeated field in the fifth row, not on the edit dialog", "SR", QStringLiteral("$('#a5')"),
+         QStringLiteral(R"~($(\"#a5\"))~")},
         {"no not-repeated field", "SE", QStringLiteral("null"), QStringLiteral("null")},
     };
     for (const Case& c : cases) {
