@@ -139,23 +139,46 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     // The rows go to the store in one transaction, which is committed also
     // when a later column fails: rows already stored stay stored, but the
     // store is not synced to disk once per column.
+    const int first = int(rows_.size());
     QSqlDatabase local = store_.database();
     const bool inTransaction = local.transaction();
     try {
         for (int i = 0; i < columns.size(); ++i)
             appendCatalogueColumn(columns[i], i, table);
     } catch (...) {
-        if (inTransaction)
-            local.commit();
+        if (inTransaction && !local.commit())
+            storeAgainOneByOne(first);
         throw;
     }
     if (inTransaction && !local.commit()) {
         const QString text = SqlErrorText(local.lastError());
-        local.rollback();
-        rows_ = store_.Rows(settings_.FEditTable);
-        call(callbacks.RowsChanged);
+        storeAgainOneByOne(first);
         throw AppError(text);
     }
+}
+
+void TableReader::storeAgainOneByOne(int first)
+{
+    // SQLite undoes the whole transaction on some errors (a full disk, an
+    // I/O error), so the rows appended since `first` may be gone from the
+    // store while the window still shows them. Store them again one at a
+    // time; the window keeps exactly the rows that are stored. The caller
+    // reports the error that ended the read.
+    QSqlDatabase local = store_.database();
+    local.rollback();
+    int kept = first;
+    try {
+        for (; kept < rows_.size(); ++kept) {
+            ColumnConfig row = rows_[kept];
+            row.ID = 0;
+            store_.Append(row);
+            rows_[kept] = row;
+        }
+    } catch (const AppError&) {
+        // Still refused: the rows from here on are not stored.
+    }
+    rows_.resize(kept);
+    call(callbacks.RowsChanged);
 }
 
 void TableReader::appendCatalogueColumn(const CatalogueRow& c, int index, const QString& table)

@@ -94,6 +94,7 @@ public:
 private:
     QSqlDatabase target() const;
     void appendCatalogueColumn(const CatalogueRow& column, int index, const QString& table);
+    void storeAgainOneByOne(int first);
 
     GenerationSettings& settings_;
     KeyState& key_;

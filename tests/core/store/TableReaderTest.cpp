@@ -310,6 +310,32 @@ TEST_F(TableReaderTest, DatabaseErrorsEndTheReadAndKeepRowsAlreadyStored)
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_NEW")).isEmpty());
 }
 
+TEST_F(TableReaderTest, AFullDiskKeepsTheRowsStoredBeforeIt)
+{
+    // The fifth column's long comment needs a new page the store may not
+    // take. SQLite then undoes the whole open transaction, not only the
+    // failed insert; the four rows before it must still end up stored, and
+    // the window must show exactly the stored rows.
+    FixtureExec(catalogue, QStringLiteral("update user_col_comments set COMMENTS = ? where COLUMN_NAME = 'MEMO'"),
+                {QString(9000, QLatin1Char('x'))});
+    {
+        QSqlQuery pages(local());
+        ASSERT_TRUE(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
+        execLocal(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt()));
+    }
+    auto w = window(QStringLiteral("T_USER"));
+    try {
+        w->reader.ReadFieldsEvent(kOwner);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("database or disk is full"));
+    }
+    const ColumnRows stored = ColumnStore().Rows(QStringLiteral("T_USER"));
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(stored[3].FieldName, QStringLiteral("birthday"));
+    EXPECT_EQ(Dump(w->rows), Dump(stored));
+}
+
 TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
 {
     auto upper = window(QStringLiteral("T_USER"));
