@@ -100,6 +100,24 @@ TEST(LoadTestEngine, SendsTheFormAsOneHttp10PostWithItsHeaders)
                                              "a=x%20y&b=1%262&id=A2&c=%E4%B8%AD"}));
 }
 
+TEST(LoadTestEngine, IgnoresProxySettingsOfTheEnvironment)
+{
+    TestHttpServer server;
+    const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+    const char* const names[] = {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"};
+    for (const char* name : names)
+        qputenv(name, proxy.toLatin1());
+    TLoadTestRun run;
+    run.Start(Plan(server.url("/ok"), "ok"), 2);
+    const bool idle = run.WaitIdle(60s);
+    for (const char* name : names)
+        qunsetenv(name);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(run.Statistics().SuccessCount, 2);
+    EXPECT_EQ(run.Statistics().ErrorCount, 0);
+    EXPECT_EQ(server.seen().size(), 2u);
+}
+
 TEST(LoadTestEngine, NoParametersPostAnEmptyBody)
 {
     TestHttpServer server;
