@@ -7,6 +7,7 @@
 #include "frame/TFm_Wait.h"
 #include "frame/WindowPlacement.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -168,9 +169,21 @@ private slots:
         TFm_Progress::SetLabelInfo(QStringLiteral("第二步"));
         QCOMPARE(w->LabelInfo->text(), QStringLiteral("第二步"));
 
-        // Mouse input to the other windows is swallowed during the run.
+        // Mouse input to the other windows is swallowed during the run ...
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 0);
+        // ... but a modal box shown meanwhile can still be clicked.
+        {
+            QDialog box;
+            box.setWindowModality(Qt::ApplicationModal);
+            auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+            int okClicks = 0;
+            connect(ok, &QPushButton::clicked, [&okClicks] { ++okClicks; });
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QCOMPARE(okClicks, 1);
+        }
 
         // A second ShowProgress reuses the window and starts over.
         TFm_Progress::UpdatePosition(5);

@@ -215,7 +215,10 @@ bool TFm_Progress::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() != this)
+        // A modal box shown during the run (an error, a question) must stay
+        // usable; everything else but the progress window is blocked.
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && widget->window() != this && !widget->window()->isModal())
             return true;
         break;
     default:
