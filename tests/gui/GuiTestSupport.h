@@ -85,3 +85,12 @@ struct ScriptedConnection {
         IsTargetConnectedHook() = nullptr;
     }
 };
+
+// Runs pending events and the deferred deletes of windows that disposed of
+// themselves on close.
+inline void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}

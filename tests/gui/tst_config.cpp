@@ -24,17 +24,10 @@ using MessageBoxes::Kind;
 class ConfigTest : public QObject {
     Q_OBJECT
 
-private:
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private slots:
     void cleanup()
     {
-        settle();
+        Settle();
         ScreenCursor::Set(Qt::ArrowCursor);
     }
 
@@ -200,7 +193,7 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(dlg.ButtonEnter->isEnabled());
-        settle();
+        Settle();
         QVERIFY(TFm_Wait::OpenWindows().isEmpty());
         QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
 
@@ -261,7 +254,7 @@ private slots:
         }
         QVERIFY(dlg.ButtonEnter->isEnabled());
         QVERIFY(dlg.isVisible());
-        settle();
+        Settle();
         QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
     }
 
@@ -297,7 +290,7 @@ private slots:
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.ButtonEnter->isEnabled());
             QVERIFY(!IsTargetConnected());
-            settle();
+            Settle();
             QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
             QCOMPARE(SettingsFile().ReadString("System", "Port", QString()), QStringLiteral("1"));
         }

@@ -50,13 +50,6 @@ private:
     int* closes_;
 };
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -93,7 +86,7 @@ private slots:
 
     void cleanup()
     {
-        settle();
+        Settle();
     }
 
     void ribbonItemsHaveTheirNamesAndCaptions_data()
@@ -222,7 +215,7 @@ private slots:
         QCOMPARE(waitsAtCreation, 1);
         button(main, "BarLargeButtonCode")->click();
         QCOMPARE(created, 2);
-        settle();
+        Settle();
 
         button(main, "BarLargeButtonMenu")->click();
         QCOMPARE(created, 3);
@@ -230,12 +223,12 @@ private slots:
         QWidget* menu = main.ActiveChild();
         QCOMPARE(menu->objectName(), QStringLiteral("Fm_Menu"));
         QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
-        settle();
+        Settle();
 
         button(main, "BarLargeButtonCreateThread")->click();
         QCOMPARE(created, 4);
         QCOMPARE(main.ActiveChild()->objectName(), QStringLiteral("Fm_Test"));
-        settle();
+        Settle();
 
         button(main, "BarLargeButtonMenu")->click();
         QCOMPARE(created, 4);
@@ -277,7 +270,7 @@ private slots:
 
         // 退出 on 菜单 closes only the active child, without a question.
         button(main, "BarLargeButtonQuit")->click();
-        settle();
+        Settle();
         QCOMPARE(closes, 1);
         QVERIFY(boxes.shown.isEmpty());
         QVERIFY(!ribbon->IsContextVisible(TFm_Main::ContextMenu));
@@ -286,7 +279,7 @@ private slots:
 
         main.ActivateChild("TFm_Test");
         button(main, "BarLargeButtonExit")->click();
-        settle();
+        Settle();
         QCOMPARE(closes, 2);
         QVERIFY(main.Children().isEmpty());
         QCOMPARE(ribbon->ShownTabCaptions(), QStringList{"配置管理"});
@@ -307,14 +300,14 @@ private slots:
         main.show();
         button(main, "BarLargeButtonCode")->click();
         button(main, "BarLargeButtonCode")->click();
-        settle();
+        Settle();
         main.CloseActiveChild();
-        settle();
+        Settle();
         QCOMPARE(main.Children().size(), 1);
         QCOMPARE(main.ActiveChild(), main.Children().first());
         QVERIFY(main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
         main.CloseActiveChild();
-        settle();
+        Settle();
         QVERIFY(!main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
     }
 
@@ -369,7 +362,7 @@ private slots:
         QCOMPARE(minLabel->text(), QStringLiteral("最小耗时: 00:00:00.020"));
 
         main.CloseActiveChild();
-        settle();
+        Settle();
         QVERIFY(main.FTestWindow.isNull());
         main.TimerTimer();
         QCOMPARE(main.StatusText(0), QString());
@@ -430,7 +423,7 @@ private slots:
         button(main, "BarLargeButtonMenu")->click();
         main.ShowApplicationMenu(true);
         button(main, "AppMenuExit")->click();
-        settle();
+        Settle();
         QCOMPARE(closes, 1);
         QVERIFY(main.Children().isEmpty());
         QVERIFY(!main.HelpPage()->isVisible());

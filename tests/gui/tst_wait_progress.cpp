@@ -19,18 +19,11 @@
 class WaitProgressTest : public QObject {
     Q_OBJECT
 
-private:
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private slots:
     void cleanup()
     {
         TFm_Progress::HideProgress();
-        settle();
+        Settle();
         ScreenCursor::Set(Qt::ArrowCursor);
         SetMainWindowWidget(nullptr);
     }
@@ -43,13 +36,13 @@ private slots:
         QCOMPARE(w->LabelInfo->text(), QStringLiteral("正在加载数据,请稍后......"));
         QVERIFY(w->findChild<QWidget*>("LoadImage"));
         QCOMPARE(ScreenCursor::Get(), Qt::WaitCursor);
-        settle();
+        Settle();
         QVERIFY(w.isNull());
         QCOMPARE(ScreenCursor::Get(), Qt::ArrowCursor);
 
         QPointer<TFm_Wait> custom = TFm_Wait::Execute(QStringLiteral("正在加载表信息,请稍后......"));
         QCOMPARE(custom->LabelInfo->text(), QStringLiteral("正在加载表信息,请稍后......"));
-        settle();
+        Settle();
         QVERIFY(custom.isNull());
     }
 
@@ -60,7 +53,7 @@ private slots:
         TFm_Wait::Execute(QStringLiteral("a"));
         TFm_Wait::Execute(QStringLiteral("b"));
         QCOMPARE(ScreenCursor::Get(), Qt::WaitCursor);
-        settle();   // queued closes: oldest first
+        Settle();   // queued closes: oldest first
         QVERIFY(TFm_Wait::OpenWindows().isEmpty());
         QCOMPARE(ScreenCursor::Get(), Qt::CrossCursor);
 
@@ -72,7 +65,7 @@ private slots:
             outer->close();
         }
         QCOMPARE(ScreenCursor::Get(), Qt::CrossCursor);
-        settle();
+        Settle();
         QCOMPARE(ScreenCursor::Get(), Qt::CrossCursor);
     }
 
