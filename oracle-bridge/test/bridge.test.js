@@ -11,13 +11,17 @@ const DB_TYPES = ['NUMBER', 'VARCHAR', 'DATE', 'TIMESTAMP', 'CLOB', 'BLOB'];
 
 // A stand-in for the oracledb module that records what the bridge asks of it.
 function fakeOracledb(behaviour = {}) {
-  const calls = { connect: [], execute: [], closed: 0 };
-  const mod = { STRING: 'STRING', BUFFER: 'BUFFER', OUT_FORMAT_ARRAY: 4001, calls };
+  const calls = { connect: [], execute: [], init: [], closed: 0 };
+  const mod = { STRING: 'STRING', BUFFER: 'BUFFER', OUT_FORMAT_ARRAY: 4001, thin: true, calls };
   for (const t of DB_TYPES) mod[`DB_TYPE_${t}`] = { name: `DB_TYPE_${t}` };
-  mod.initOracleClient = () => { throw new Error('Thick mode must never be used'); };
+  mod.initOracleClient = (options) => {
+    calls.init.push(options);
+    if (behaviour.init) behaviour.init(options);
+    mod.thin = false;
+  };
   mod.getConnection = async (config) => {
-    calls.connect.push(config);
-    if (behaviour.connect) return behaviour.connect(config);
+    calls.connect.push({ ...config, thin: mod.thin });
+    if (behaviour.connect) return behaviour.connect(config, mod);
     return {
       execute: async (sql, binds, options) => {
         calls.execute.push({ sql, binds, options });
@@ -79,9 +83,11 @@ test('connect uses the SID descriptor, passes credentials and prepares the sessi
 test('query returns column names, text values and nulls; binds pass through', async () => {
   const db = fakeOracledb({
     execute: (sql, binds, options, mod) => {
-      // the bridge must ask for text for numbers and dates
+      // numbers as Oracle's text; dates formatted by the bridge in Thin mode
       assert.deepStrictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_NUMBER }), { type: 'STRING' });
-      assert.deepStrictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_DATE }), { type: 'STRING' });
+      const date = options.fetchTypeHandler({ dbType: mod.DB_TYPE_DATE });
+      assert.strictEqual(date.type, undefined);
+      assert.strictEqual(date.converter(new Date(2024, 0, 2, 10, 0, 0)), '2024-01-02 10:00:00');
       assert.strictEqual(options.fetchTypeHandler({ dbType: mod.DB_TYPE_VARCHAR }), undefined);
       assert.strictEqual(options.outFormat, mod.OUT_FORMAT_ARRAY);
       return {
@@ -154,6 +160,84 @@ test('descriptor syntax in host, port or SID is refused before any attempt', asy
   // an empty SID is left for the server to refuse
   assert.deepStrictEqual(await b.send({ ...CONNECT, sid: '' }), { ok: true });
   assert.match(db.calls.connect[0].connectString, /\(SID=\)\)\)$/);
+  await b.end();
+});
+
+// A listener's refusals and Thin-mode limits, by the connect data asked for.
+function refusing(byData) {
+  return async (config, mod) => {
+    const data = /CONNECT_DATA=\((\w+)=/.exec(config.connectString)[1];
+    const error = byData[`${data}${mod.thin ? '' : ' thick'}`];
+    if (error) throw new Error(error);
+    return { execute: async () => ({}), close: async () => {} };
+  };
+}
+
+const NJS519 = 'NJS-519: cannot connect to Oracle Database. SID "ORCL" is not registered with the listener at host db1 port 1521. (CONNECTION_ID=x)';
+const NJS518 = 'NJS-518: cannot connect to Oracle Database. Service "ORCL" is not registered with the listener at host db1 port 1521. (CONNECTION_ID=y)';
+const NJS138 = 'NJS-138: connections to this database server version are not supported by node-oracledb in Thin mode';
+const NJS116 = 'NJS-116: password verifier type 0x939 is not supported by node-oracledb in Thin mode';
+const NJS533 = 'NJS-533: Advanced Networking Option service negotiation failed. Native Network Encryption and DataIntegrity only supported in node-oracledb thick mode.\nCause: ORA-12660';
+const DPI1047 = 'DPI-1047: Cannot locate a 64-bit Oracle Client library: "/opt/ic/libclntsh.so: cannot open shared object file: No such file or directory". See https://node-oracledb.readthedocs.io/en/latest/user_guide/installation.html for help\nNode-oracledb installation instructions: https://node-oracledb.readthedocs.io/en/latest/user_guide/installation.html\nYou must have Linux 64-bit Oracle Client libraries configured with ldconfig, or in LD_LIBRARY_PATH.\n';
+
+test('connect falls back from SID to service name and to Instant Client once each', async () => {
+  const cases = [
+    { name: 'SID unknown, service known', refuse: { SID: NJS519 }, attempts: ['SID thin', 'SERVICE_NAME thin'], ok: true },
+    { name: 'neither known: the SID error', refuse: { SID: NJS519, SERVICE_NAME: NJS518 }, attempts: ['SID thin', 'SERVICE_NAME thin'], error: NJS519 },
+    { name: 'empty SID is not retried', sid: '', refuse: { SID: NJS519 }, attempts: ['SID thin'], error: NJS519 },
+    { name: 'old server without client', refuse: { SID: NJS138 }, attempts: ['SID thin'], error: NJS138 },
+    { name: 'old server with client', clientDir: '/opt/ic', refuse: { SID: NJS138 }, attempts: ['SID thin', 'SID thick'], ok: true },
+    { name: '10G verifier with client', clientDir: '/opt/ic', refuse: { SID: NJS116 }, attempts: ['SID thin', 'SID thick'], ok: true },
+    { name: 'encryption with client', clientDir: '/opt/ic', refuse: { SID: NJS533 }, attempts: ['SID thin', 'SID thick'], ok: true },
+    { name: 'PDB on an old-protocol path: Thick by service name', clientDir: '/opt/ic', refuse: { SID: NJS519, SERVICE_NAME: NJS138 },
+      attempts: ['SID thin', 'SERVICE_NAME thin', 'SERVICE_NAME thick'], ok: true },
+    { name: 'Thick fails too: its own error', clientDir: '/opt/ic', refuse: { SID: NJS138, 'SID thick': 'ORA-01017: invalid credential or not authorized; logon denied' },
+      attempts: ['SID thin', 'SID thick'], error: 'ORA-01017: invalid credential or not authorized; logon denied' },
+    { name: 'wrong password is no reason for Thick', clientDir: '/opt/ic', refuse: { SID: 'ORA-01017: invalid credential' }, attempts: ['SID thin'], error: 'ORA-01017: invalid credential' },
+    { name: 'missing client folder: the first line of DPI-1047', clientDir: '/opt/ic', refuse: { SID: NJS138 }, init: DPI1047, attempts: ['SID thin'],
+      error: DPI1047.split('\n')[0] },
+  ];
+  for (const c of cases) {
+    const db = fakeOracledb({ connect: refusing(c.refuse), init: c.init ? () => { throw new Error(c.init); } : undefined });
+    const b = startBridge(db);
+    const request = { ...CONNECT, sid: c.sid ?? 'ORCL' };
+    if (c.clientDir) request.clientDir = c.clientDir;
+    const answer = await b.send(request);
+    assert.deepStrictEqual(answer, c.ok ? { ok: true } : { ok: false, error: c.error }, c.name);
+    const attempts = db.calls.connect.map((k) => `${/CONNECT_DATA=\((\w+)=/.exec(k.connectString)[1]} ${k.thin ? 'thin' : 'thick'}`);
+    assert.deepStrictEqual(attempts, c.attempts, c.name);
+    assert.deepStrictEqual(db.calls.init, c.attempts.some((a) => a.endsWith('thick')) || c.init ? [{ libDir: c.clientDir }] : [], c.name);
+    await b.end();
+  }
+});
+
+test('the retries share one connect time limit', async () => {
+  let calls = 0;
+  const db = fakeOracledb({
+    connect: async () => {
+      calls += 1;
+      if (calls === 1) throw new Error(NJS519);
+      return new Promise(() => {}); // the service-name attempt never gets an answer
+    },
+  });
+  const b = startBridge(db, { connectTimeoutSeconds: 0.3 });
+  const answer = await b.send(CONNECT);
+  assert.deepStrictEqual(answer, { ok: false, error: 'Connection to db1:1521:ORCL gave up after 0.3 seconds without an answer from the server' });
+  assert.strictEqual(calls, 2);
+  await b.end();
+});
+
+test('callTimeoutMs becomes the connection\'s call timeout', async () => {
+  const conn = { callTimeout: 0, seen: [], execute: async () => { conn.seen.push(conn.callTimeout); return { rowsAffected: 0 }; }, close: async () => {} };
+  const db = fakeOracledb({ connect: async () => conn });
+  const b = startBridge(db);
+  await b.send(CONNECT);
+  for (const ms of [2500, undefined, 115000]) {
+    assert.strictEqual((await b.send({ op: 'execute', sql: 'update t set a = 1', callTimeoutMs: ms })).ok, true);
+  }
+  assert.deepStrictEqual(conn.seen, [0, 2500, 2500, 115000], 'the session setup runs before any limit');
+  const bad = await b.send({ op: 'execute', sql: 'update t set a = 1', callTimeoutMs: -1 });
+  assert.match(bad.error, /^bad request: "callTimeoutMs"/);
   await b.end();
 });
 
