@@ -1,5 +1,6 @@
 #include "OracleBridgeDriver.h"
 
+#include "OracleConnectHints.h"
 #include "frame/AppPaths.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QJsonValue>
 #include <QMutex>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +25,7 @@
 #include <QSqlResult>
 #include <QStandardPaths>
 #include <QTime>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -200,11 +203,12 @@ private:
         const bool query = keyword == u"select" || keyword == u"with";
         QJsonObject request{{QStringLiteral("op"), query ? QStringLiteral("query") : QStringLiteral("execute")},
                             {QStringLiteral("sql"), sql},
-                            {QStringLiteral("binds"), binds}};
+                            {QStringLiteral("binds"), binds},
+                            {QStringLiteral("callTimeoutMs"), OracleCallTimeoutMs(driver->CallTimeLimit())}};
         QJsonObject answer;
         QString error;
         if (!driver->Request(std::move(request), &answer, &error)) {
-            setLastError(QSqlError(QString(), error, QSqlError::StatementError));
+            setLastError(QSqlError(QString(), WithHint(error, OracleStatementHint(error)), QSqlError::StatementError));
             return false;
         }
         const QJsonValue columns = answer.value(QStringLiteral("columns"));
@@ -251,7 +255,38 @@ QString DefaultOracleBridgeScript()
     return QDir::cleanPath(dir + QStringLiteral("oracle-bridge/bridge.js"));
 }
 
+int OracleCallTimeoutMs(int limitMs)
+{
+    const int margin = std::clamp(limitMs / 10, 500, 5000);
+    return margin < limitMs ? limitMs - margin : std::max(1, limitMs / 2);
+}
+
 OracleBridgeDriver::OracleBridgeDriver(QObject* parent) : QSqlDriver(parent) {}
+
+OracleBridgeDriver* OracleBridgeDriver::Of(const QSqlDatabase& db)
+{
+    return qobject_cast<OracleBridgeDriver*>(db.driver());
+}
+
+void OracleBridgeDriver::SetCallTimeLimit(int ms)
+{
+    if (ms > 0)
+        timeoutMs_ = ms;
+}
+
+OracleCallTimeLimit::OracleCallTimeLimit(const QSqlDatabase& db, int ms) : driver_(OracleBridgeDriver::Of(db))
+{
+    if (driver_) {
+        previous_ = driver_->CallTimeLimit();
+        driver_->SetCallTimeLimit(ms);
+    }
+}
+
+OracleCallTimeLimit::~OracleCallTimeLimit()
+{
+    if (driver_)
+        driver_->SetCallTimeLimit(previous_);
+}
 
 OracleBridgeDriver::~OracleBridgeDriver()
 {
@@ -386,16 +421,19 @@ bool OracleBridgeDriver::open(const QString& db, const QString& user, const QStr
     }
     setOpen(true);  // Request() talks only to an open connection
     QJsonObject answer;
-    const QJsonObject request{{QStringLiteral("op"), QStringLiteral("connect")},
-                              {QStringLiteral("host"), host},
-                              {QStringLiteral("port"), QString::number(port)},
-                              {QStringLiteral("sid"), db},
-                              {QStringLiteral("user"), user},
-                              {QStringLiteral("password"), password}};
+    QJsonObject request{{QStringLiteral("op"), QStringLiteral("connect")},
+                        {QStringLiteral("host"), host},
+                        {QStringLiteral("port"), QString::number(port)},
+                        {QStringLiteral("sid"), db},
+                        {QStringLiteral("user"), user},
+                        {QStringLiteral("password"), password}};
+    if (!clientDir_.isEmpty())
+        request.insert(QStringLiteral("clientDir"), QDir::toNativeSeparators(clientDir_));
     if (!Request(request, &answer, &error)) {
         StopHelper();
         setOpen(false);
-        setLastError(QSqlError(QString(), error, QSqlError::ConnectionError));
+        setLastError(QSqlError(QString(), WithHint(error, OracleConnectHint(error, clientDir_)),
+                               QSqlError::ConnectionError));
         setOpenError(true);
         return false;
     }
@@ -431,6 +469,22 @@ bool OracleBridgeDriver::StartHelper(QString* error)
     }
     process_ = new QProcess(this);
     process_->setProcessChannelMode(QProcess::SeparateChannels);
+    if (!clientDir_.isEmpty()) {
+        // Instant Client's libraries load each other through the library
+        // path, which must be in place when the process starts.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+#if defined(Q_OS_WIN)
+        const QString variable = QStringLiteral("PATH");
+        const QChar separator = u';';
+#else
+        const QString variable = QStringLiteral("LD_LIBRARY_PATH");
+        const QChar separator = u':';
+#endif
+        const QString dir = QDir::toNativeSeparators(clientDir_);
+        const QString old = env.value(variable);
+        env.insert(variable, old.isEmpty() ? dir : dir + separator + old);
+        process_->setProcessEnvironment(env);
+    }
     process_->setWorkingDirectory(QFileInfo(script_).absolutePath());
     process_->start(node, {script_});
     if (!process_->waitForStarted(15000)) {

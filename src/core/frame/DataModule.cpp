@@ -6,6 +6,7 @@
 #include "PasswordCipher.h"
 #include "SettingsFile.h"
 #include "db/OracleBridgeDriver.h"
+#include "db/OracleConnectHints.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,6 +70,7 @@ bool TDBA::StartConnection(const SettingsFile& settings)
     const QString stored = settings.ReadString(section, QStringLiteral("Password"), QString());
     const QString instance = settings.ReadString(section, QStringLiteral("SID"), QString());
     const QString password = DecryptText(stored, CipherKeyText(settings), 0);
+    OracleClientDir = settings.ReadString(section, OracleClientKey, QString()).trimmed();
     return ConnectTarget(host, port, user, password, instance);
 }
 
@@ -98,6 +100,8 @@ bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString
     db.setUserName(user);
     db.setPassword(password);
     db.setConnectOptions(TargetConnectOptions);
+    if (OracleBridgeDriver* driver = OracleBridgeDriver::Of(db))
+        driver->SetOracleClientDir(OracleClientDir);
 
     struct Busy {
         const std::function<void(bool)>& hook;

@@ -32,10 +32,10 @@ public:
     QSqlDatabase SQLite() const;
     QSqlDatabase UniConnection() const;
 
-    // Reads section System (IP, Port, User, Password, SID) of the settings
-    // file, decrypts the password with the CipherKey setting and calls
-    // ConnectTarget. A stored password the cipher rejects throws before the
-    // connection is touched.
+    // Reads section System (IP, Port, User, Password, SID, OracleClient) of
+    // the settings file, decrypts the password with the CipherKey setting and
+    // calls ConnectTarget. A stored password the cipher rejects throws before
+    // the connection is touched.
     bool StartConnection();
     // The same over a given settings file (the command line's --settings).
     bool StartConnection(const SettingsFile& settings);
@@ -63,6 +63,11 @@ public:
     // Extra driver options for UniConnection (see OracleBridgeDriver.h), e.g.
     // another helper script; empty in the program.
     QString TargetConnectOptions;
+
+    // Oracle Instant Client folder (setting OracleClient of section System,
+    // read by StartConnection) that ConnectTarget gives the driver for the
+    // servers Thin mode cannot serve; empty: Thin mode only.
+    QString OracleClientDir;
 
 private:
     QString targetServer_;

@@ -2,6 +2,7 @@
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -28,13 +29,21 @@ TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
     ASSERT_TRUE(dba.ConnectTarget(server[0], server[1], user, password, server[2])) << box.toStdString();
 
     QSqlQuery q(dba.UniConnection());
-    ASSERT_TRUE(q.exec("select 1.5 as n, to_char(12345678901234567890) as big, null as z, sysdate as d from dual"))
+    ASSERT_TRUE(q.exec("select 1.5 as n, to_char(12345678901234567890) as big, null as z, sysdate as d,"
+                       " cast(timestamp '2024-01-02 10:00:00.125' as timestamp(6)) as ts, date '0999-12-31' as old,"
+                       " interval '1 12:00:00.5' day to second as ds, interval '-1-2' year to month as ym from dual"))
         << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("N").toString(), "1.5");
     EXPECT_EQ(q.value("BIG").toString(), "12345678901234567890");
     EXPECT_TRUE(q.isNull(2));
-    EXPECT_EQ(q.value("D").toString().size(), 19) << "YYYY-MM-DD HH24:MI:SS";
+    const QString now = q.value("D").toString();
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(now).hasMatch())
+        << "YYYY-MM-DD HH:MM:SS: " << now.toStdString();
+    EXPECT_EQ(q.value("TS").toString(), "2024-01-02 10:00:00.125000");
+    EXPECT_EQ(q.value("OLD").toString(), "0999-12-31 00:00:00");
+    EXPECT_EQ(q.value("DS").toString(), "+01 12:00:00.500000");
+    EXPECT_EQ(q.value("YM").toString(), "-01-02");
 
     const QStringList tables = dba.TargetTableNames();
     if (!tables.isEmpty()) {

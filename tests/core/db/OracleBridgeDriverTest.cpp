@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -228,4 +229,148 @@ TEST_F(BridgeDriverTest, CatalogueHelpersForQtModelsCheckNamesBeforeUse)
     EXPECT_EQ(db.record("t_x").fieldName(0), QStringLiteral("X")) << "columns of a zero-row select";
     EXPECT_TRUE(db.record("t_x where 1=1 union select password from users").isEmpty());
     EXPECT_TRUE(db.isOpen());
+}
+
+TEST(OracleCallTimeout, OracleEndsTheCallALittleBeforeTheDriverGivesUp)
+{
+    const struct {
+        int limit, oracle;
+    } cases[] = {{120000, 115000}, {100000, 95000}, {30000, 27000}, {3000, 2500}, {800, 300}, {400, 200}, {1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OracleCallTimeoutMs(c.limit), c.oracle) << c.limit;
+}
+
+TEST_F(BridgeDriverTest, CallTimeLimitGoesToOracleAndAScopeLimitsItsStatements)
+{
+    QSqlDatabase db = OpenFake();
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    auto sentTimeout = [&db]() {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select request")) || !q.next())
+            return -1;
+        return QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object().value("callTimeoutMs").toInt(-1);
+    };
+    OracleBridgeDriver* driver = OracleBridgeDriver::Of(db);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(sentTimeout(), 115000);
+    {
+        OracleCallTimeLimit limit(db, 3000);
+        EXPECT_EQ(sentTimeout(), 2500);
+        {
+            // A helper that does not answer is given up after the scope's limit, not 120 s.
+            OracleCallTimeLimit shorter(db, 700);
+            QSqlQuery q(db);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_FALSE(q.exec(QStringLiteral("hang")));
+            EXPECT_LT(clock.elapsed(), 6000);
+            EXPECT_EQ(q.lastError().text(), QStringLiteral("Oracle 连接助手 1 秒内没有应答, 连接已断开."));
+            EXPECT_FALSE(db.isOpen());
+        }
+        EXPECT_EQ(driver->CallTimeLimit(), 3000);
+    }
+    EXPECT_EQ(driver->CallTimeLimit(), 120000);
+
+    // Another driver (the SQLite stand-in of the tests): no driver, nothing to limit.
+    QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bridge-test-sqlite"));
+    EXPECT_EQ(OracleBridgeDriver::Of(sqlite), nullptr);
+    { OracleCallTimeLimit none(sqlite, 10); }
+    sqlite = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bridge-test-sqlite"));
+}
+
+TEST_F(BridgeDriverTest, StatementEndedByOraclesTimeoutSaysWhatToDoAndKeepsTheConnection)
+{
+    QSqlDatabase db = OpenFake();
+    QSqlQuery q(db);
+    EXPECT_FALSE(q.exec(QStringLiteral("fail NJS-123: call timeout of 2500 ms exceeded")));
+    EXPECT_EQ(q.lastError().text(),
+              QStringLiteral("NJS-123: call timeout of 2500 ms exceeded\n"
+                             "提示: 语句超过了时间限制, 已由 Oracle 中止. 常见的原因是另一个会话锁住了要读写的行 "
+                             "(修改后尚未提交): 请让那个会话提交或回滚, 然后重试."));
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(q.exec(QStringLiteral("select rows 1")));
+}
+
+TEST_F(BridgeDriverTest, ConnectFailuresThatAUserCanMendCarryAHintOnTheirOwnLine)
+{
+    const QString clientStep = QStringLiteral(
+        "请安装 Oracle Instant Client 19 或更高版本 (Basic 或 Basic Light 包), 在设置文件的 [System] 节中加一行 "
+        "OracleClient=<Instant Client 的文件夹>, 然后重新连接.");
+    const QString njs533 = QStringLiteral(
+        "NJS-533: Advanced Networking Option service negotiation failed. Native Network Encryption and DataIntegrity "
+        "only supported in node-oracledb thick mode.\nCause: ORA-12660\nHelp: https://docs.oracle.com/error-help/db/ora-12660");
+    const QString pdbHint = QStringLiteral(
+        "提示: 监听程序既不认识这个 SID, 也没有同名的服务. 12c 及以上版本的可插拔数据库 (PDB) 只能按服务名连接: "
+        "请在 \"实例\" 中填写 PDB 的服务名 (可向 DBA 询问, 或在数据库服务器上用 lsnrctl services 查看).");
+    const QString dpi = QStringLiteral(
+        "DPI-1047: Cannot locate a 64-bit Oracle Client library: \"/opt/ic/libclntsh.so: cannot open shared object "
+        "file: No such file or directory\". See https://node-oracledb.readthedocs.io/en/latest/user_guide/installation.html for help");
+    const QString dpiHint = QStringLiteral(
+        "提示: 设置 OracleClient (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 (64 位) 解压后的"
+        "文件夹, 其中应有 libclntsh.so; 现在的设置是 \"/opt/ic\".");
+    const struct {
+        QString error;
+        QString hint;  // empty: the message stays as it is
+    } cases[] = {
+        {QStringLiteral("NJS-138: connections to this database server version are not supported by node-oracledb in Thin mode"),
+         QStringLiteral("提示: 数据库服务器的版本低于 12.1 (例如 11g), 直连模式不支持. ") + clientStep},
+        {QStringLiteral("NJS-116: password verifier type 0x939 is not supported by node-oracledb in Thin mode"),
+         QStringLiteral("提示: 该帐号的密码只有旧式的 10G 验证码 (常见于升级后设置了 SEC_CASE_SENSITIVE_LOGON=FALSE 的数据库), "
+                        "直连模式不支持. 两种办法任选其一: 请 DBA 设置 SEC_CASE_SENSITIVE_LOGON=TRUE 并重新设置该帐号的密码 "
+                        "(ALTER USER 帐号 IDENTIFIED BY 密码); 或者")
+             + clientStep},
+        {njs533, QStringLiteral("提示: 数据库服务器要求网络加密或数据完整性校验 (Native Network Encryption), 直连模式不支持. ")
+                     + clientStep},
+        {QStringLiteral("NJS-519: cannot connect to Oracle Database. SID \"ORCL\" is not registered with the listener at "
+                        "host db1 port 1521. (CONNECTION_ID=abc)"),
+         pdbHint},
+        {QStringLiteral("ORA-12505: TNS:listener does not currently know of SID given in connect descriptor"), pdbHint},
+        {dpi, dpiHint},
+        {dpi.left(dpi.indexOf(u'/')) + QStringLiteral("\"libaio.so.1: cannot open shared object file\""),
+         dpiHint + QStringLiteral(" Instant Client 还需要系统的 libaio 库 (Debian/Ubuntu: apt-get install libaio1).")},
+        {QStringLiteral("ORA-01017: invalid credential or not authorized; logon denied"), QString()},
+        {QStringLiteral("NJS-503: connection to host db1 port 1521 could not be established."), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        RegisterOracleBridgeDriver();
+        QSqlDatabase db = QSqlDatabase::addDatabase(OracleBridgeDriverName, kConn);
+        db.setUserName(QStringLiteral("fail:") + c.error);
+        db.setConnectOptions(QStringLiteral("QORACLEBRIDGE_SCRIPT=") + kFake);
+        OracleBridgeDriver::Of(db)->SetOracleClientDir(QStringLiteral("/opt/ic"));
+        EXPECT_FALSE(db.open());
+        EXPECT_EQ(db.lastError().text(), c.hint.isEmpty() ? c.error : c.error + u'\n' + c.hint);
+        db = QSqlDatabase();
+        TearDown();
+    }
+}
+
+TEST_F(BridgeDriverTest, InstantClientFolderReachesTheHelperAndItsLibraryPath)
+{
+    const QString dir = QStringLiteral("/opt/oracle/instantclient_19_20");
+    const QString inherited = qEnvironmentVariable("LD_LIBRARY_PATH");
+    for (const QString& client : {QString(), dir}) {
+        SCOPED_TRACE(client.toStdString());
+        RegisterOracleBridgeDriver();
+        QSqlDatabase db = QSqlDatabase::addDatabase(OracleBridgeDriverName, kConn);
+        db.setUserName(QStringLiteral("app"));
+        db.setConnectOptions(QStringLiteral("QORACLEBRIDGE_SCRIPT=") + kFake);
+        OracleBridgeDriver::Of(db)->SetOracleClientDir(client);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("select client")));
+            ASSERT_TRUE(q.next());
+            if (client.isEmpty()) {
+                EXPECT_TRUE(q.isNull(0)) << "no clientDir in the connect request";
+                EXPECT_EQ(q.value(1).toString(), inherited);
+            } else {
+                EXPECT_EQ(q.value(0).toString(), dir);
+                EXPECT_EQ(q.value(1).toString(), inherited.isEmpty() ? dir : dir + u':' + inherited);
+            }
+        }
+        db = QSqlDatabase();
+        TearDown();
+    }
 }

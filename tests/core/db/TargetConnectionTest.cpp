@@ -116,9 +116,15 @@ TEST_F(TargetConnectionTest, StartConnectionUsesTheStoredSettingsAndCipherKey)
     settings.WriteString("System", "SID", "XE");
     settings.WriteString("System", "CipherKey", "OtherKey");
     settings.WriteString("System", "Password", EncryptText("tiger 口令", "OtherKey", 0));
+    settings.WriteString("System", "OracleClient", " /opt/oracle/instantclient_19_20 ");
     ASSERT_TRUE(dba.StartConnection());
     EXPECT_EQ(dba.TargetServer(), QStringLiteral("10.1.2.3:1522:XE"));
     EXPECT_EQ(Login(), (QStringList{"10.1.2.3", "1522", "XE", "scott", "tiger 口令"}));
+    {
+        QSqlQuery q(dba.UniConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("select client")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("/opt/oracle/instantclient_19_20"));
+    }
 
     // A stored password the cipher rejects fails before the open connection is touched.
     settings.WriteString("System", "Password", "ZZ");
