@@ -66,6 +66,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     if (!curl_)
         throw EHttpError(QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
 
+    status_ = 0;
     Received received;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlBytes = url.toUtf8();
@@ -107,6 +108,9 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
 
     const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    status_ = int(status);
     // The handle must not keep pointers into this frame.
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
@@ -116,8 +120,6 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
                                             : QString::fromUtf8(curl_easy_strerror(rc));
         throw EHttpError(text);
     }
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400) {
         const QString text = received.statusLine.isEmpty()
                                  ? QStringLiteral("HTTP error %1").arg(status)

@@ -22,11 +22,13 @@ public:
     void SetAcceptLanguage(const QByteArray& value) override { acceptLanguage_ = value; }
 
     QByteArray Post(const QString& url, const QByteArray& body) override;
+    int LastStatus() const override { return status_; }
 
 private:
     CURL* curl_ = nullptr;
     THttpLimits limits_;
     bool follow_ = false;
+    int status_ = 0;
     QByteArray contentType_;
     QByteArray acceptCharset_;
     QByteArray acceptEncoding_;

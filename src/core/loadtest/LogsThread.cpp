@@ -3,21 +3,21 @@
 #include "DetachedThread.h"
 
 TLogsThread::TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
-                         const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros)
-    : FTimer(ATimer), FMessage(AMessage), FError(AError), FSuccessText(ASuccessText),
-      elapsedMicros_(elapsedMicros), run_(std::move(run))
+                         const QString& AError, const QString& ASuccessText, const TRequestFacts& facts)
+    : FTimer(ATimer), FMessage(AMessage), FError(AError), FSuccessText(ASuccessText), facts_(facts),
+      run_(std::move(run))
 {
 }
 
 void TLogsThread::Execute()
 {
-    run_->Stats->AddResult(FTimer, FMessage, FError, FSuccessText, elapsedMicros_);
+    run_->Stats->AddResult(FTimer, FMessage, FError, FSuccessText, facts_);
 }
 
 void TLogsThread::Create(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
-                         const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros)
+                         const QString& AError, const QString& ASuccessText, const TRequestFacts& facts)
 {
-    auto* writer = new TLogsThread(run, ATimer, AMessage, AError, ASuccessText, elapsedMicros);
+    auto* writer = new TLogsThread(run, ATimer, AMessage, AError, ASuccessText, facts);
     run->ThreadStarting();
     const bool started = StartDetachedThread(
         [writer] {

@@ -14,17 +14,17 @@ public:
     // Starts a log writer. When the system refuses another thread, the update
     // runs on the calling thread instead, so no outcome is ever lost.
     static void Create(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
-                       const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros);
+                       const QString& AError, const QString& ASuccessText, const TRequestFacts& facts);
 
 private:
     TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
-                const QString& AError, const QString& ASuccessText, std::int64_t elapsedMicros);
+                const QString& AError, const QString& ASuccessText, const TRequestFacts& facts);
     void Execute();
 
     QString FTimer;
     QString FMessage;
     QString FError;
     QString FSuccessText;
-    std::int64_t elapsedMicros_;
+    TRequestFacts facts_;
     std::shared_ptr<TRunShared> run_;
 };

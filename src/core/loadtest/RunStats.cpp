@@ -11,28 +11,42 @@ void TRunStats::Reset()
 {
     std::lock_guard<std::mutex> lock(LogLock);
     stats_ = TRunStatsSnapshot();
-    latencies_.clear();
-    latencies_.shrink_to_fit();
+    records_.clear();
+    records_.shrink_to_fit();
 }
 
 void TRunStats::AddResult(const QString& timer, const QString& message, const QString& error,
                           const QString& successText, std::int64_t elapsedMicros)
 {
+    TRequestFacts facts;
+    facts.ElapsedMicros = elapsedMicros;
+    AddResult(timer, message, error, successText, facts);
+}
+
+void TRunStats::AddResult(const QString& timer, const QString& message, const QString& error,
+                          const QString& successText, const TRequestFacts& facts)
+{
+    TRequestRecord record;
+    record.Facts = facts;
+    record.Error = !TrimControl(error).isEmpty();
+    // An empty success text never counts as found.
+    record.Success = !successText.isEmpty() && message.contains(successText, Qt::CaseSensitive);
+    if (record.Error)
+        record.ErrorMessage = error;
+
     std::lock_guard<std::mutex> lock(LogLock);
     ++stats_.RequestCount;
     if (stats_.MaxElapsed.isEmpty() || QString::compare(timer, stats_.MaxElapsed) > 0)
         stats_.MaxElapsed = timer;
     if (stats_.MinElapsed.isEmpty() || QString::compare(timer, stats_.MinElapsed) < 0)
         stats_.MinElapsed = timer;
-    if (!TrimControl(error).isEmpty())
+    if (record.Error)
         ++stats_.ErrorCount;
-    // An empty success text never counts as found.
-    if (!successText.isEmpty() && message.contains(successText, Qt::CaseSensitive))
+    if (record.Success)
         ++stats_.SuccessCount;
     else
         ++stats_.FailureCount;
-    if (elapsedMicros >= 0)
-        latencies_.push_back(elapsedMicros);
+    records_.push_back(std::move(record));
 }
 
 TRunStatsSnapshot TRunStats::Snapshot() const
@@ -44,7 +58,26 @@ TRunStatsSnapshot TRunStats::Snapshot() const
 std::vector<std::int64_t> TRunStats::LatenciesMicros() const
 {
     std::lock_guard<std::mutex> lock(LogLock);
-    return latencies_;
+    std::vector<std::int64_t> latencies;
+    latencies.reserve(records_.size());
+    for (const TRequestRecord& r : records_)
+        if (r.Facts.ElapsedMicros >= 0)
+            latencies.push_back(r.Facts.ElapsedMicros);
+    return latencies;
+}
+
+std::vector<TRequestRecord> TRunStats::Records() const
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    return records_;
+}
+
+std::vector<TRequestRecord> TRunStats::RecordsFrom(std::size_t from) const
+{
+    std::lock_guard<std::mutex> lock(LogLock);
+    if (from >= records_.size())
+        return {};
+    return std::vector<TRequestRecord>(records_.begin() + std::ptrdiff_t(from), records_.end());
 }
 
 QString StatusText(const TRunStatsSnapshot& s)

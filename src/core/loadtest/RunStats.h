@@ -13,6 +13,24 @@
 #include <mutex>
 #include <vector>
 
+// What a worker knows of its request besides the texts: its number, when it
+// was sent (wall clock, ms since the epoch; 0 when it never was), how long
+// it took (-1: not measured) and the HTTP status of the answer (0: none).
+struct TRequestFacts {
+    int Number = -1;
+    qint64 StartedMsecs = 0;
+    std::int64_t ElapsedMicros = -1;
+    int HttpStatus = 0;
+};
+
+// One finished request as the statistics counted it.
+struct TRequestRecord {
+    TRequestFacts Facts;
+    bool Success = false; // counted in SuccessCount (else in FailureCount)
+    bool Error = false;   // counted in ErrorCount
+    QString ErrorMessage;
+};
+
 struct TRunStatsSnapshot {
     std::int64_t RequestCount = 0;
     std::int64_t SuccessCount = 0;
@@ -27,22 +45,30 @@ public:
     // Guards every member below. Taken by log writers, the display and reset.
     mutable std::mutex LogLock;
 
-    // Clears the counts and both elapsed texts (and the latency list).
+    // Clears the counts and both elapsed texts (and the request records).
     void Reset();
 
     // One log writer's update (caller holds nothing; this takes LogLock).
-    // `elapsedMicros` < 0 means "no measurement" and is left out of the
-    // latency list.
+    // Every update also keeps a record of the request; an elapsed time < 0
+    // means "no measurement" and is left out of the latencies.
+    void AddResult(const QString& timer, const QString& message, const QString& error,
+                   const QString& successText, const TRequestFacts& facts);
     void AddResult(const QString& timer, const QString& message, const QString& error,
                    const QString& successText, std::int64_t elapsedMicros);
 
     // Copies taken under LogLock.
     TRunStatsSnapshot Snapshot() const;
     std::vector<std::int64_t> LatenciesMicros() const;
+    // The records of the requests counted since the last reset, in the order
+    // they were counted.
+    std::vector<TRequestRecord> Records() const;
+    // Only the records from index `from` on (a display that follows a run
+    // takes the new ones at each tick).
+    std::vector<TRequestRecord> RecordsFrom(std::size_t from) const;
 
 private:
     TRunStatsSnapshot stats_;
-    std::vector<std::int64_t> latencies_;
+    std::vector<TRequestRecord> records_;
 };
 
 // "线程数:N (成功:S/失败:F/异常:E)" — the status bar text of the statistics.

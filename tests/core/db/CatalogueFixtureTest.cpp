@@ -1,5 +1,6 @@
 // The catalogue fixture must run the program's Oracle statements unchanged.
 #include "CatalogueFixture.h"
+#include "loadtest/SessionMonitor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,8 +68,7 @@ TEST_F(CatalogueFixtureTest, SessionMonitorStatementsRunAsWritten)
     SetParameter(db, "processes", 300);
 
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status "
-                       "from v$session ) temp group by status"))
+    ASSERT_TRUE(q.exec(kSessionCountStatement))
         << q.lastError().text().toStdString();
     QStringList got;
     while (q.next())
@@ -76,7 +76,7 @@ TEST_F(CatalogueFixtureTest, SessionMonitorStatementsRunAsWritten)
     got.sort();
     EXPECT_EQ(got, (QStringList{"ACTIVE=1", "INACTIVE=2"}));
 
-    ASSERT_TRUE(q.exec("select to_char(value) as value from v$parameter where name = 'processes'"))
+    ASSERT_TRUE(q.exec(kProcessLimitStatement))
         << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("value").toString(), "300");

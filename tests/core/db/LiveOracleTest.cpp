@@ -1,6 +1,7 @@
 // Against a real Oracle, only when QUORVANE_TEST_ORACLE=user/password@host:port:SID is set.
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
+#include "loadtest/SessionMonitor.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -62,8 +63,7 @@ TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
         EXPECT_GT(columns, 0) << tables.first().toStdString();
     }
 
-    ASSERT_TRUE(q.exec("select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status "
-                       "from v$session ) temp group by status"))
+    ASSERT_TRUE(q.exec(kSessionCountStatement))
         << q.lastError().text().toStdString();
     int statuses = 0;
     while (q.next()) {
@@ -71,7 +71,7 @@ TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
         EXPECT_GT(q.value("NUM").toInt(), 0);
     }
     EXPECT_GT(statuses, 0);
-    ASSERT_TRUE(q.exec("select to_char(value) as value from v$parameter where name = 'processes'"))
+    ASSERT_TRUE(q.exec(kProcessLimitStatement))
         << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value("value").toInt(), 0);

@@ -37,6 +37,9 @@ struct SeenRequest {
 //   /err500    status 500 with the body {"ok":true}
 //   /redirect  302 to /ok
 //   /slow      {"ok":true} after 300 ms
+//   /mixed     by the number N at the end of the body (n=N, the
+//              auto-increment parameter n with an empty value): N % 3 == 0
+//              {"ok":true}, 1 a body without ok, 2 status 500
 class TestHttpServer {
 public:
     TestHttpServer()
@@ -64,6 +67,19 @@ public:
             record(req);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             res.set_content("{\"ok\":true}", "application/json");
+        });
+        server_.Post("/mixed", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            const std::size_t digits = req.body.find_last_not_of("0123456789") + 1;
+            const int n = digits < req.body.size() ? std::stoi(req.body.substr(digits)) : 0;
+            if (n % 3 == 0) {
+                res.set_content("{\"ok\":true}", "application/json");
+            } else if (n % 3 == 1) {
+                res.set_content("nothing here", "text/plain");
+            } else {
+                res.status = 500;
+                res.set_content("{\"ok\":true}", "application/json");
+            }
         });
         server_.set_keep_alive_max_count(1);
         server_.new_task_queue = [] { return new httplib::ThreadPool(32); };

@@ -1,0 +1,80 @@
+#include "SessionMonitor.h"
+
+#include "frame/AppError.h"
+#include "frame/DataModule.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+[[noreturn]] void Fail(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    throw AppError(text);
+}
+
+QSqlQuery Open(const QString& connectionName, const QString& sql)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        Fail(query.lastError());
+    return query;
+}
+
+void CheckFetched(const QSqlQuery& query)
+{
+    if (query.lastError().isValid())
+        Fail(query.lastError());
+}
+
+} // namespace
+
+void ApplySessionCounts(TSessionLabels& labels, const QList<TSessionCountRow>& rows)
+{
+    for (const TSessionCountRow& row : rows) {
+        if (row.Status == QLatin1String("INACTIVE"))
+            labels.Status1 = QStringLiteral("当前连接数:") + row.Num;
+        else
+            labels.Status2 = QStringLiteral("并发连接数:") + row.Num;
+    }
+}
+
+void ApplyProcessLimit(TSessionLabels& labels, const QString& value)
+{
+    labels.Status3 = QStringLiteral("Oracle 最大进程数:") + value;
+}
+
+TSessionMonitor::TSessionMonitor() : connectionName_(TargetConnectionName) {}
+
+TSessionMonitor::TSessionMonitor(QString connectionName) : connectionName_(std::move(connectionName)) {}
+
+void TSessionMonitor::Tick(TSessionLabels& labels) const
+{
+    {
+        QSqlQuery query = Open(connectionName_, kSessionCountStatement);
+        const QSqlRecord record = query.record();
+        const int status = record.indexOf(QStringLiteral("STATUS"));
+        const int num = record.indexOf(QStringLiteral("NUM"));
+        QList<TSessionCountRow> rows;
+        while (query.next())
+            rows << TSessionCountRow{query.value(status).toString(), query.value(num).toString()};
+        CheckFetched(query);
+        ApplySessionCounts(labels, rows);
+    }
+    {
+        QSqlQuery query = Open(connectionName_, kProcessLimitStatement);
+        const int value = query.record().indexOf(QStringLiteral("VALUE"));
+        const bool found = query.next();
+        CheckFetched(query);
+        if (found)
+            ApplyProcessLimit(labels, query.value(value).toString());
+    }
+}

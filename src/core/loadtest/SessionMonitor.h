@@ -1,0 +1,57 @@
+#pragma once
+// The tester window's view of the target database's sessions: how many are
+// idle, how many are busy, and how many processes the database allows.
+//
+// One tick runs two statements on the target connection and turns their rows
+// into the three label texts. The connection is looked up by name at every
+// tick, so a reconnection is picked up without being told.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+// Session counts per status.
+inline const QString kSessionCountStatement = QStringLiteral(
+    "select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status from v$session "
+    ") temp group by status");
+// The process limit.
+inline const QString kProcessLimitStatement =
+    QStringLiteral("select to_char(value) as value from v$parameter where name = 'processes'");
+
+// The texts of LabelStatus1..3; a new monitor starts with the zero texts.
+struct TSessionLabels {
+    QString Status1 = QStringLiteral("当前连接数:0");
+    QString Status2 = QStringLiteral("并发连接数:0");
+    QString Status3 = QStringLiteral("Oracle 最大进程数:0");
+
+    bool operator==(const TSessionLabels&) const = default;
+};
+
+struct TSessionCountRow {
+    QString Status;
+    QString Num;
+};
+
+// The label rules. Rows are taken in the order given: an INACTIVE row
+// (exact, case-sensitive) sets Status1, any other status sets Status2, so
+// with several busy statuses (ACTIVE, KILLED, SNIPED ...) the last one shown
+// wins; nothing is summed. A label that gets no row keeps its text.
+void ApplySessionCounts(TSessionLabels& labels, const QList<TSessionCountRow>& rows);
+// The process limit row, when the view returned one.
+void ApplyProcessLimit(TSessionLabels& labels, const QString& value);
+
+class TSessionMonitor {
+public:
+    // Runs on the named connection (by default the target connection).
+    TSessionMonitor();
+    explicit TSessionMonitor(QString connectionName);
+
+    // One tick: runs the session statement and applies its rows, then the
+    // process-limit statement and applies its row. Throws AppError with the
+    // database's message when a statement fails; the rows of a statement
+    // that failed change no label.
+    void Tick(TSessionLabels& labels) const;
+
+private:
+    QString connectionName_;
+};
