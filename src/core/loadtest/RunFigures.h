@@ -1,0 +1,45 @@
+#pragma once
+// Throughput and latency figures of a load-test run, as the tester window's
+// 性能监控 panel shows them beside the slowest and fastest answer.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct TRunFigures {
+    std::int64_t Requests = 0;     // requests counted so far
+    double Seconds = 0;            // since the start (to the last answer once the run is over)
+    std::int64_t P50 = -1;         // nearest-rank percentiles of the elapsed times, µs; -1: none yet
+    std::int64_t P90 = -1;
+    std::int64_t P99 = -1;
+
+    double RequestsPerSecond() const { return Seconds > 0 ? double(Requests) / Seconds : 0.0; }
+};
+
+TRunFigures RunFigures(std::int64_t requests, const std::vector<std::int64_t>& latenciesMicros, double seconds);
+
+// "每秒请求数: 812.5"
+QString RateText(const TRunFigures& f);
+// "耗时 p50: 12.3 ms  p90: 40.0 ms  p99: 95.1 ms", or "耗时 p50/p90/p99: 未知"
+// before the first answer.
+QString PercentilesText(const TRunFigures& f);
+
+// Elapsed times in equal-width bins from the fastest to the slowest (one bin
+// when they are all equal); the counts add up to the number of values.
+struct THistogramBin {
+    double FromMs = 0;
+    double ToMs = 0;
+    int Count = 0;
+};
+std::vector<THistogramBin> LatencyHistogram(const std::vector<std::int64_t>& latenciesMicros, int bins);
+
+// Requests and successes of one display interval of a live run: the
+// difference of two successive counts (a reset in between restarts from 0).
+struct TRunSample {
+    double AtSeconds = 0;
+    std::int64_t Completed = 0;
+    std::int64_t Succeeded = 0;
+};
+TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses,
+                         std::int64_t requests, std::int64_t successes);
