@@ -1,5 +1,6 @@
 #include "SessionMonitor.h"
 
+#include "db/OracleBridgeDriver.h"
 #include "frame/AppError.h"
 #include "frame/DataModule.h"
 
@@ -17,11 +18,8 @@ namespace {
     throw AppError(text);
 }
 
-QSqlQuery Open(const QString& connectionName, const QString& sql)
+QSqlQuery Open(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen())
-        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql))
@@ -58,8 +56,14 @@ TSessionMonitor::TSessionMonitor(QString connectionName) : connectionName_(std::
 
 void TSessionMonitor::Tick(TSessionLabels& labels) const
 {
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+    // The tick runs on the user-interface thread every few seconds: a
+    // database that does not answer must not hold the window for minutes.
+    const OracleCallTimeLimit limit(db, kSessionMonitorCallLimitMs);
     {
-        QSqlQuery query = Open(connectionName_, kSessionCountStatement);
+        QSqlQuery query = Open(db, kSessionCountStatement);
         const QSqlRecord record = query.record();
         const int status = record.indexOf(QStringLiteral("STATUS"));
         const int num = record.indexOf(QStringLiteral("NUM"));
@@ -70,7 +74,7 @@ void TSessionMonitor::Tick(TSessionLabels& labels) const
         ApplySessionCounts(labels, rows);
     }
     {
-        QSqlQuery query = Open(connectionName_, kProcessLimitStatement);
+        QSqlQuery query = Open(db, kProcessLimitStatement);
         const int value = query.record().indexOf(QStringLiteral("VALUE"));
         const bool found = query.next();
         CheckFetched(query);

@@ -18,6 +18,9 @@ inline const QString kSessionCountStatement = QStringLiteral(
 inline const QString kProcessLimitStatement =
     QStringLiteral("select to_char(value) as value from v$parameter where name = 'processes'");
 
+// How long one statement of a tick may take before it fails.
+inline constexpr int kSessionMonitorCallLimitMs = 3000;
+
 // The texts of LabelStatus1..3; a new monitor starts with the zero texts.
 struct TSessionLabels {
     QString Status1 = QStringLiteral("当前连接数:0");
@@ -48,8 +51,9 @@ public:
 
     // One tick: runs the session statement and applies its rows, then the
     // process-limit statement and applies its row. Throws AppError with the
-    // database's message when a statement fails; the rows of a statement
-    // that failed change no label.
+    // database's message when a statement fails or takes longer than
+    // kSessionMonitorCallLimitMs; the rows of a statement that failed change
+    // no label.
     void Tick(TSessionLabels& labels) const;
 
 private:
