@@ -30,6 +30,16 @@
 
 namespace {
 
+// "512 MB", "64 KB", "100 B": a size for a message.
+QString SizeText(qsizetype bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 B").arg(bytes);
+}
+
 // The first keyword of a statement, past blanks, comments and parentheses.
 QString LeadingKeyword(const QString& sql)
 {
@@ -412,6 +422,8 @@ bool OracleBridgeDriver::open(const QString& db, const QString& user, const QStr
     connectTimeoutMs_ = ok && ms > 0 ? ms : 30000;
     ms = Option(options, QStringLiteral("QORACLEBRIDGE_TIMEOUT_MS")).toInt(&ok);
     timeoutMs_ = ok && ms > 0 ? ms : 120000;
+    const qint64 maxBytes = Option(options, QStringLiteral("QORACLEBRIDGE_MAX_ANSWER_BYTES")).toLongLong(&ok);
+    maxAnswerBytes_ = ok && maxBytes > 0 ? qsizetype(maxBytes) : kDefaultMaxAnswerBytes;
 
     QString error;
     if (!StartHelper(&error)) {
@@ -552,13 +564,20 @@ bool OracleBridgeDriver::ReadAnswer(int timeoutMs, QByteArray* line, QString* er
     clock.start();
     for (;;) {
         const qsizetype nl = buffer_.indexOf('\n', scanned_);
-        if (nl >= 0) {
+        if (nl >= 0 && nl <= maxAnswerBytes_) {
             *line = buffer_.left(nl);
             buffer_.remove(0, nl + 1);
             scanned_ = 0;
             return true;
         }
         scanned_ = buffer_.size();
+        // A helper that floods the pipe without ending its line would take
+        // all memory; no real answer comes near this size.
+        if (nl > maxAnswerBytes_ || buffer_.size() > maxAnswerBytes_) {
+            *error = QStringLiteral("Oracle 连接助手的应答超过 %1, 连接已断开. 请缩小查询的结果.")
+                         .arg(SizeText(maxAnswerBytes_));
+            return false;
+        }
         if (process_->state() == QProcess::NotRunning) {
             buffer_ += process_->readAllStandardOutput();
             if (buffer_.indexOf('\n', scanned_) >= 0)

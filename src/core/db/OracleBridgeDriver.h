@@ -46,6 +46,8 @@
 //   QORACLEBRIDGE_SCRIPT=<path>          helper script (default: AppDir/oracle-bridge/bridge.js)
 //   QORACLEBRIDGE_CONNECT_TIMEOUT_MS=<n> wait for the connect answer (default 30000)
 //   QORACLEBRIDGE_TIMEOUT_MS=<n>         call time limit of every other answer (default 120000)
+//   QORACLEBRIDGE_MAX_ANSWER_BYTES=<n>   longest answer line taken (default 512 MB); a
+//                                        helper that sends more fails the call
 //
 // Use from code that holds a QSqlDatabase:
 //   {
@@ -130,6 +132,10 @@ private:
     int connectTimeoutMs_ = 30000;
     int timeoutMs_ = 120000;
     QString clientDir_;
+    qsizetype maxAnswerBytes_ = kDefaultMaxAnswerBytes;
+
+public:
+    static constexpr qsizetype kDefaultMaxAnswerBytes = qsizetype(512) * 1024 * 1024;
 };
 
 // Scope guard: the statements run on `db` while it lives have the call time

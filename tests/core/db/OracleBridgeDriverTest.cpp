@@ -137,10 +137,12 @@ TEST_F(BridgeDriverTest, BrokenHelperFailsTheCallClosesTheConnectionAndNeverHang
         {"garbage", "Oracle 连接助手的应答无法识别, 连接已断开: this is not json"},
         {"wrong id", "Oracle 连接助手的应答无法识别, 连接已断开"},
         {"hang", "Oracle 连接助手 1 秒内没有应答, 连接已断开."},
+        {"flood", "Oracle 连接助手的应答超过 1 MB, 连接已断开."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        QSqlDatabase db = OpenFake(QStringLiteral("QORACLEBRIDGE_TIMEOUT_MS=800"));
+        QSqlDatabase db =
+            OpenFake(QStringLiteral("QORACLEBRIDGE_TIMEOUT_MS=800;QORACLEBRIDGE_MAX_ANSWER_BYTES=1048576"));
         ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
         QElapsedTimer clock;
         clock.start();
