@@ -2,45 +2,87 @@
 
 #include "AppError.h"
 #include "AppPaths.h"
+#include "FileSet.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringList>
+#include <QList>
+#include <QStringDecoder>
 
 namespace {
 
+const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The file as its lines of bytes. A write replaces or inserts one line and
+// writes every other byte back as it was read: values in another encoding
+// (an older installation's ANSI code page), a byte-order mark, odd line ends.
 struct IniLines {
-    QStringList lines;
-    QString eol;
+    QByteArray bom;          // the byte-order mark the file starts with, if any
+    QList<QByteArray> lines; // without their '\n'; a '\r' before it stays in the line
+    bool finalBreak = true;  // the last line ends in a line break
+    QByteArray eol = "\n";   // line end for a new line: CR LF when the file uses it
 };
 
 IniLines load(const QString& path, bool* exists)
 {
     IniLines ini;
+#ifdef Q_OS_WIN
+    ini.eol = "\r\n";
+#endif
     QFile file(path);
     *exists = file.exists();
-    if (!*exists || !file.open(QIODevice::ReadOnly)) {
-        ini.eol = QStringLiteral("\n");
-#ifdef Q_OS_WIN
-        ini.eol = QStringLiteral("\r\n");
-#endif
+    if (!*exists)
         return ini;
-    }
+    // A file that is there but cannot be read is an error, not an empty
+    // configuration: reading on would lose the stored connection.
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
     QByteArray data = file.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    const QString text = QString::fromUtf8(data);
-    ini.eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    ini.lines = text.split(QLatin1Char('\n'));
-    for (QString& line : ini.lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
+    if (data.startsWith(kBom)) {
+        ini.bom = kBom;
+        data.remove(0, kBom.size());
     }
-    // A final line break leaves an empty last element; it is re-added on save.
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
+    if (data.isEmpty())
+        return ini;
+    ini.eol = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    ini.lines = data.split('\n');
+    // A final line break leaves an empty last element.
+    ini.finalBreak = ini.lines.last().isEmpty();
+    if (ini.finalBreak)
         ini.lines.removeLast();
     return ini;
+}
+
+bool save(const QString& path, const IniLines& ini, QString* reason)
+{
+    QByteArray data = ini.bom;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+        data += ini.lines[i];
+        if (i + 1 < ini.lines.size() || ini.finalBreak)
+            data += '\n';
+    }
+    return TryWriteFileWhole(path, data, reason);
+}
+
+// A line's text. UTF-8 is what this program writes; a line that is not valid
+// UTF-8 comes from an older installation that wrote the ANSI code page of a
+// Chinese system, GBK (read through its superset GB18030).
+QString decode(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(line);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GB18030");
+    if (gbk.isValid()) {
+        text = gbk.decode(line);
+        if (!gbk.hasError())
+            return text;
+    }
+    return QString::fromLatin1(line);
 }
 
 // "[Name]" -> "Name"; anything else -> null.
@@ -86,6 +128,15 @@ int findSection(const QStringList& lines, const QString& section)
     return -1;
 }
 
+QStringList texts(const IniLines& ini)
+{
+    QStringList result;
+    result.reserve(ini.lines.size());
+    for (const QByteArray& line : ini.lines)
+        result << decode(line);
+    return result;
+}
+
 } // namespace
 
 SettingsFile::SettingsFile() : path_(SettingsFilePath()) {}
@@ -95,15 +146,15 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
 QString SettingsFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
     bool exists = false;
-    const IniLines ini = load(path_, &exists);
-    const int s = findSection(ini.lines, section);
+    const QStringList lines = texts(load(path_, &exists));
+    const int s = findSection(lines, section);
     if (s < 0)
         return def;
     int end = 0;
-    const int k = findKey(ini.lines, s, key, &end);
+    const int k = findKey(lines, s, key, &end);
     if (k < 0)
         return def;
-    const QString& line = ini.lines[k];
+    const QString& line = lines[k];
     return line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
 }
 
@@ -120,29 +171,47 @@ void SettingsFile::WriteString(const QString& section, const QString& key, const
         if (!probe.open(QIODevice::ReadWrite))
             fail(probe.errorString());
     }
+    const QStringList lines = texts(ini);
 
+    // A new or rewritten line takes the line end of its neighbours.
+    auto lineOf = [&](const QString& text, int near) {
+        QByteArray bytes = text.toUtf8();
+        const bool crlf = near >= 0 && near < ini.lines.size() ? ini.lines[near].endsWith('\r') : ini.eol == "\r\n";
+        if (crlf)
+            bytes += '\r';
+        return bytes;
+    };
     const QString entry = key + QLatin1Char('=') + value;
-    const int s = findSection(ini.lines, section);
+    const int s = findSection(lines, section);
     if (s < 0) {
-        ini.lines << (QLatin1Char('[') + section + QLatin1Char(']')) << entry;
+        if (!ini.lines.isEmpty() && !ini.finalBreak) {
+            if (ini.eol == "\r\n" && !ini.lines.last().endsWith('\r'))
+                ini.lines.last() += '\r';
+            ini.finalBreak = true;
+        }
+        ini.lines << lineOf(QLatin1Char('[') + section + QLatin1Char(']'), -1) << lineOf(entry, -1);
+        ini.finalBreak = true;
     } else {
         int end = 0;
-        const int k = findKey(ini.lines, s, key, &end);
+        const int k = findKey(lines, s, key, &end);
         if (k >= 0) {
-            ini.lines[k] = entry;
+            ini.lines[k] = lineOf(entry, k);
         } else {
             // After the section's last non-blank line, before blank separators.
             int at = end;
-            while (at > s + 1 && ini.lines[at - 1].trimmed().isEmpty())
+            while (at > s + 1 && lines[at - 1].trimmed().isEmpty())
                 --at;
-            ini.lines.insert(at, entry);
+            if (at == ini.lines.size() && !ini.finalBreak) {
+                // The file's last line gains the break it lacked; the new line ends the file.
+                if (ini.eol == "\r\n" && !ini.lines.last().endsWith('\r'))
+                    ini.lines.last() += '\r';
+                ini.finalBreak = true;
+            }
+            ini.lines.insert(at, lineOf(entry, at - 1));
         }
     }
 
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(out.errorString());
-    const QByteArray data = (ini.lines.join(ini.eol) + ini.eol).toUtf8();
-    if (out.write(data) != data.size() || !out.commit())
-        fail(out.errorString());
+    QString reason;
+    if (!save(path_, ini, &reason))
+        fail(reason);
 }

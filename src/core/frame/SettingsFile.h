@@ -6,8 +6,10 @@
 // keys, comments and the order of everything else in the file are kept.
 // Section and key names compare case-insensitively, as INI readers do.
 // The file is UTF-8 (ASCII values are byte-identical to the ANSI files of
-// earlier installations); LF and CR LF files are both read, and a rewrite
-// keeps the line ends the file already had.
+// earlier installations; a line that is not UTF-8 is read as GBK, the ANSI
+// code page those wrote). A write rewrites only the line of its key and
+// keeps every other byte as it was (a byte-order mark, other encodings, LF
+// or CR LF line ends); on a failed write the file stays byte-identical.
 
 #include <QString>
 
@@ -20,7 +22,8 @@ public:
     const QString& path() const { return path_; }
 
     // The key's value; `def` only when the key is absent (a present but
-    // empty key yields the empty text). A missing file reads as empty.
+    // empty key yields the empty text). A missing file reads as empty; a file
+    // that is there but cannot be read throws AppError naming it.
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
 
     // Writes one key, creating the file or section as needed.

@@ -1,9 +1,11 @@
 #include "frame/AppError.h"
 #include "frame/AppPaths.h"
 #include "frame/SettingsFile.h"
+#include "FullDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -101,4 +103,68 @@ TEST(SettingsFile, FailedWriteNamesTheFileAndLosesNothing)
         EXPECT_TRUE(e.message().contains(ini.path())) << e.what();
     }
     EXPECT_EQ(readAll(ini.path()), QByteArray("[System]\nIP=a\n"));
+}
+
+TEST(SettingsFile, FullDiskLeavesTheFileByteIdentical)
+{
+    QTemporaryDir dir;
+    const SettingsFile ini(dir.filePath(QStringLiteral("full.ini")));
+    const QByteArray before = "[System]\r\nIP=10.0.0.1\r\nPort=1521\r\nUser=app\r\nPassword=36634271ABCDEF\r\nSID=ORCL\r\n"
+                              "[Code]\r\nPackage=/src/com/acme\r\nClassName=User\r\nTableName=T_USER\r\nAuthor=dev\r\n";
+    writeAll(ini.path(), before);
+    {
+        const FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        try {
+            ini.WriteString(QStringLiteral("Code"), QStringLiteral("Author"), QStringLiteral("someone else"));
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(ini.path())) << e.what();
+        }
+    }
+    EXPECT_EQ(readAll(ini.path()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("full.ini")}) << "no temporary left";
+}
+
+TEST(SettingsFile, AWriteKeepsEveryOtherLinesBytes)
+{
+    // An older installation's file: a byte-order mark, a GBK user name, a
+    // comment in GBK, a line without a final break.
+    QStringEncoder gbk("GB18030");
+    if (!gbk.isValid())
+        GTEST_SKIP() << "no GB18030 codec in this Qt";
+    const QByteArray user = gbk.encode(QStringLiteral("张三"));
+    const QByteArray comment = gbk.encode(QStringLiteral("; 数据库"));
+    QTemporaryDir dir;
+    const SettingsFile ini(dir.filePath(QStringLiteral("old.ini")));
+    writeAll(ini.path(), "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=a\r\nUser=" + user + "\r\nSID=ORCL");
+
+    EXPECT_EQ(ini.ReadString(QStringLiteral("System"), QStringLiteral("User"), {}), QStringLiteral("张三"));
+    ini.WriteString(QStringLiteral("System"), QStringLiteral("IP"), QStringLiteral("db.local"));
+    EXPECT_EQ(readAll(ini.path()), "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user + "\r\nSID=ORCL");
+    ini.WriteString(QStringLiteral("System"), QStringLiteral("Port"), QStringLiteral("1522"));
+    ini.WriteString(QStringLiteral("Code"), QStringLiteral("Author"), QStringLiteral("李四"));
+    EXPECT_EQ(readAll(ini.path()), "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user
+                                       + "\r\nSID=ORCL\r\nPort=1522\r\n[Code]\r\nAuthor="
+                                       + QStringLiteral("李四").toUtf8() + "\r\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("System"), QStringLiteral("User"), {}), QStringLiteral("张三"));
+}
+
+TEST(SettingsFile, UnreadableFileIsAnErrorNamingIt)
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("locked.ini"));
+    writeAll(path, "[System]\nUser=app\n");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    if (QFile(path).open(QIODevice::ReadOnly)) {
+        // Rights that ignore file modes: a folder in the file's place cannot be read either.
+        path = dir.filePath(QStringLiteral("folder.ini"));
+        ASSERT_TRUE(QDir().mkdir(path));
+    }
+    try {
+        SettingsFile(path).ReadString(QStringLiteral("System"), QStringLiteral("User"), QStringLiteral("default"));
+        FAIL() << "an unreadable file read as an empty configuration";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
 }
