@@ -5,10 +5,12 @@
 #include "GenerateInput.h"
 
 #include "frame/AppError.h"
+#include "frame/FileSet.h"
 #include "generator/GenerationRun.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTimeZone>
 
 namespace {
@@ -34,21 +36,56 @@ bool ParseRunDate(const QString& text, QDateTime& moment)
     return FormatRunDate(moment) == text;
 }
 
-// Writes every pane to its file; each file is replaced whole or not at all.
-bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
+// The output directory must take the eleven files before the run changes
+// anything (the store's write-backs). Nothing is created here, so a refused
+// run leaves no directory behind: an existing directory must take a new file
+// and have no folder or read-only file in place of one of the set; a missing
+// one must have a writable folder above it.
+bool CheckOutputDir(const QString& dir, QString& error)
 {
-    if (!QDir().mkpath(dir)) {
-        error = QStringLiteral("cannot create the output directory %1").arg(dir);
+    const QFileInfo info(dir);
+    if (!info.exists()) {
+        QFileInfo above(info.absolutePath());
+        while (!above.exists() && !above.isRoot())
+            above = QFileInfo(above.absolutePath());
+        if (!above.isDir() || !above.isWritable()) {
+            error = QStringLiteral("cannot create the output directory %1").arg(dir);
+            return false;
+        }
+        return true;
+    }
+    if (!info.isDir()) {
+        error = QStringLiteral("cannot create the output directory %1: a file of that name is in the way").arg(dir);
+        return false;
+    }
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".quorvane-XXXXXX")));
+    if (!probe.open()) {
+        error = QStringLiteral("cannot write into the output directory %1: %2").arg(dir, probe.errorString());
         return false;
     }
     for (const PaneInfo& info : AllPanes()) {
-        const QString path = QDir(dir).filePath(QLatin1String(info.fileName));
-        QSaveFile file(path);
-        const QByteArray bytes = (panes.*info.pane).Text().toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        const QFileInfo file(QDir(dir).filePath(QLatin1String(info.fileName)));
+        if (file.exists() && (!file.isFile() || !file.isWritable())) {
+            error = QStringLiteral("cannot replace %1: %2")
+                        .arg(file.filePath(), file.isFile() ? QStringLiteral("it is read-only")
+                                                            : QStringLiteral("it is not a file"));
             return false;
         }
+    }
+    return true;
+}
+
+// Writes the panes as one set: all files or none (see WriteFileSet).
+bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
+{
+    QList<FileText> files;
+    for (const PaneInfo& info : AllPanes())
+        files << FileText{QLatin1String(info.fileName), (panes.*info.pane).Text().toUtf8()};
+    try {
+        WriteFileSet(dir, files);
+    } catch (const AppError& e) {
+        error = e.message();
+        return false;
     }
     return true;
 }
@@ -109,6 +146,8 @@ int CmdGenerate(const QStringList& args)
                                : ReadStoreRows(cli.value(QStringLiteral("store")), settings.FEditTable, input, error);
     if (!read)
         return UsageError(error);
+    if (!CheckOutputDir(outDir, error))
+        return UsageError(error);
 
     // Key state as a read of stored rows derives it; --key is the chooser's text.
     KeyState key;
@@ -132,12 +171,32 @@ int CmdGenerate(const QStringList& args)
             break;
         }
     } catch (const AppError& e) {
-        Err(QStringLiteral("quorvane-cli: generation failed: %1\n").arg(e.message()));
-        return 1;
+        return UsageError(QStringLiteral("generation failed: %1").arg(e.message()));
     }
 
-    if (!WritePanes(outDir, panes, error))
+    // The write-backs are stored in a transaction that commits only once
+    // every file is written, so a failure changes neither files nor store.
+    if (input.writer) {
+        try {
+            input.writer->StoreHeld();
+        } catch (const AppError& e) {
+            return UsageError(QStringLiteral("cannot store the write-backs in %1: %2")
+                                  .arg(cli.value(QStringLiteral("store")), e.message()));
+        }
+    }
+    if (!WritePanes(outDir, panes, error)) {
+        if (input.writer)
+            input.writer->Rollback();
         return UsageError(error);
+    }
+    if (input.writer) {
+        try {
+            input.writer->Commit();
+        } catch (const AppError& e) {
+            return UsageError(QStringLiteral("the files are written, but storing the write-backs in %1 failed: %2")
+                                  .arg(cli.value(QStringLiteral("store")), e.message()));
+        }
+    }
     Out(QStringLiteral("wrote %1 files to %2\n").arg(AllPanes().size()).arg(QDir::toNativeSeparators(outDir)));
     return 0;
 }

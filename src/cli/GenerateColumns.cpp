@@ -17,6 +17,54 @@ struct FieldError {
     QString text;
 };
 
+// A column file is small; anything near this is a mistake (or /dev/zero).
+constexpr qint64 kMaxInputBytes = qint64(256) * 1024 * 1024;
+
+// Reads the whole file, refusing one larger than kMaxInputBytes without
+// reading further.
+bool ReadBounded(QFile& file, QByteArray& data, QString& error)
+{
+    constexpr qint64 kChunk = 1024 * 1024;
+    while (true) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+                return false;
+            }
+            return true;
+        }
+        if (data.size() + chunk.size() > kMaxInputBytes) {
+            error = QStringLiteral("%1 is larger than %2 MB; a column file is far smaller")
+                        .arg(file.fileName())
+                        .arg(kMaxInputBytes / (1024 * 1024));
+            return false;
+        }
+        data += chunk;
+    }
+}
+
+// The text with each control character shown as "?", for a one-line message.
+QString Printable(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+// A column name becomes a Java identifier and a SQL column name: a control
+// character in it is always a broken input.
+bool HasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
 QString TextField(const QJsonObject& o, const char* name)
 {
     const QJsonValue v = o.value(QLatin1String(name));
@@ -63,6 +111,8 @@ ColumnConfig RowOf(const QJsonObject& o)
     if (!name.isString())
         throw FieldError{QStringLiteral("FieldName is missing or not a string")};
     row.FieldName = name.toString();
+    if (HasControlCharacter(row.FieldName))
+        throw FieldError{QStringLiteral("FieldName \"%1\" holds a control character").arg(Printable(row.FieldName))};
     row.FieldType = TextField(o, "FieldType");
     row.Title = TextField(o, "Title");
     row.TableName = TextField(o, "TableName");
@@ -95,8 +145,11 @@ bool ReadColumnsJson(const QString& path, GenerateRows& out, QString& error)
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
     }
+    QByteArray data;
+    if (!ReadBounded(file, data, error))
+        return false;
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         error = QStringLiteral("%1 is not valid JSON: %2 at offset %3")
                     .arg(path, parseError.errorString())

@@ -7,10 +7,21 @@
 
 #include <memory>
 
+// The page generators' write-backs of a run from the store, held back until
+// the run's files are written: StoreRow only remembers the row.
+class HeldWriteBacks : public ColumnRowWriter {
+public:
+    // Opens a transaction and stores every held row in it. Throws AppError.
+    virtual void StoreHeld() = 0;
+    // Ends the transaction of StoreHeld(); Commit throws AppError.
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+};
+
 struct GenerateRows {
     ColumnRows rows;
-    // Stores the generators' write-backs; null when the rows live only in memory.
-    std::unique_ptr<ColumnRowWriter> writer;
+    // Holds the generators' write-backs; null when the rows live only in memory.
+    std::unique_ptr<HeldWriteBacks> writer;
 };
 
 // --columns FILE.json: an array of objects keyed by the sys_column field

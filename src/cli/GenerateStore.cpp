@@ -15,7 +15,7 @@ namespace {
 const QString kConnection = QStringLiteral("quorvane-cli-store");
 
 // Owns the store connection for as long as the run may write back to it.
-class StoreFileWriter : public ColumnRowWriter {
+class StoreFileWriter : public HeldWriteBacks {
 public:
     StoreFileWriter() : store_(kConnection) {}
     ~StoreFileWriter() override
@@ -26,11 +26,44 @@ public:
         }
         QSqlDatabase::removeDatabase(kConnection);
     }
-    void StoreRow(const ColumnConfig& row) override { store_.StoreRow(row); }
+    void StoreRow(const ColumnConfig& row) override
+    {
+        for (ColumnConfig& held : held_) {
+            if (held.ID == row.ID) {
+                held = row; // the last write-back of a row wins
+                return;
+            }
+        }
+        held_ << row;
+    }
+    void StoreHeld() override
+    {
+        QSqlDatabase db = store_.database();
+        if (!db.transaction())
+            throw AppError(SqlErrorText(db.lastError()));
+        try {
+            for (const ColumnConfig& row : held_)
+                store_.Update(row);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    void Commit() override
+    {
+        QSqlDatabase db = store_.database();
+        if (!db.commit()) {
+            const QString text = SqlErrorText(db.lastError());
+            db.rollback();
+            throw AppError(text);
+        }
+    }
+    void Rollback() override { store_.database().rollback(); }
     const ColumnStore& store() const { return store_; }
 
 private:
     ColumnStore store_;
+    ColumnRows held_;
 };
 
 } // namespace

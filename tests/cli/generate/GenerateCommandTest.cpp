@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
+#include "FullDisk.h"
 
 namespace {
 
@@ -194,5 +197,71 @@ TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)
         EXPECT_TRUE(r.err.contains(c.mention)) << c.name << ": " << S(r.err);
         EXPECT_EQ(r.err.count('\n'), 1) << c.name << ": " << S(r.err);
     }
+    EXPECT_FALSE(QDir(out).exists());
+}
+
+TEST(GenerateCommand, AFailedWriteLeavesEveryOldFileAsItWas)
+{
+    // The eleven files are one set: a full disk or a file that cannot be
+    // replaced (here list.jsp, the ninth) must not leave some new files
+    // beside old ones, nor empty or cut files, nor report success.
+    struct Case {
+        const char* name;
+        std::function<void(const QString& out)> spoil;
+        rlim_t fileSizeLimit; // 0: none
+    };
+    const Case cases[] = {
+        {"full disk", [](const QString&) {}, 2000},
+        {"list.jsp cannot be replaced",
+         [](const QString& out) {
+             QFile::remove(out + "/list.jsp");
+             QDir().mkdir(out + "/list.jsp");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        const QString out = tmp.filePath("out");
+        // Old files: the same table generated a day earlier.
+        QStringList oldArgs = TUserArgs(out);
+        oldArgs.last() = QStringLiteral("2024-05-05 07:08");
+        ASSERT_EQ(Generate(oldArgs).code, 0);
+        c.spoil(out);
+        QMap<QString, QString> before;
+        for (const QString& name : kFiles)
+            before[name] = QFileInfo(out + "/" + name).isFile() ? ReadFile(out + "/" + name) : QString();
+
+        const CliRun r = RunCli(QStringList{"generate"} + TUserArgs(out), 60000, [&](QProcess& p) {
+            if (c.fileSizeLimit)
+                LimitChildFileSize(p, c.fileSizeLimit);
+        });
+        EXPECT_EQ(r.code, 2) << S(r.out) << S(r.err);
+        EXPECT_FALSE(r.out.contains("wrote")) << S(r.out);
+        EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
+        for (const QString& name : kFiles) {
+            if (QFileInfo(out + "/" + name).isFile())
+                EXPECT_EQ(ReadFile(out + "/" + name), before[name]) << S(name);
+        }
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), kFiles.size())
+            << "no temporary file left: " << S(QDir(out).entryList().join(' '));
+    }
+}
+
+TEST(GenerateCommand, EndlessOrHostileInputIsRefused)
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("out");
+    CliRun r = Generate({"--columns", "/dev/zero", "--out", out});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("256 MB")) << S(r.err);
+
+    const QString json = WriteJson(tmp, R"([{"FieldName": "id", "FieldType": "NUMBER"},
+                                            {"FieldName": "na\u0000me", "FieldType": "VARCHAR2"},
+                                            {"FieldName": "x", "FieldType": "VARCHAR2"}])");
+    r = Generate({"--columns", json, "--out", out});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("column 2") && r.err.contains("FieldName")) << S(r.err);
+    EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
     EXPECT_FALSE(QDir(out).exists());
 }

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,48 @@ TEST(GenerateStore, MissingStoreTableOrRowsAreReported)
     }
     EXPECT_FALSE(QDir(out).exists());
     EXPECT_FALSE(QFile::exists(tmp.filePath("none.db")));
+}
+
+TEST(GenerateStore, NothingIsStoredWhenTheFilesCannotBeWritten)
+{
+    // The page generators' write-backs change T_STAFF's rows; a bad output
+    // or a locked store must leave both the store and the files untouched.
+    QTemporaryDir tmp;
+    StoreFile file(tmp.filePath("Quorvane.db"));
+    file.Add(RowsOfJson(kPagesColumns, "T_STAFF"));
+    const ColumnRows before = file.store.Rows("T_STAFF");
+    WriteFile(tmp.filePath("a-file"), "x");
+    const QString blocked = tmp.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/list.jsp"));
+
+    struct Case {
+        const char* name;
+        QString out;
+        bool lockStore;
+        const char* mention;
+    } cases[] = {
+        {"output is a file", tmp.filePath("a-file"), false, "a-file"},
+        {"list.jsp is a folder", blocked, false, "list.jsp"},
+        {"store locked by another program", tmp.filePath("out"), true, "database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlDatabase db = QSqlDatabase::database(StoreFile::kName);
+        if (c.lockStore)
+            ASSERT_TRUE(QSqlQuery(db).exec("begin immediate"));
+        const CliRun r = Cli(QStringList{"generate", "--store", file.path(), "--table", "T_STAFF"} + Options(c.out));
+        if (c.lockStore)
+            ASSERT_TRUE(QSqlQuery(db).exec("rollback"));
+        EXPECT_EQ(r.code, 2) << S(r.err);
+        EXPECT_TRUE(r.err.contains(c.mention)) << S(r.err);
+        EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
+        const ColumnRows after = file.store.Rows("T_STAFF");
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].List_Out, before[i].List_Out) << S(after[i].FieldName);
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("out/entity.java")));
+    EXPECT_EQ(QDir(blocked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"list.jsp"});
 }
 
 TEST(ReadTableCommand, UsageSettingsAndConnectionFailures)
