@@ -86,7 +86,11 @@ void TableReader::ReadFieldsEvent(const QString& OracleUser)
     call(callbacks.StorePendingEdit);
     rows_.clear();
     call(callbacks.RowsChanged);
-    rows_ = store_.Rows(settings_.FEditTable);
+    try {
+        rows_ = store_.Rows(settings_.FEditTable);
+    } catch (const AppError& e) {
+        throw ELocalStoreError(e.message());
+    }
     call(callbacks.RowsChanged);
 
     if (rows_.isEmpty()) {
@@ -136,52 +140,61 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     }
     call(callbacks.SetProgressMax, int(columns.size()));
 
-    // The rows go to the store in one transaction, which is committed also
-    // when a later column fails: rows already stored stay stored, but the
-    // store is not synced to disk once per column.
-    const int first = int(rows_.size());
-    QSqlDatabase local = store_.database();
-    const bool inTransaction = local.transaction();
-    try {
-        for (int i = 0; i < columns.size(); ++i)
-            appendCatalogueColumn(columns[i], i, table);
-    } catch (...) {
-        if (inTransaction && !local.commit())
-            storeAgainOneByOne(first);
-        throw;
-    }
-    if (inTransaction && !local.commit()) {
-        const QString text = SqlErrorText(local.lastError());
-        storeAgainOneByOne(first);
-        throw AppError(text);
-    }
-}
+    // Every row, comments included, is made before anything is stored: the
+    // store is not locked during the Oracle round trips, so a generation
+    // run elsewhere can write meanwhile.
+    ColumnRows fresh;
+    fresh.reserve(columns.size());
+    for (int i = 0; i < columns.size(); ++i)
+        fresh << catalogueRow(columns[i], i, table);
 
-void TableReader::storeAgainOneByOne(int first)
-{
-    // SQLite undoes the whole transaction on some errors (a full disk, an
-    // I/O error), so the rows appended since `first` may be gone from the
-    // store while the window still shows them. Store them again one at a
-    // time; the window keeps exactly the rows that are stored. The caller
-    // reports the error that ended the read.
-    QSqlDatabase local = store_.database();
-    local.rollback();
-    int kept = first;
-    try {
-        for (; kept < rows_.size(); ++kept) {
-            ColumnConfig row = rows_[kept];
-            row.ID = 0;
-            store_.Append(row);
-            rows_[kept] = row;
-        }
-    } catch (const AppError&) {
-        // Still refused: the rows from here on are not stored.
-    }
-    rows_.resize(kept);
+    storeFirstRead(table, fresh);
+    rows_ = fresh;
+    DeriveKeyState(rows_, key_);
     call(callbacks.RowsChanged);
 }
 
-void TableReader::appendCatalogueColumn(const CatalogueRow& c, int index, const QString& table)
+void TableReader::storeFirstRead(const QString& table, ColumnRows& fresh)
+{
+    // One short all-or-nothing write. SQLite undoes a whole transaction on
+    // some errors (a full disk, an I/O error), so storing row by row and
+    // keeping what got in once left a partial set that every later read took
+    // for the complete table. Now a failure stores nothing of the table, and
+    // the read must simply be repeated. BEGIN IMMEDIATE takes the write lock
+    // before the check for rows already stored, so two first reads of the
+    // same table (two windows, two processes) cannot both store it: the
+    // second finds the first one's rows and shows those.
+    QSqlDatabase local = store_.database();
+    QString reason;
+    QSqlQuery begin(local);
+    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        try {
+            const ColumnRows stored = store_.Rows(table);
+            if (!stored.isEmpty()) {
+                QSqlQuery(local).exec(QStringLiteral("ROLLBACK"));
+                fresh = stored;
+                return;
+            }
+            ColumnRows appended = fresh;
+            for (ColumnConfig& row : appended)
+                store_.Append(row);
+            QSqlQuery commit(local);
+            if (commit.exec(QStringLiteral("COMMIT"))) {
+                fresh = appended;
+                return;
+            }
+            reason = SqlErrorText(commit.lastError());
+        } catch (const AppError& e) {
+            reason = e.message();
+        }
+        QSqlQuery(local).exec(QStringLiteral("ROLLBACK"));
+    } else {
+        reason = SqlErrorText(begin.lastError());
+    }
+    throw ELocalStoreError(kNotStoredText.arg(reason, table));
+}
+
+ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const QString& table)
 {
     const QString upper = AsciiUpper(c.name);
     const bool isIdColumn = upper == kID;
@@ -207,13 +220,11 @@ void TableReader::appendCatalogueColumn(const CatalogueRow& c, int index, const 
     row.List_FixOut = false;
     row.Validate_NotNull = !isIdColumn && AsciiUpper(c.nullable) == QLatin1String("N");
     row.Validate_Length = LengthRule(c.charLength, c.dataType);
-    store_.Append(row);
-    rows_ << row;
-    call(callbacks.RowsChanged);
 
     call(callbacks.SetProgressPosition, index + 1);
     key_.KeyList << upper;
     call(callbacks.ProcessEvents);
+    return row;
 }
 
 QString TableReader::ReadColumnComment(const QString& column) const

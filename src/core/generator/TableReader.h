@@ -16,10 +16,14 @@
 // (each may be left empty).
 //
 // Errors from either database end the operation with an AppError carrying the
-// database's own message; status and progress stay where they were, and rows
-// already stored stay stored (and in the window's rows). A target connection
-// that is not open is reported as such before any statement.
+// database's own message; status and progress stay where they were. A first
+// read reads every catalogue row and comment before it stores anything, and
+// then stores the table's rows in one short transaction: on any failure
+// nothing of the table is stored, the window's rows stay empty and the
+// message says to read again (kNotStoredText). A target connection that is
+// not open is reported as such before any statement.
 
+#include "frame/AppError.h"
 #include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
 #include "generator/ColumnConfig.h"
@@ -49,6 +53,14 @@ inline const QString kReadDoneStatus = QStringLiteral("读取完成.");
 inline const QString kClearDoneStatus = QStringLiteral("清除完成.");
 inline const QString kClearQuestion = QStringLiteral("是否确定清空当前表的历史配置信息?");
 inline const QString kClearCaption = QStringLiteral("提示");
+// A failure of the local store (not of the Oracle database) during a read.
+class ELocalStoreError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// %1: the database's message, %2: the table name.
+inline const QString kNotStoredText = QStringLiteral("%1 (表 %2 的列信息未保存到本地数据库, 请重新读取表信息.)");
 
 // Length rule: the declared character length, else 8 for NUMBER, 20 for
 // DATE and 10 for any other type (exact-case type names).
@@ -73,7 +85,8 @@ public:
     // Loads the configuration of FEditTable (OracleUser owns the table), then
     // saves section Code of the settings file from the window's settings.
     void ReadFieldsEvent(const QString& OracleUser);
-    // Creates and stores the rows of a table from the catalogue (first read).
+    // Creates and stores the rows of a table from the catalogue (first read);
+    // when another read stored the table meanwhile, takes its rows instead.
     void ReadTableColumns(const QString& owner, const QString& table);
     // The comment of one column of FEditTable, or empty text.
     QString ReadColumnComment(const QString& column) const;
@@ -93,8 +106,8 @@ public:
 
 private:
     QSqlDatabase target() const;
-    void appendCatalogueColumn(const CatalogueRow& column, int index, const QString& table);
-    void storeAgainOneByOne(int first);
+    ColumnConfig catalogueRow(const CatalogueRow& column, int index, const QString& table);
+    void storeFirstRead(const QString& table, ColumnRows& fresh);
 
     GenerationSettings& settings_;
     KeyState& key_;

@@ -265,23 +265,101 @@ TEST_F(TableReaderTest, ColumnCommentIsTheLastRowsValueOrEmpty)
     EXPECT_EQ(w->reader.ReadColumnComment(QStringLiteral("ID' or '1'='1")), QString());
 }
 
-TEST_F(TableReaderTest, DatabaseErrorsEndTheReadAndKeepRowsAlreadyStored)
+TEST_F(TableReaderTest, AFailedStoreKeepsNothingOfTheTableAndAsksToReadAgain)
 {
-    // The local store refuses the fifth column: the first four stay stored.
-    failWritesOf(QStringLiteral("memo"), QStringLiteral("database or disk is full"));
-    auto w = window(QStringLiteral("T_USER"));
-    try {
-        w->reader.ReadFieldsEvent(kOwner);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("database or disk is full"));
+    // The local store refuses the fifth column (as a locked file would), or
+    // runs out of pages on its long comment (a full disk, on which SQLite
+    // undoes the whole transaction). Either way nothing of the table may be
+    // stored: a partial set would be taken for the complete table later.
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"refused row", [&] { failWritesOf(QStringLiteral("memo"), QStringLiteral("disk I/O error")); }, "disk I/O error"},
+        {"full disk",
+         [&] {
+             FixtureExec(catalogue, QStringLiteral("update user_col_comments set COMMENTS = ? where COLUMN_NAME = 'MEMO'"),
+                         {QString(9000, QLatin1Char('x'))});
+             QSqlQuery pages(local());
+             ASSERT_TRUE(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
+             execLocal(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt()));
+         },
+         "database or disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        log.events.clear();
+        auto w = window(QStringLiteral("T_USER"));
+        try {
+            w->reader.ReadFieldsEvent(kOwner);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("%1 (表 T_USER 的列信息未保存到本地数据库, 请重新读取表信息.)")
+                                       .arg(QString::fromUtf8(c.reason)));
+        }
+        EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_USER")).isEmpty());
+        EXPECT_TRUE(w->rows.isEmpty());
+        EXPECT_EQ(log.events.last(), QStringLiteral("pos 7"));
+        EXPECT_EQ(SettingsFile().ReadString(QStringLiteral("Code"), QStringLiteral("TableName"), QStringLiteral("unsaved")),
+                  QStringLiteral("unsaved"));
+        execLocal(QStringLiteral("drop trigger if exists fail_insert"));
+        execLocal(QStringLiteral("drop trigger if exists fail_update"));
+        execLocal(QStringLiteral("pragma max_page_count = 1000000"));
     }
-    EXPECT_EQ(ColumnStore().Rows(QStringLiteral("T_USER")).size(), 4);
-    EXPECT_EQ(w->rows.size(), 4);
-    EXPECT_EQ(log.events.last(), QStringLiteral("pos 4"));
-    EXPECT_EQ(SettingsFile().ReadString(QStringLiteral("Code"), QStringLiteral("TableName"), QStringLiteral("unsaved")),
-              QStringLiteral("unsaved"));
 
+    // Once the store takes writes again, the next read stores the whole table.
+    auto w = window(QStringLiteral("T_USER"));
+    w->reader.ReadFieldsEvent(kOwner);
+    EXPECT_EQ(ColumnStore().Rows(QStringLiteral("T_USER")).size(), 7);
+}
+
+TEST_F(TableReaderTest, TheStoreIsFreeDuringTheCatalogueReadAndTwoFirstReadsStoreOnce)
+{
+    // A second connection to the same store file: another window's or
+    // another process's first read of the same table, and a generation run
+    // that writes back, both while the first read is still on the catalogue.
+    const QString other = QStringLiteral("other-store");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(local().databaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(db.open());
+    }
+    {
+        auto first = window(QStringLiteral("T_USER"));
+        GenerationSettings settings;
+        settings.FEditTable = QStringLiteral("T_USER");
+        KeyState key;
+        RunState run;
+        ColumnRows rows;
+        TableReader second(settings, key, run, rows, SettingsFile(), ColumnStore(other));
+        ColumnConfig unrelated = MakeRow(QStringLiteral("T_OTHER"), QStringLiteral("x"));
+        int calls = 0;
+        first->reader.callbacks.ProcessEvents = [&] {
+            if (++calls != 3)
+                return;
+            ColumnStore(other).Append(unrelated); // no lock held: no "database is locked"
+            second.ReadFieldsEvent(kOwner);
+        };
+        first->reader.ReadFieldsEvent(kOwner);
+
+        const ColumnRows stored = ColumnStore().Rows(QStringLiteral("T_USER"));
+        ASSERT_EQ(stored.size(), 7) << "each column once";
+        EXPECT_EQ(Dump(first->rows), Dump(stored));
+        EXPECT_EQ(Dump(rows), Dump(stored));
+        EXPECT_TRUE(first->key.isKey);
+        EXPECT_EQ(first->key.KeyList.size(), 7);
+        EXPECT_EQ(ColumnStore().Rows(QStringLiteral("T_OTHER")).size(), 1);
+    }
+    QSqlDatabase::database(other, false).close();
+    QSqlDatabase::removeDatabase(other);
+}
+
+TEST_F(TableReaderTest, DatabaseErrorsEndTheRead)
+{
     // A failing catalogue statement: the database's message, nothing stored.
     AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_OTHER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false);
     FixtureExec(catalogue, QStringLiteral("drop table user_col_comments"));
@@ -308,32 +386,6 @@ TEST_F(TableReaderTest, DatabaseErrorsEndTheReadAndKeepRowsAlreadyStored)
         closeCatalogue();
     }
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_NEW")).isEmpty());
-}
-
-TEST_F(TableReaderTest, AFullDiskKeepsTheRowsStoredBeforeIt)
-{
-    // The fifth column's long comment needs a new page the store may not
-    // take. SQLite then undoes the whole open transaction, not only the
-    // failed insert; the four rows before it must still end up stored, and
-    // the window must show exactly the stored rows.
-    FixtureExec(catalogue, QStringLiteral("update user_col_comments set COMMENTS = ? where COLUMN_NAME = 'MEMO'"),
-                {QString(9000, QLatin1Char('x'))});
-    {
-        QSqlQuery pages(local());
-        ASSERT_TRUE(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
-        execLocal(QStringLiteral("pragma max_page_count = %1").arg(pages.value(0).toInt()));
-    }
-    auto w = window(QStringLiteral("T_USER"));
-    try {
-        w->reader.ReadFieldsEvent(kOwner);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("database or disk is full"));
-    }
-    const ColumnRows stored = ColumnStore().Rows(QStringLiteral("T_USER"));
-    ASSERT_EQ(stored.size(), 4);
-    EXPECT_EQ(stored[3].FieldName, QStringLiteral("birthday"));
-    EXPECT_EQ(Dump(w->rows), Dump(stored));
 }
 
 TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
