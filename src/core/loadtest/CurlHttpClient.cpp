@@ -2,29 +2,58 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
+#include <new>
 
 namespace {
 
 struct Received {
+    qint64 limit = 0;        // bytes of the body kept at most
     QByteArray body;
+    qint64 dropped = 0;      // bytes read past the limit and thrown away
+    bool outOfMemory = false;
     QByteArray statusLine; // the last one seen (after redirects: the final answer's)
 };
 
+// No exception may cross libcurl: an allocation failure ends the transfer
+// (returning less than given does) and is reported by Post().
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* r = static_cast<Received*>(user);
-    r->body.append(data, qsizetype(size * count));
+    const qint64 n = qint64(size * count);
+    const qint64 keep = std::clamp(r->limit - qint64(r->body.size()), qint64(0), n);
+    try {
+        r->body.append(data, qsizetype(keep));
+    } catch (const std::bad_alloc&) {
+        r->outOfMemory = true;
+        return 0;
+    }
+    r->dropped += n - keep;
     return size * count;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* r = static_cast<Received*>(user);
-    const QByteArray line(data, qsizetype(size * count));
-    if (line.startsWith("HTTP/")) {
-        r->statusLine = line.trimmed();
-        r->body.clear(); // a new answer begins
+    try {
+        const QByteArray line(data, qsizetype(size * count));
+        if (line.startsWith("HTTP/")) {
+            r->statusLine = line.trimmed();
+            r->body.clear(); // a new answer begins
+            r->body.squeeze();
+            r->dropped = 0;
+        } else if (line.size() > 15 && line.left(15).compare("Content-Length:", Qt::CaseInsensitive) == 0) {
+            // Room for the whole (kept part of the) body at once: growing
+            // step by step would need up to twice the memory.
+            bool ok = false;
+            const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
+            if (ok && length > 0)
+                r->body.reserve(qsizetype(std::min(length, r->limit)));
+        }
+    } catch (const std::bad_alloc&) {
+        r->outOfMemory = true;
+        return 0;
     }
     return size * count;
 }
@@ -68,6 +97,8 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
 
     status_ = 0;
     Received received;
+    received.limit = std::max<qint64>(0, limits_.maxAnswerBytes);
+    dropped_ = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlBytes = url.toUtf8();
 
@@ -115,6 +146,8 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
 
+    if (received.outOfMemory)
+        throw EHttpError(kAnswerOutOfMemoryText);
     if (rc != CURLE_OK) {
         const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
                                             : QString::fromUtf8(curl_easy_strerror(rc));
@@ -126,5 +159,6 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
                                  : QString::fromLatin1(received.statusLine);
         throw EHttpError(text);
     }
-    return received.body;
+    dropped_ = received.dropped;
+    return std::move(received.body);
 }

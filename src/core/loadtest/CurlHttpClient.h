@@ -23,10 +23,12 @@ public:
 
     QByteArray Post(const QString& url, const QByteArray& body) override;
     int LastStatus() const override { return status_; }
+    qint64 DroppedAnswerBytes() const override { return dropped_; }
 
 private:
     CURL* curl_ = nullptr;
     THttpLimits limits_;
+    qint64 dropped_ = 0;
     bool follow_ = false;
     int status_ = 0;
     QByteArray contentType_;

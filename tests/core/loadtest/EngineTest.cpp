@@ -205,6 +205,17 @@ public:
     QByteArray Post(const QString&, const QByteArray&) override { return {}; }
 };
 
+// A client whose answer does not fit into memory.
+class OutOfMemoryClient : public THttpClient {
+public:
+    void SetHandleRedirects(bool) override {}
+    void SetContentType(const QByteArray&) override {}
+    void SetAcceptCharset(const QByteArray&) override {}
+    void SetAcceptEncoding(const QByteArray&) override {}
+    void SetAcceptLanguage(const QByteArray&) override {}
+    QByteArray Post(const QString&, const QByteArray&) override { throw std::bad_alloc(); }
+};
+
 } // namespace
 
 TEST(LoadTestEngine, FailedLogHandOverWritesTheFailureLineAndStillCounts)
@@ -233,6 +244,46 @@ TEST(LoadTestEngine, UnexpectedWorkerFailureStillReachesTheStatistics)
     EXPECT_EQ(s.RequestCount, 3);
     EXPECT_EQ(s.FailureCount, 3);
     EXPECT_TRUE(sink->Take().worker.isEmpty());
+}
+
+TEST(LoadTestEngine, AHugeAnswerIsCutAndARunOutOfMemoryIsAnError)
+{
+    // 9 MB and "ok": only the first 8 MB are kept, so the success text at
+    // the end is not seen, and the log line says how much was dropped.
+    TestHttpServer server;
+    {
+        TLoadTestRun run;
+        auto sink = std::make_shared<TQueuedLogSink>();
+        run.SetLogSink(sink);
+        RunAndWait(run, Plan(server.url("/huge"), "ok"), 2);
+        const TRunStatsSnapshot s = run.Statistics();
+        EXPECT_EQ(s.RequestCount, 2);
+        EXPECT_EQ(s.FailureCount, 2);
+        EXPECT_EQ(s.ErrorCount, 0);
+        const TQueuedLogSink::Lines lines = sink->Take();
+        ASSERT_EQ(lines.result.size(), 2);
+        for (const QString& line : lines.result) {
+            const QString cut = QStringLiteral("  (应答过长, 已截断: 丢弃了超出上限的 1048578 字节)");
+            ASSERT_TRUE(line.endsWith(cut)) << line.right(80).toStdString();
+            EXPECT_EQ(ResultTextOf(line).size() - cut.size(), 8 * 1024 * 1024);
+        }
+    }
+    // An answer that cannot be held in memory is an error with its own
+    // text, and its log lines are still written.
+    TLoadTestRun run;
+    run.SetClientFactory([] { return std::unique_ptr<THttpClient>(new OutOfMemoryClient); });
+    auto sink = std::make_shared<TQueuedLogSink>();
+    run.SetLogSink(sink);
+    RunAndWait(run, Plan(server.url("/ok"), "ok"), 3);
+    const TRunStatsSnapshot s = run.Statistics();
+    EXPECT_EQ(s.RequestCount, 3);
+    EXPECT_EQ(s.ErrorCount, 3);
+    EXPECT_EQ(s.FailureCount, 3);
+    const TQueuedLogSink::Lines lines = sink->Take();
+    ASSERT_EQ(lines.result.size(), 3);
+    for (const QString& line : lines.result)
+        EXPECT_EQ(ResultTextOf(line), QStringLiteral("内存不足, 无法接收应答.")) << line.toStdString();
+    EXPECT_EQ(lines.worker.size(), 3);
 }
 
 TEST(LoadTestEngine, UpdatesStatisticsItWasGivenAndKeepsThemAliveForItsThreads)

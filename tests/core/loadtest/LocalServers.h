@@ -40,6 +40,8 @@ struct SeenRequest {
 //   /mixed     by the number N at the end of the body (n=N, the
 //              auto-increment parameter n with an empty value): N % 3 == 0
 //              {"ok":true}, 1 a body without ok, 2 status 500
+//   /huge      9 MB of "x" followed by "ok"
+//   /wait      {"ok":true} after 1500 ms
 class TestHttpServer {
 public:
     TestHttpServer()
@@ -80,6 +82,15 @@ public:
                 res.status = 500;
                 res.set_content("{\"ok\":true}", "application/json");
             }
+        });
+        server_.Post("/wait", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content("{\"ok\":true}", "application/json");
+        });
+        server_.Post("/huge", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content(std::string(9 * 1024 * 1024, 'x') + "ok", "text/plain");
         });
         server_.set_keep_alive_max_count(1);
         server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
