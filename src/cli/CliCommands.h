@@ -1,7 +1,10 @@
 #pragma once
 // Subcommands of quorvane-cli. Each takes the arguments after its name and
-// returns the process exit code: 0 success, 1 refused/failed as the desktop
-// program would fail, 2 bad usage or input (one line on stderr naming it).
+// returns the process exit code: 0 success; 1 refused or failed as the
+// desktop program would (no rows, no key; Oracle login or statement failed);
+// 2 bad usage or input, or a local file that cannot be read or written
+// (settings, local store, output, log), one line on stderr naming it; 130 a
+// load test cut short by Ctrl-C.
 
 #include <QStringList>
 

@@ -9,9 +9,16 @@ namespace {
 
 int runCipher(const QStringList& args, bool encrypt)
 {
-    const CliArgs cli(args, {QStringLiteral("key-text"), QStringLiteral("key-size")}, {});
+    const CliArgs cli(args, {QStringLiteral("key-text"), QStringLiteral("key-size")}, {QStringLiteral("help")});
     if (!cli.ok())
         return UsageError(cli.error());
+    if (cli.has(QStringLiteral("help"))) {
+        Out(encrypt ? QStringLiteral("usage: quorvane-cli encrypt [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
+                                     "  prints the stored form of TEXT (the settings password's form)\n")
+                    : QStringLiteral("usage: quorvane-cli decrypt [--key-text TEXT] [--key-size 0|1|2] STORED\n"
+                                     "  prints the text of a stored form\n"));
+        return 0;
+    }
     if (cli.positional().size() != 1)
         return UsageError(encrypt ? QStringLiteral("encrypt needs exactly one TEXT")
                                   : QStringLiteral("decrypt needs exactly one STORED text"));

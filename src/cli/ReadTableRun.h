@@ -11,6 +11,8 @@ class SettingsFile;
 // from the catalogue on "UniConnection" -- with section Code of `settings`
 // loaded first and saved after the read, then prints one line per stored row:
 //   FieldName <TAB> FieldType <TAB> Title <TAB> Validate_Length <TAB> Validate_NotNull (1/0)
-// (an unset length prints as empty text). Returns the exit code: 0, or 1 with
-// the database's message on stderr when either database fails.
+// (an unset length prints as empty text; backslash, TAB, CR and LF inside a
+// field print as \\, \t, \r and \n). Returns the exit code: 0; 1 with the
+// database's message on stderr when the Oracle side fails; 2 when the local
+// store fails (locked, read-only, full).
 int ReadTableAndPrint(const QString& table, const SettingsFile& settings);

@@ -1,9 +1,9 @@
 #include "RunCsv.h"
 
 #include "frame/AppError.h"
+#include "frame/FileSet.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -53,10 +53,6 @@ QByteArray RunCsv(std::vector<TRequestRecord> records)
 
 void WriteRunCsv(const QString& path, const std::vector<TRequestRecord>& records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = RunCsv(records);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("无法写入文件 %1: %2").arg(path, file.errorString()));
+    // Whole or not at all, also on a full disk (see FileSet.h).
+    WriteFileWhole(path, RunCsv(records));
 }

@@ -63,3 +63,14 @@ TEST(CipherCommand, MalformedInputExitsTwoWithTheErrorText)
     EXPECT_EQ(cli({QStringLiteral("encrypt"), QStringLiteral("--key-size"), QStringLiteral("3"), QStringLiteral("x")}).code, 2);
     EXPECT_EQ(cli({QStringLiteral("encrypt")}).code, 2);
 }
+
+TEST(CipherCommand, HelpPrintsTheUsage)
+{
+    for (const char* command : {"encrypt", "decrypt"}) {
+        const CliRun r = cli({QString::fromLatin1(command), QStringLiteral("--help")});
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: quorvane-cli %1 ").arg(QLatin1String(command))))
+            << r.out.toStdString();
+        EXPECT_EQ(r.err, QString()) << command;
+    }
+}

@@ -1,6 +1,9 @@
+#include "FullDisk.h"
 #include "LocalServers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -8,6 +11,7 @@
 
 #include <cstdio>
 #include <set>
+#include <csignal>
 #include <sys/wait.h>
 
 namespace {
@@ -105,4 +109,103 @@ TEST(CliLoadtest, OneRunPrintsTheStatisticsAndWritesTheResultLog)
     EXPECT_EQ(lines.size(), 5);
     for (const QString& line : lines)
         EXPECT_TRUE(line.endsWith(QStringLiteral("  结果:{\"ok\":true}"))) << line.toStdString();
+}
+
+namespace {
+
+// A port that takes connections (the kernel completes them) and never answers.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4096) != 0)
+            throw std::runtime_error("silent server: no socket");
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Waits until the running process's stderr so far contains `text`.
+bool WaitForErr(QProcess& p, QString& err, const QString& text, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains(text) && clock.elapsed() < timeoutMs && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        err += QString::fromUtf8(p.readAllStandardError());
+    }
+    return err.contains(text);
+}
+
+} // namespace
+
+TEST(CliLoadtest, CtrlCStopsStartingAndASecondOneEndsAtOnce)
+{
+    const QString interrupted = QStringLiteral("已中断: 不再启动新的线程");
+    {
+        // One interrupt: the started requests finish, and the run is not a success.
+        TestHttpServer server;
+        QProcess p;
+        p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
+                {"loadtest", "--url", server.url("/wait"), "--threads", "10", "--success", "ok"});
+        QString err;
+        ASSERT_TRUE(WaitForErr(p, err, QStringLiteral("线程数:"))) << err.toStdString();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        err += QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130);
+        EXPECT_TRUE(err.contains(interrupted)) << err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("线程数:10 (成功:10/失败:0/异常:0)\n")));
+    }
+    {
+        // Requests that never end: the second interrupt ends the process at once.
+        SilentServer silent;
+        QProcess p;
+        p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
+                {"loadtest", "--url", silent.url(), "--threads", "20", "--success", "ok"});
+        QString err;
+        ASSERT_TRUE(WaitForErr(p, err, QStringLiteral("线程数:0 ("))) << err.toStdString();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(WaitForErr(p, err, interrupted)) << err.toStdString();
+        EXPECT_FALSE(p.waitForFinished(500)) << "the first interrupt waits for the started requests";
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QStringLiteral("线程数:0 (成功:0/失败:0/异常:0)\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("latency p50: -  p90: -  p99: -\n"))) << out.toStdString();
+    }
+}
+
+TEST(CliLoadtest, ALogWriteOnAFullDiskSaysWhy)
+{
+    TestHttpServer server;
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("result.log"));
+    QProcess p;
+    LimitChildFileSize(p, 100);
+    p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
+            {"loadtest", "--url", server.url("/ok"), "--threads", "5", "--success", "ok", "--log", log});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("writing the log file %1 failed: File too large").arg(log)))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Unknown error"))) << err.toStdString();
 }

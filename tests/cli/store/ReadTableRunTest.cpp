@@ -80,6 +80,40 @@ TEST_F(ReadTableRunTest, PrintsOneLinePerStoredRowAndReusesThemLater)
                      "birthday\tDATE\t生日\t\t0\n");
 }
 
+TEST_F(ReadTableRunTest, FieldsWithTabsLineBreaksOrBackslashesStayOneCell)
+{
+    ASSERT_EQ(run(QStringLiteral("T_USER")).code, 0);
+    ColumnStore store;
+    ColumnRows rows = store.Rows(QStringLiteral("T_USER"));
+    rows[1].Title = QStringLiteral("用户\t名\r\n第二行 C:\\x");
+    store.Update(rows[1]);
+    const Run r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
+                     "user_name\tVARCHAR2\t用户\\t名\\r\\n第二行 C:\\\\x\t100\t1\n"
+                     "birthday\tDATE\t\t20\t0\n");
+}
+
+TEST_F(ReadTableRunTest, ALockedStoreExitsTwo)
+{
+    // Another program holds the store's write lock for longer than the wait.
+    const QString other = QStringLiteral("locking-store");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(local().databaseName());
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("begin immediate")));
+    }
+    execLocal(QStringLiteral("pragma busy_timeout = 100"));
+    const Run r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "quorvane-cli: database is locked (表 T_USER 的列信息未保存到本地数据库, 请重新读取表信息.)\n");
+    EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_USER")).isEmpty());
+    QSqlQuery(QSqlDatabase::database(other)).exec(QStringLiteral("rollback"));
+    QSqlDatabase::database(other).close();
+    QSqlDatabase::removeDatabase(other);
+}
+
 TEST_F(ReadTableRunTest, NoColumnsAndDatabaseErrors)
 {
     Run r = run(QStringLiteral("T_NONE"));
