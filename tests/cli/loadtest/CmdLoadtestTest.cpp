@@ -139,6 +139,8 @@ private:
 // Waits until the running process's stderr so far contains `text`.
 bool WaitForErr(QProcess& p, QString& err, const QString& text, int timeoutMs = 20000)
 {
+    p.waitForStarted();
+    p.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     while (!err.contains(text) && clock.elapsed() < timeoutMs && p.state() == QProcess::Running) {
