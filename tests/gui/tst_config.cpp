@@ -244,10 +244,13 @@ private slots:
         dlg.show();
         QTest::mouseClick(dlg.ButtonEnter, Qt::LeftButton);
 
-        QCOMPARE(boxes.count(Kind::Error), 1);
+        // A folder in the file's place can be neither read (when the dialog
+        // fills its fields) nor written (on OK): each says so, naming it.
+        QCOMPARE(boxes.count(Kind::Error), unwritable ? 2 : 1);
         if (unwritable) {
             QCOMPARE(conn.attempts, 0);
             QVERIFY(boxes.shown[0].text.contains(app.iniPath()));
+            QVERIFY(boxes.shown[1].text.contains(app.iniPath()));
         } else {
             QCOMPARE(conn.attempts, 1);
             QCOMPARE(boxes.shown[0].text, QStringLiteral("端口不是整数"));
