@@ -11,6 +11,13 @@ namespace {
 struct Received {
     qint64 limit = 0;        // bytes of the body kept at most
     QByteArray body;
+    // Find-only mode: the body is not kept; `tail` holds the last bytes seen
+    // (one less than the text), so that a match across two chunks is found.
+    bool findOnly = false;
+    QByteArray findText;
+    QByteArray tail;
+    qint64 seen = 0;         // bytes of the body looked at (up to limit)
+    bool found = false;
     qint64 dropped = 0;      // bytes read past the limit and thrown away
     bool outOfMemory = false;
     QByteArray statusLine; // the last one seen (after redirects: the final answer's)
@@ -22,9 +29,19 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* r = static_cast<Received*>(user);
     const qint64 n = qint64(size * count);
-    const qint64 keep = std::clamp(r->limit - qint64(r->body.size()), qint64(0), n);
+    const qint64 kept = r->findOnly ? r->seen : qint64(r->body.size());
+    const qint64 keep = std::clamp(r->limit - kept, qint64(0), n);
     try {
-        r->body.append(data, qsizetype(keep));
+        if (!r->findOnly) {
+            r->body.append(data, qsizetype(keep));
+        } else if (keep > 0) {
+            r->seen += keep;
+            if (!r->found && !r->findText.isEmpty()) {
+                const QByteArray window = r->tail + QByteArray::fromRawData(data, qsizetype(keep));
+                r->found = window.contains(r->findText);
+                r->tail = window.right(r->findText.size() - 1);
+            }
+        }
     } catch (const std::bad_alloc&) {
         r->outOfMemory = true;
         return 0;
@@ -43,12 +60,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
             r->body.clear(); // a new answer begins
             r->body.squeeze();
             r->dropped = 0;
+            r->tail.clear();
+            r->seen = 0;
+            r->found = false;
         } else if (line.size() > 15 && line.left(15).compare("Content-Length:", Qt::CaseInsensitive) == 0) {
             // Room for the whole (kept part of the) body at once: growing
             // step by step would need up to twice the memory.
             bool ok = false;
             const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
-            if (ok && length > 0)
+            if (ok && length > 0 && !r->findOnly)
                 r->body.reserve(qsizetype(std::min(length, r->limit)));
         }
     } catch (const std::bad_alloc&) {
@@ -98,6 +118,8 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     status_ = 0;
     Received received;
     received.limit = std::max<qint64>(0, limits_.maxAnswerBytes);
+    received.findOnly = findOnly_;
+    received.findText = findText_;
     dropped_ = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlBytes = url.toUtf8();
@@ -160,5 +182,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
         throw EHttpError(text);
     }
     dropped_ = received.dropped;
+    if (received.findOnly)
+        return received.found ? findText_ : QByteArray();
     return std::move(received.body);
 }

@@ -24,11 +24,18 @@ public:
     QByteArray Post(const QString& url, const QByteArray& body) override;
     int LastStatus() const override { return status_; }
     qint64 DroppedAnswerBytes() const override { return dropped_; }
+    void SetFindOnly(const QByteArray& text) override
+    {
+        findOnly_ = true;
+        findText_ = text;
+    }
 
 private:
     CURL* curl_ = nullptr;
     THttpLimits limits_;
     qint64 dropped_ = 0;
+    bool findOnly_ = false;
+    QByteArray findText_;
     bool follow_ = false;
     int status_ = 0;
     QByteArray contentType_;

@@ -268,6 +268,18 @@ TEST(LoadTestEngine, AHugeAnswerIsCutAndARunOutOfMemoryIsAnError)
             EXPECT_EQ(ResultTextOf(line).size() - cut.size(), 8 * 1024 * 1024);
         }
     }
+    // Without the result log the answer is only searched, within the same
+    // first 8 MB: "ok" at the end is found only when the limit takes it in.
+    for (const qint64 limit : {qint64(8) * 1024 * 1024, qint64(9) * 1024 * 1024 + 2}) {
+        TLoadTestRun run;
+        run.SetHttpLimits(THttpLimits{30000, 120000, limit});
+        auto sink = std::make_shared<TQueuedLogSink>();
+        sink->SetResultLogEnabled(false);
+        run.SetLogSink(sink);
+        RunAndWait(run, Plan(server.url("/huge"), "ok"), 2);
+        EXPECT_EQ(run.Statistics().SuccessCount, limit > 9 * 1024 * 1024 ? 2 : 0) << limit;
+        EXPECT_EQ(run.Statistics().RequestCount, 2);
+    }
     // An answer that cannot be held in memory is an error with its own
     // text, and its log lines are still written.
     TLoadTestRun run;
