@@ -68,6 +68,39 @@ TEST(JavaLayerGenerators, ChosenKeyTypeReachesTheDaoInTheSameRun)
     EXPECT_TRUE(Lines(none.panes.DaoMemo).contains("public interface UserDao extends BaseDao<UserEntity, > {"));
 }
 
+TEST(JavaLayerGenerators, DaoImportsItsKeyTypeWhenItIsNotInJavaLang)
+{
+    const std::string head = "/**\r\n * author: dev\r\n * \r\n * date: 2024-05-06 07:08\r\n */\r\n"
+                             "package com.acme.shop.dao;\r\n\r\n";
+    struct Case {
+        QString idType;
+        std::string import; // the lines between the package block and the base type's import
+    };
+    const QList<Case> cases = {
+        {"BigDecimal", "import java.math.BigDecimal;\r\n\r\n"},
+        {"Date", "import java.util.Date;\r\n\r\n"},
+        {"String", ""},
+        {"", ""},
+        {"<人工定义>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(S(c.idType));
+        Harness h;
+        h.key.EntityIDType = c.idType;
+        const std::string id = S(c.idType);
+        BuildDao(h.ctx, "User");
+        EXPECT_EQ(S(h.panes.DaoMemo.Text()),
+                  head + c.import +
+                      "import com.web.api.core.dao.BaseDao;\r\nimport com.acme.shop.entity.UserEntity;\r\n\r\n"
+                      "public interface UserDao extends BaseDao<UserEntity, " + id + "> {\r\n\r\n}");
+        BuildDetailDao(h.ctx, "User");
+        EXPECT_EQ(S(h.panes.DaoMemo.Text()),
+                  head + c.import +
+                      "import com.web.api.core.dao.DetailDao;\r\nimport com.acme.shop.entity.UserDetailEntity;\r\n\r\n"
+                      "public interface UserDetailDao extends DetailDao<UserDetailEntity, " + id + "> {\r\n\r\n}");
+    }
+}
+
 TEST(JavaLayerGenerators, ClassPrefixNamesMatchAcrossPanes)
 {
     Harness h;

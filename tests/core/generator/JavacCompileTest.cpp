@@ -1,5 +1,6 @@
 // The generated Java classes compile: entity, DAO, service, service
-// implementation and action of tables without hand-defined types, built
+// implementation and action of tables without hand-defined types (with a
+// character key and with T_USER's numeric key, which the DAO imports), built
 // with javac against stand-in framework types (tests/fixtures/generator/javac)
 // and Debian's Hibernate Validator constraints.
 #include "GeneratorTestRows.h"
@@ -82,6 +83,7 @@ TEST(JavacCompile, MasterClassesCompileWithAndWithoutVelmora)
         {"ID key", PlainTypesRows(), {}, false},
         {"ID key, Velmora", PlainTypesRows(), {}, true},
         {"chosen key", chosenKey, "USER_NAME", false},
+        {"T_USER, NUMBER key", TUserRows(), {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,13 +109,16 @@ TEST(JavacCompile, MasterClassesCompileWithAndWithoutVelmora)
 
 TEST(JavacCompile, DetailEntityAndDaoCompile)
 {
-    ColumnRows rows = PlainTypesRows();
-    Harness h(rows);
-    h.settings.FEditType = kDetailMode;
-    ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
-    QTemporaryDir tmp;
-    const QStringList files = {"com/acme/shop/entity/UserDetailEntity.java", "com/acme/shop/dao/UserDetailDao.java"};
-    WriteSource(tmp.path(), files[0], h.panes.EntityMemo.Text());
-    WriteSource(tmp.path(), files[1], h.panes.DaoMemo.Text());
-    ExpectCompiles(tmp.path(), files);
+    for (const ColumnRows& rows : {PlainTypesRows(), TUserRows()}) {
+        SCOPED_TRACE(rows.first().FieldType.toStdString() + " key");
+        Harness h(rows);
+        h.settings.FEditType = kDetailMode;
+        ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
+        QTemporaryDir tmp;
+        const QStringList files = {"com/acme/shop/entity/UserDetailEntity.java",
+                                   "com/acme/shop/dao/UserDetailDao.java"};
+        WriteSource(tmp.path(), files[0], h.panes.EntityMemo.Text());
+        WriteSource(tmp.path(), files[1], h.panes.DaoMemo.Text());
+        ExpectCompiles(tmp.path(), files);
+    }
 }
