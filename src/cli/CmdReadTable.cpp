@@ -9,12 +9,9 @@
 #include "frame/AppError.h"
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
-#include "frame/LocalStore.h"
 #include "frame/SettingsFile.h"
-#include "generator/ColumnStore.h"
 
 #include <QFileInfo>
-#include <QSqlError>
 
 namespace {
 
@@ -23,16 +20,6 @@ const char kReadTableUsage[] =
     "  --settings  connection settings, section System (default: <cli dir>/quorvane-cli.ini)\n"
     "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
     "  prints one line per stored row: name, type, title, length, not-null (1/0), tab-separated\n";
-
-// Opens the local store file on the "SQLite" connection, creating missing tables.
-void OpenLocalStore(const QString& path)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
-    db.setDatabaseName(path);
-    if (!db.open())
-        throw AppError(QStringLiteral("本地数据库 \"%1\" 无法打开: %2").arg(path, SqlErrorText(db.lastError())));
-    EnsureLocalStoreSchema(db);
-}
 
 } // namespace
 
@@ -62,7 +49,7 @@ int CmdReadTable(const QStringList& args)
     TDBA dba;
     dba.OnConnectError = [](const QString& text, const QString&) { Err(text + QLatin1Char('\n')); };
     try {
-        OpenLocalStore(storePath);
+        dba.DataModuleCreate(storePath);
     } catch (const AppError& e) {
         return UsageError(e.message());
     }

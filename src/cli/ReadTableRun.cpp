@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 
 #include "frame/AppError.h"
+#include "frame/ConnectionSettings.h"
 #include "frame/SettingsFile.h"
 #include "generator/TableReader.h"
 
@@ -31,7 +32,7 @@ QString Escaped(const QString& field)
 
 int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
 {
-    const QString owner = settings.ReadString(QStringLiteral("System"), QStringLiteral("User"), QString());
+    const QString owner = LoadConnectionSettings(settings).User;
     GenerationSettings code;
     KeyState key;
     RunState run;

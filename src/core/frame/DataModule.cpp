@@ -2,11 +2,12 @@
 
 #include "AppError.h"
 #include "AppPaths.h"
+#include "ConnectionSettings.h"
 #include "LocalStore.h"
-#include "PasswordCipher.h"
 #include "SettingsFile.h"
 #include "db/OracleBridgeDriver.h"
 #include "db/OracleConnectHints.h"
+#include "db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,14 +36,18 @@ TDBA::~TDBA()
 
 void TDBA::DataModuleCreate()
 {
+    DataModuleCreate(LocalStorePath());
+}
+
+void TDBA::DataModuleCreate(const QString& path)
+{
     QSqlDatabase db = QSqlDatabase::contains(SQLiteConnectionName)
                           ? QSqlDatabase::database(SQLiteConnectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
     db.close();
-    const QString path = LocalStorePath();
     db.setDatabaseName(path);
     if (!db.open())
-        throw AppError(QStringLiteral("本地数据库 \"%1\" 无法打开: %2").arg(path, db.lastError().text()));
+        throw AppError(QStringLiteral("本地数据库 \"%1\" 无法打开: %2").arg(path, SqlErrorText(db.lastError())));
     EnsureLocalStoreSchema(db);
 }
 
@@ -63,15 +68,10 @@ bool TDBA::StartConnection()
 
 bool TDBA::StartConnection(const SettingsFile& settings)
 {
-    const QString section = QStringLiteral("System");
-    const QString host = settings.ReadString(section, QStringLiteral("IP"), QStringLiteral("127.0.0.1"));
-    const QString port = settings.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
-    const QString user = settings.ReadString(section, QStringLiteral("User"), QString());
-    const QString stored = settings.ReadString(section, QStringLiteral("Password"), QString());
-    const QString instance = settings.ReadString(section, QStringLiteral("SID"), QString());
-    const QString password = DecryptText(stored, CipherKeyText(settings), 0);
-    OracleClientDir = settings.ReadString(section, OracleClientKey, QString()).trimmed();
-    return ConnectTarget(host, port, user, password, instance);
+    const ConnectionSettings s = LoadConnectionSettings(settings);
+    const QString password = s.Password();
+    OracleClientDir = s.OracleClient;
+    return ConnectTarget(s.IP, s.Port, s.User, password, s.SID);
 }
 
 bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString& user, const QString& password,
@@ -122,12 +122,10 @@ bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString
 
 QStringList TDBA::TargetTableNames() const
 {
-    QSqlQuery q(UniConnection());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select table_name from user_tables order by table_name")))
-        throw AppError(q.lastError().text());
+    QSqlQuery q = Exec(UniConnection(), QStringLiteral("select table_name from user_tables order by table_name"));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
+    CheckFetched(q);
     return names;
 }

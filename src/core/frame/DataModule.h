@@ -7,14 +7,13 @@
 // Both are QSqlDatabase connections registered under those names; code that
 // needs one asks QSqlDatabase::database(name) or the accessors below.
 
+#include "db/ConnectionNames.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-inline const QString SQLiteConnectionName = QStringLiteral("SQLite");
-inline const QString TargetConnectionName = QStringLiteral("UniConnection");
 
 class SettingsFile;
 
@@ -28,14 +27,16 @@ public:
     // creates missing tables. Throws AppError with SQLite's text and the file
     // name; the caller shows it and goes on (the object stays usable).
     void DataModuleCreate();
+    // The same on another store file (the command line's --store); a missing
+    // file is created.
+    void DataModuleCreate(const QString& storePath);
 
     QSqlDatabase SQLite() const;
     QSqlDatabase UniConnection() const;
 
-    // Reads section System (IP, Port, User, Password, SID, OracleClient) of
-    // the settings file, decrypts the password with the CipherKey setting and
-    // calls ConnectTarget. A stored password the cipher rejects throws before
-    // the connection is touched.
+    // Reads section System of the settings file (ConnectionSettings, with
+    // OracleClient), decrypts the password and calls ConnectTarget. A stored
+    // password the cipher rejects throws before the connection is touched.
     bool StartConnection();
     // The same over a given settings file (the command line's --settings).
     bool StartConnection(const SettingsFile& settings);

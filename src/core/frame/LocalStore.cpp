@@ -1,6 +1,7 @@
 #include "LocalStore.h"
 
 #include "AppError.h"
+#include "db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +51,7 @@ void EnsureLocalStoreSchema(QSqlDatabase db)
     for (const char* statement : kSchema) {
         if (!query.exec(QString::fromLatin1(statement))) {
             throw AppError(QStringLiteral("本地数据库 \"%1\" 无法使用: %2")
-                               .arg(db.databaseName(), query.lastError().text()));
+                               .arg(db.databaseName(), SqlErrorText(query.lastError())));
         }
     }
 }

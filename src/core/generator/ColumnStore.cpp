@@ -6,16 +6,10 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-QString SqlErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
-}
-
 namespace {
 
 // Bound parameter names are the field names, so the insert and update
-// statements and bindRow() stay in step.
+// statements and rowBinds() stay in step.
 const char* const kFields[] = {
     "FieldName", "FieldType", "Field", "Title", "Import", "Export", "Search",
     "Validate_NotRepeat", "Validate_NotNull", "Validate_Length", "Validate_Email",
@@ -44,24 +38,26 @@ QString updateStatement()
 // Booleans are stored as INTEGER 0/1.
 QVariant flag(bool b) { return QVariant(b ? 1 : 0); }
 
-void bindRow(QSqlQuery& q, const ColumnConfig& r)
+QVariantMap rowBinds(const ColumnConfig& r)
 {
-    q.bindValue(QStringLiteral(":FieldName"), r.FieldName);
-    q.bindValue(QStringLiteral(":FieldType"), r.FieldType);
-    q.bindValue(QStringLiteral(":Field"), flag(r.Field));
-    q.bindValue(QStringLiteral(":Title"), r.Title);
-    q.bindValue(QStringLiteral(":Import"), flag(r.Import));
-    q.bindValue(QStringLiteral(":Export"), flag(r.Export));
-    q.bindValue(QStringLiteral(":Search"), flag(r.Search));
-    q.bindValue(QStringLiteral(":Validate_NotRepeat"), flag(r.Validate_NotRepeat));
-    q.bindValue(QStringLiteral(":Validate_NotNull"), flag(r.Validate_NotNull));
-    q.bindValue(QStringLiteral(":Validate_Length"),
-                r.Validate_Length ? QVariant(*r.Validate_Length) : QVariant(QMetaType(QMetaType::Int)));
-    q.bindValue(QStringLiteral(":Validate_Email"), flag(r.Validate_Email));
-    q.bindValue(QStringLiteral(":List_Out"), flag(r.List_Out));
-    q.bindValue(QStringLiteral(":List_FixOut"), flag(r.List_FixOut));
-    q.bindValue(QStringLiteral(":Edit_Out"), flag(r.Edit_Out));
-    q.bindValue(QStringLiteral(":TableName"), r.TableName);
+    return {
+        {QStringLiteral("FieldName"), r.FieldName},
+        {QStringLiteral("FieldType"), r.FieldType},
+        {QStringLiteral("Field"), flag(r.Field)},
+        {QStringLiteral("Title"), r.Title},
+        {QStringLiteral("Import"), flag(r.Import)},
+        {QStringLiteral("Export"), flag(r.Export)},
+        {QStringLiteral("Search"), flag(r.Search)},
+        {QStringLiteral("Validate_NotRepeat"), flag(r.Validate_NotRepeat)},
+        {QStringLiteral("Validate_NotNull"), flag(r.Validate_NotNull)},
+        {QStringLiteral("Validate_Length"),
+         r.Validate_Length ? QVariant(*r.Validate_Length) : QVariant(QMetaType(QMetaType::Int))},
+        {QStringLiteral("Validate_Email"), flag(r.Validate_Email)},
+        {QStringLiteral("List_Out"), flag(r.List_Out)},
+        {QStringLiteral("List_FixOut"), flag(r.List_FixOut)},
+        {QStringLiteral("Edit_Out"), flag(r.Edit_Out)},
+        {QStringLiteral("TableName"), r.TableName},
+    };
 }
 
 // Reads one row; field lookup by name is case-insensitive, so a delivered
@@ -105,11 +101,6 @@ bool sameValues(const ColumnConfig& a, const ColumnConfig& b)
         && a.List_Out == b.List_Out && a.List_FixOut == b.List_FixOut && a.Edit_Out == b.Edit_Out;
 }
 
-[[noreturn]] void fail(const QSqlQuery& q)
-{
-    throw AppError(SqlErrorText(q.lastError()));
-}
-
 void checkIndex(const ColumnRows& rows, int index)
 {
     if (index < 0 || index >= rows.size())
@@ -129,29 +120,18 @@ QSqlDatabase ColumnStore::database() const
 
 ColumnRows ColumnStore::Rows(const QString& tableName) const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select * from sys_column where tablename = :tname order by ID")))
-        fail(q);
-    q.bindValue(QStringLiteral(":tname"), tableName);
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q = Exec(database(), QStringLiteral("select * from sys_column where tablename = :tname order by ID"),
+                       {{QStringLiteral("tname"), tableName}});
     ColumnRows rows;
     while (q.next())
         rows.append(readRow(q));
-    if (q.lastError().isValid())
-        fail(q);
+    CheckFetched(q);
     return rows;
 }
 
 void ColumnStore::Append(ColumnConfig& row) const
 {
-    QSqlQuery q(database());
-    if (!q.prepare(insertStatement()))
-        fail(q);
-    bindRow(q, row);
-    if (!q.exec())
-        fail(q);
+    const QSqlQuery q = Exec(database(), insertStatement(), rowBinds(row));
     row.ID = q.lastInsertId().toLongLong();
 }
 
@@ -159,13 +139,9 @@ void ColumnStore::Update(const ColumnConfig& row) const
 {
     if (row.ID <= 0)
         throw AppError(QStringLiteral("字段 \"%1\" 的配置尚未保存, 无法更新.").arg(row.FieldName));
-    QSqlQuery q(database());
-    if (!q.prepare(updateStatement()))
-        fail(q);
-    bindRow(q, row);
-    q.bindValue(QStringLiteral(":ID"), row.ID);
-    if (!q.exec())
-        fail(q);
+    QVariantMap binds = rowBinds(row);
+    binds.insert(QStringLiteral("ID"), row.ID);
+    const QSqlQuery q = Exec(database(), updateStatement(), binds);
     if (q.numRowsAffected() == 0)
         throw AppError(QStringLiteral("字段 \"%1\" 的配置已不在本地数据库中 (可能已清空表历史), 请重新读取表信息.")
                            .arg(row.FieldName));
@@ -173,12 +149,8 @@ void ColumnStore::Update(const ColumnConfig& row) const
 
 void ColumnStore::DeleteTable(const QString& tableName) const
 {
-    QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("delete from sys_column where tablename = :tname")))
-        fail(q);
-    q.bindValue(QStringLiteral(":tname"), tableName);
-    if (!q.exec())
-        fail(q);
+    Exec(database(), QStringLiteral("delete from sys_column where tablename = :tname"),
+         {{QStringLiteral("tname"), tableName}});
 }
 
 void ColumnStore::StoreRow(const ColumnConfig& row)
@@ -196,21 +168,10 @@ QList<int> ColumnStore::storeChanged(ColumnRows& rows, const ColumnRows& edited)
     if (changed.isEmpty())
         return changed;
     // One transaction: either every changed row is stored or none is.
-    QSqlDatabase db = database();
-    const bool inTransaction = db.transaction();
-    try {
-        for (int i : changed)
-            Update(edited[i]);
-    } catch (...) {
-        if (inTransaction)
-            db.rollback();
-        throw;
-    }
-    if (inTransaction && !db.commit()) {
-        const QString text = SqlErrorText(db.lastError());
-        db.rollback();
-        throw AppError(text);
-    }
+    SqlTransaction transaction(database());
+    for (int i : changed)
+        Update(edited[i]);
+    transaction.commit();
     rows = edited;
     return changed;
 }

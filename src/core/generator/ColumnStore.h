@@ -11,20 +11,16 @@
 // each call runs its statement on the connection.
 
 #include "ColumnConfig.h"
+#include "db/Sql.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
-
-// The database's own message of an error (its database text, else the
-// driver's text), as the user is shown it.
-QString SqlErrorText(const QSqlError& error);
 
 class ColumnStore : public ColumnRowWriter {
 public:
     // `connectionName` names the Qt SQL connection of the local store (the
     // data module's "SQLite"); it is looked up for every statement.
-    explicit ColumnStore(QString connectionName = QStringLiteral("SQLite"));
+    explicit ColumnStore(QString connectionName = SQLiteConnectionName);
 
     // The stored rows of one table, in stored order (empty when none).
     ColumnRows Rows(const QString& tableName) const;

@@ -9,14 +9,6 @@
 
 namespace {
 
-const QString kColumnsStatement = QStringLiteral(
-    "select COLUMN_NAME, DATA_TYPE,DATA_LENGTH, DATA_PRECISION, DATA_SCALE, upper(NULLABLE) as NULLABLE, "
-    "CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
-    "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID");
-
-const QString kCommentStatement = QStringLiteral(
-    "select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname");
-
 const QString kID = QStringLiteral("ID");
 
 template <typename F>
@@ -24,11 +16,6 @@ void call(const std::function<F>& f, auto&&... args)
 {
     if (f)
         f(std::forward<decltype(args)>(args)...);
-}
-
-[[noreturn]] void fail(const QSqlQuery& q)
-{
-    throw AppError(SqlErrorText(q.lastError()));
 }
 
 QString javaKeyType(const QString& dataType)
@@ -118,14 +105,8 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     // open result.
     QList<TableReader::CatalogueRow> columns;
     {
-        QSqlQuery q(target());
-        q.setForwardOnly(true);
-        if (!q.prepare(kColumnsStatement))
-            fail(q);
-        q.bindValue(QStringLiteral(":owner"), owner);
-        q.bindValue(QStringLiteral(":tname"), table);
-        if (!q.exec())
-            fail(q);
+        QSqlQuery q = Exec(target(), kCatalogueColumnsStatement,
+                           {{QStringLiteral("owner"), owner}, {QStringLiteral("tname"), table}});
         while (q.next()) {
             const QSqlRecord rec = q.record();
             TableReader::CatalogueRow c;
@@ -135,8 +116,7 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
             c.nullable = rec.value(QStringLiteral("NULLABLE")).toString();
             columns << c;
         }
-        if (q.lastError().isValid())
-            fail(q);
+        CheckFetched(q);
     }
     call(callbacks.SetProgressMax, int(columns.size()));
 
@@ -165,33 +145,21 @@ void TableReader::storeFirstRead(const QString& table, ColumnRows& fresh)
     // same table (two windows, two processes) cannot both store it: the
     // second finds the first one's rows and shows those.
     QSqlDatabase local = store_.database();
-    QString reason;
-    QSqlQuery begin(local);
-    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        try {
-            const ColumnRows stored = store_.Rows(table);
-            if (!stored.isEmpty()) {
-                QSqlQuery(local).exec(QStringLiteral("ROLLBACK"));
-                fresh = stored;
-                return;
-            }
-            ColumnRows appended = fresh;
-            for (ColumnConfig& row : appended)
-                store_.Append(row);
-            QSqlQuery commit(local);
-            if (commit.exec(QStringLiteral("COMMIT"))) {
-                fresh = appended;
-                return;
-            }
-            reason = SqlErrorText(commit.lastError());
-        } catch (const AppError& e) {
-            reason = e.message();
+    try {
+        SqlTransaction transaction(local, SqlTransaction::Immediate);
+        const ColumnRows stored = store_.Rows(table);
+        if (!stored.isEmpty()) {
+            fresh = stored; // the transaction is rolled back: nothing was written
+            return;
         }
-        QSqlQuery(local).exec(QStringLiteral("ROLLBACK"));
-    } else {
-        reason = SqlErrorText(begin.lastError());
+        ColumnRows appended = fresh;
+        for (ColumnConfig& row : appended)
+            store_.Append(row);
+        transaction.commit();
+        fresh = appended;
+    } catch (const AppError& e) {
+        throw ELocalStoreError(kNotStoredText.arg(e.message(), table));
     }
-    throw ELocalStoreError(kNotStoredText.arg(reason, table));
 }
 
 ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const QString& table)
@@ -229,19 +197,12 @@ ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const Q
 
 QString TableReader::ReadColumnComment(const QString& column) const
 {
-    QSqlQuery q(target());
-    q.setForwardOnly(true);
-    if (!q.prepare(kCommentStatement))
-        fail(q);
-    q.bindValue(QStringLiteral(":tname"), settings_.FEditTable);
-    q.bindValue(QStringLiteral(":cname"), column);
-    if (!q.exec())
-        fail(q);
+    QSqlQuery q = Exec(target(), kColumnCommentStatement,
+                       {{QStringLiteral("tname"), settings_.FEditTable}, {QStringLiteral("cname"), column}});
     QString comment;
     while (q.next())
         comment = q.value(0).toString(); // the last row's value; null reads as empty
-    if (q.lastError().isValid())
-        fail(q);
+    CheckFetched(q);
     return comment;
 }
 

@@ -5,11 +5,9 @@
 // Oracle catalogue, whose columns are then stored -- and derives the key
 // state on the way.
 //
-// The catalogue is read on the target connection ("UniConnection") with
-//   select COLUMN_NAME, ... from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner)
-//     and upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID
-//   select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname
-// with every value bound: an owner or table name is always a literal name.
+// The catalogue is read on the target connection ("UniConnection") with the
+// two statements below, every value bound: an owner or table name is always a
+// literal name.
 //
 // Nothing here touches a widget: status texts, the progress bar, the wait
 // window and the clear question reach the window layer through the callbacks
@@ -46,6 +44,15 @@ struct TableReaderCallbacks {
     std::function<void()> ProcessEvents;                   // let the window repaint
     std::function<bool()> ConfirmClear;                    // the clear question: OK = true; unset = cancel
 };
+
+// The columns of one table (binds :owner, :tname), in column order.
+inline const QString kCatalogueColumnsStatement = QStringLiteral(
+    "select COLUMN_NAME, DATA_TYPE,DATA_LENGTH, DATA_PRECISION, DATA_SCALE, upper(NULLABLE) as NULLABLE, "
+    "CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
+    "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID");
+// The comment of one column (binds :tname, :cname); the last row counts.
+inline const QString kColumnCommentStatement = QStringLiteral(
+    "select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname");
 
 inline const QString kReadWaitText = QStringLiteral("正在加载表信息,请稍后......");
 inline const QString kReadingStatus = QStringLiteral("正在读取......");

@@ -1,48 +1,19 @@
 #include "TestPlanStore.h"
 
-#include "frame/AppError.h"
-#include "frame/DataModule.h"
+#include "db/Sql.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
 
-[[noreturn]] void Fail(const QSqlQuery& query)
-{
-    throw AppError(QStringLiteral("本地数据库操作失败: %1").arg(query.lastError().text()));
-}
-
-QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantMap& binds = {})
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        Fail(query);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!query.exec())
-        Fail(query);
-    return query;
-}
-
-// Runs `work` inside a transaction; rolls back and rethrows on failure.
+// Runs `work` inside a transaction: all of it is stored, or none.
 template <typename Work>
 void InTransaction(QSqlDatabase db, Work work)
 {
-    if (!db.transaction())
-        throw AppError(QStringLiteral("本地数据库操作失败: %1").arg(db.lastError().text()));
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        throw AppError(QStringLiteral("本地数据库操作失败: %1").arg(text));
-    }
+    SqlTransaction transaction(db);
+    work();
+    transaction.commit();
 }
 
 TTestPlanParamRow ParamFrom(const QSqlQuery& q)

@@ -1,10 +1,10 @@
 #include "TFm_Config.h"
 
 #include "MessageBoxes.h"
-#include "frame/PasswordCipher.h"
 #include "Pictures.h"
-#include "frame/SettingsFile.h"
 #include "TFm_Wait.h"
+#include "frame/ConnectionSettings.h"
+#include "frame/SettingsFile.h"
 #include "TargetConnection.h"
 
 #include <QKeyEvent>
@@ -16,8 +16,6 @@
 const QString TFm_Config::LoginCaption = QStringLiteral("登录");
 
 namespace {
-const QString System = QStringLiteral("System");
-
 QLabel* fieldLabel(const QString& text, QWidget* parent, QRect geometry)
 {
     auto* label = new QLabel(text, parent);
@@ -90,16 +88,15 @@ TFm_Config::TFm_Config(QWidget* parent) : TFm_ClassBox(parent)
 
 void TFm_Config::FormCreate()
 {
-    const SettingsFile settings;
-    EditIP->setText(settings.ReadString(System, QStringLiteral("IP"), QStringLiteral("127.0.0.1")));
+    const ConnectionSettings settings = LoadConnectionSettings(SettingsFile());
+    EditIP->setText(settings.IP);
     bool ok = false;
-    const int port = settings.ReadString(System, QStringLiteral("Port"), QStringLiteral("1521")).trimmed().toInt(&ok);
+    const int port = settings.Port.trimmed().toInt(&ok);
     if (ok)
         EditPort->setValue(port);
-    EditUser->setText(settings.ReadString(System, QStringLiteral("User"), QString()));
-    EditPassword->setText(DecryptText(settings.ReadString(System, QStringLiteral("Password"), QString()),
-                                      CipherKeyText(settings), 0));
-    EditSID->setText(settings.ReadString(System, QStringLiteral("SID"), QString()));
+    EditUser->setText(settings.User);
+    EditPassword->setText(settings.Password()); // a damaged stored form leaves this and the instance empty
+    EditSID->setText(settings.SID);
 }
 
 void TFm_Config::ButtonEnterClick()
@@ -109,13 +106,14 @@ void TFm_Config::ButtonEnterClick()
     MessageBoxes::Guard([this] {
         if (windowTitle() == LoginCaption)
             TFm_Wait::Execute(QStringLiteral("正在验证身份,请稍后......."));
-        const SettingsFile settings;
-        settings.WriteString(System, QStringLiteral("IP"), EditIP->text());
-        settings.WriteString(System, QStringLiteral("Port"), EditPort->cleanText());
-        settings.WriteString(System, QStringLiteral("User"), EditUser->text());
-        settings.WriteString(System, QStringLiteral("Password"),
-                             EncryptText(EditPassword->text(), CipherKeyText(settings), 0));
-        settings.WriteString(System, QStringLiteral("SID"), EditSID->text());
+        const SettingsFile file;
+        ConnectionSettings settings = LoadConnectionSettings(file); // keeps the file's cipher key
+        settings.IP = EditIP->text();
+        settings.Port = EditPort->cleanText();
+        settings.User = EditUser->text();
+        settings.SetPassword(EditPassword->text());
+        settings.SID = EditSID->text();
+        SaveConnectionSettings(file, settings);
         ButtonEnter->setEnabled(false);
         if (CallStartConnection())
             accept();

@@ -1,5 +1,6 @@
 // The catalogue fixture must run the program's Oracle statements unchanged.
 #include "CatalogueFixture.h"
+#include "generator/TableReader.h"
 #include "loadtest/SessionMonitor.h"
 
 #include <QSqlError>
@@ -31,9 +32,7 @@ TEST_F(CatalogueFixtureTest, ColumnReadStatementsRunWithBinds)
     AddCatalogueColumn(db, "OTHER", "T_ORDER", "X", "DATE", 7, true);
 
     QSqlQuery q(db);
-    ASSERT_TRUE(q.prepare("select COLUMN_NAME, DATA_TYPE,DATA_LENGTH, DATA_PRECISION, DATA_SCALE, upper(NULLABLE) as "
-                          "NULLABLE, CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
-                          "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID"));
+    ASSERT_TRUE(q.prepare(kCatalogueColumnsStatement));
     q.bindValue(":owner", "app");
     q.bindValue(":tname", "t_order");
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -47,14 +46,14 @@ TEST_F(CatalogueFixtureTest, ColumnReadStatementsRunWithBinds)
     EXPECT_EQ(rows, (QStringList{"ID|NUMBER|22|||N|", "AMOUNT|NUMBER|22|12|2|Y|", "NOTE|VARCHAR2|200|||Y|200"}));
 
     QSqlQuery c(db);
-    ASSERT_TRUE(c.prepare("select comments from user_col_comments b where b.table_name = :tname and b.column_name = :col"));
+    ASSERT_TRUE(c.prepare(kColumnCommentStatement));
     c.bindValue(":tname", "T_ORDER");
-    c.bindValue(":col", "NOTE");
+    c.bindValue(":cname", "NOTE");
     ASSERT_TRUE(c.exec());
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.record().fieldName(0), "COMMENTS");
     EXPECT_EQ(c.value("comments").toString(), "备注 'quoted'");
-    c.bindValue(":col", "AMOUNT");
+    c.bindValue(":cname", "AMOUNT");
     ASSERT_TRUE(c.exec());
     ASSERT_TRUE(c.next());
     EXPECT_TRUE(c.isNull(0));

@@ -1,6 +1,7 @@
 // Against a real Oracle, only when QUORVANE_TEST_ORACLE=user/password@host:port:SID is set.
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
+#include "generator/TableReader.h"
 #include "loadtest/SessionMonitor.h"
 
 #include <QRegularExpression>
@@ -48,9 +49,7 @@ TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
 
     const QStringList tables = dba.TargetTableNames();
     if (!tables.isEmpty()) {
-        ASSERT_TRUE(q.prepare("select COLUMN_NAME, DATA_TYPE,DATA_LENGTH, DATA_PRECISION, DATA_SCALE, upper(NULLABLE) as "
-                              "NULLABLE, CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
-                              "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID"));
+        ASSERT_TRUE(q.prepare(kCatalogueColumnsStatement));
         q.bindValue(":owner", user);
         q.bindValue(":tname", tables.first());
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
