@@ -38,6 +38,21 @@ public:
     virtual void StoreRow(const ColumnConfig& row) = 0;
 };
 
+// The role a column plays by its name. Names compare upper-cased, touching
+// only the ASCII letters ("id" and "Id" are the key, "ＩＤ" is not): ID is the
+// entity key, DELFLAG the delete flag, ROWTIME and ROWVER the row's time
+// stamp and version. These four are the system columns.
+enum class ColumnRole { Other, Id, Delflag, RowTime, RowVer };
+ColumnRole ColumnRoleOf(const QString& columnName);
+inline bool IsIdColumn(const QString& columnName) { return ColumnRoleOf(columnName) == ColumnRole::Id; }
+// System columns get no import, export, search, grid or edit option on the
+// first read.
+inline bool IsSystemColumn(const QString& columnName) { return ColumnRoleOf(columnName) != ColumnRole::Other; }
+
+// Java type of the key of a table with an ID column, from that column's
+// Oracle type: "BigDecimal" for NUMBER, "String" for any other (exact case).
+QString KeyJavaTypeOf(const QString& fieldType);
+
 // Oracle data type -> Java type, exact-case comparison.
 QString JavaTypeOf(const QString& fieldType);        // master mode
 QString DetailJavaTypeOf(const QString& fieldType);  // detail mode

@@ -14,13 +14,11 @@ void DeriveKeyState(const ColumnRows& rows, KeyState& key)
     key.EntityIDType.clear();
     key.KeyList.clear();
     for (const ColumnConfig& row : rows) {
-        const QString upper = AsciiUpper(row.FieldName);
-        if (upper == QLatin1String("ID")) {
+        if (IsIdColumn(row.FieldName)) {
             key.isKey = true;
-            key.EntityIDType = row.FieldType == QLatin1String("NUMBER") ? QStringLiteral("BigDecimal")
-                                                                         : QStringLiteral("String");
+            key.EntityIDType = KeyJavaTypeOf(row.FieldType);
         }
-        key.KeyList << upper;
+        key.KeyList << AsciiUpper(row.FieldName);
     }
     key.PanelIDVisible = !key.isKey;
 }

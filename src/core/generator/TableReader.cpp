@@ -9,18 +9,11 @@
 
 namespace {
 
-const QString kID = QStringLiteral("ID");
-
 template <typename F>
 void call(const std::function<F>& f, auto&&... args)
 {
     if (f)
         f(std::forward<decltype(args)>(args)...);
-}
-
-QString javaKeyType(const QString& dataType)
-{
-    return dataType == QLatin1String("NUMBER") ? QStringLiteral("BigDecimal") : QStringLiteral("String");
 }
 
 } // namespace
@@ -34,13 +27,6 @@ int LengthRule(int charColDeclLength, const QString& dataType)
     if (dataType == QLatin1String("DATE"))
         return 20;
     return 10;
-}
-
-bool IsSystemColumn(const QString& columnName)
-{
-    const QString upper = AsciiUpper(columnName);
-    return upper == QLatin1String("ID") || upper == QLatin1String("DELFLAG")
-        || upper == QLatin1String("ROWTIME") || upper == QLatin1String("ROWVER");
 }
 
 TableReader::TableReader(GenerationSettings& settings, KeyState& key, RunState& run, ColumnRows& rows,
@@ -165,10 +151,10 @@ void TableReader::storeFirstRead(const QString& table, ColumnRows& fresh)
 ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const QString& table)
 {
     const QString upper = AsciiUpper(c.name);
-    const bool isIdColumn = upper == kID;
+    const bool isIdColumn = IsIdColumn(c.name);
     if (isIdColumn) {
         key_.isKey = true;
-        key_.EntityIDType = javaKeyType(c.dataType);
+        key_.EntityIDType = KeyJavaTypeOf(c.dataType);
     }
     const bool system = IsSystemColumn(c.name);
 

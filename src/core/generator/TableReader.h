@@ -73,10 +73,6 @@ inline const QString kNotStoredText = QStringLiteral("%1 (表 %2 的列信息未
 // DATE and 10 for any other type (exact-case type names).
 int LengthRule(int charColDeclLength, const QString& dataType);
 
-// ID, DELFLAG, ROWTIME and ROWVER (any case) are system columns: they get no
-// import, export, search, grid or edit option on the first read.
-bool IsSystemColumn(const QString& columnName);
-
 class TableReader {
 public:
     // The reader works on the window's own state, which must outlive it.

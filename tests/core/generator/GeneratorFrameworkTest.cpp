@@ -69,6 +69,31 @@ TEST(Naming, CaseChangesTouchOnlyAsciiLetters)
     EXPECT_EQ(S(TrimControl(QString(" \t\r\nab c\x01 "))), "ab c");
 }
 
+TEST(ColumnRoles, NamesCompareAsciiUpperCased)
+{
+    const struct {
+        const char* name;
+        ColumnRole role;
+    } cases[] = {
+        {"ID", ColumnRole::Id}, {"id", ColumnRole::Id}, {"Id", ColumnRole::Id},
+        {"DelFlag", ColumnRole::Delflag}, {"ROWTIME", ColumnRole::RowTime}, {"rowver", ColumnRole::RowVer},
+        {"IDS", ColumnRole::Other}, {"USER_ID", ColumnRole::Other}, {"ROW_VER", ColumnRole::Other},
+        {"", ColumnRole::Other},
+        // Only ASCII letters change case: the dotless i upper-cases to I
+        // elsewhere, and full-width letters are not the key either.
+        {"\u0131d", ColumnRole::Other}, {"\uFF29\uFF24", ColumnRole::Other},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(ColumnRoleOf(name), c.role) << c.name;
+        EXPECT_EQ(IsSystemColumn(name), c.role != ColumnRole::Other) << c.name;
+        EXPECT_EQ(IsIdColumn(name), c.role == ColumnRole::Id) << c.name;
+    }
+    EXPECT_EQ(S(KeyJavaTypeOf("NUMBER")), "BigDecimal");
+    for (const char* type : {"VARCHAR2", "number", "DATE", ""})
+        EXPECT_EQ(S(KeyJavaTypeOf(QString::fromLatin1(type))), "String") << type;
+}
+
 TEST(Placeholders, FillsFromOwnMapThenParent)
 {
     Placeholders run;

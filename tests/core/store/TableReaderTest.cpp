@@ -178,10 +178,6 @@ TEST(LengthRule, DeclaredLengthElseByType)
     };
     for (const auto& c : cases)
         EXPECT_EQ(LengthRule(c.declared, QString::fromLatin1(c.type)), c.want) << c.type;
-    for (const char* name : {"ID", "id", "DelFlag", "ROWTIME", "rowver"})
-        EXPECT_TRUE(IsSystemColumn(QString::fromLatin1(name))) << name;
-    for (const char* name : {"IDS", "USER_ID", "ROW_VER", ""})
-        EXPECT_FALSE(IsSystemColumn(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(TableReaderTest, LaterReadsShowTheStoredRowsWithoutAskingTheCatalogue)

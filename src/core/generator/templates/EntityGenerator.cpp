@@ -9,11 +9,6 @@ QStringList Block(const char* label)
     return TemplateBlock(kFile, QString::fromLatin1(label));
 }
 
-bool IsIdColumn(const ColumnConfig& row)
-{
-    return AsciiUpper(row.FieldName) == QLatin1String("ID");
-}
-
 } // namespace
 
 QString StripTrailingComma(const QString& text)
@@ -49,7 +44,8 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
     QStringList properties, accessors;
     for (const ColumnConfig& row : ctx.Rows) {
         const QString upper = AsciiUpper(row.FieldName);
-        if (upper == QLatin1String("DELFLAG"))
+        const ColumnRole role = ColumnRoleOf(row.FieldName);
+        if (role == ColumnRole::Delflag)
             ctx.Run.DelflagField = QStringLiteral("delflag");
         if (row.Validate_NotRepeat)
             ctx.Run.ExistsField = row.FieldName;
@@ -59,7 +55,7 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
         Placeholders values = RowPlaceholders(run, row, /*detail=*/false);
         values.Set(QStringLiteral("length"), LengthText(row)).Set(QStringLiteral("excel"), ExcelArguments(row));
         CollectBlock(properties, e4, values);
-        if (!IsIdColumn(row)) {
+        if (role != ColumnRole::Id) {
             if (row.Import || row.Export)
                 CollectBlock(properties, excel, values);
             if (row.Validate_NotNull)

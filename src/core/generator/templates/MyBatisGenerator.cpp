@@ -11,21 +11,11 @@ namespace {
 
 const QString kTemplate = QStringLiteral("mybatis.tmpl");
 
-enum class RowClass { Id, Delflag, Rowtime, Rowver, Other };
-
 // The detail mapper treats a DELFLAG column like any other column.
-RowClass ClassOf(const ColumnConfig& row, bool delflagIsSystem)
+ColumnRole ClassOf(const ColumnConfig& row, bool delflagIsSystem)
 {
-    const QString name = AsciiUpper(row.FieldName);
-    if (name == QLatin1String("ID"))
-        return RowClass::Id;
-    if (delflagIsSystem && name == QLatin1String("DELFLAG"))
-        return RowClass::Delflag;
-    if (name == QLatin1String("ROWTIME"))
-        return RowClass::Rowtime;
-    if (name == QLatin1String("ROWVER"))
-        return RowClass::Rowver;
-    return RowClass::Other;
+    const ColumnRole role = ColumnRoleOf(row.FieldName);
+    return role == ColumnRole::Delflag && !delflagIsSystem ? ColumnRole::Other : role;
 }
 
 class MapperWriter {
@@ -84,28 +74,28 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     }
 
     out.Add("A5");
-    out.Pass([](RowClass c) { return c == RowClass::Id ? "C1" : c == RowClass::Other ? "C3" : "C2"; });
+    out.Pass([](ColumnRole c) { return c == ColumnRole::Id ? "C1" : c == ColumnRole::Other ? "C3" : "C2"; });
 
     out.Add("A6");
-    out.Pass([](RowClass c) {
+    out.Pass([](ColumnRole c) {
         switch (c) {
-        case RowClass::Id: return "V1";
-        case RowClass::Rowtime: return "V3";
-        case RowClass::Delflag:
-        case RowClass::Rowver: return "V2";
-        case RowClass::Other: break;
+        case ColumnRole::Id: return "V1";
+        case ColumnRole::RowTime: return "V3";
+        case ColumnRole::Delflag:
+        case ColumnRole::RowVer: return "V2";
+        case ColumnRole::Other: break;
         }
         return "V4";
     });
 
     out.Add("A7");
-    out.Pass([](RowClass c) -> const char* {
+    out.Pass([](ColumnRole c) -> const char* {
         switch (c) {
-        case RowClass::Id:
-        case RowClass::Delflag: return nullptr;
-        case RowClass::Rowtime: return "U1";
-        case RowClass::Rowver: return "U2";
-        case RowClass::Other: break;
+        case ColumnRole::Id:
+        case ColumnRole::Delflag: return nullptr;
+        case ColumnRole::RowTime: return "U1";
+        case ColumnRole::RowVer: return "U2";
+        case ColumnRole::Other: break;
         }
         return "U3";
     });
@@ -141,7 +131,7 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("F2");
     if (logicalDelete)
         out.Add("R2");
-    out.Pass([](RowClass c) { return c == RowClass::Other ? "W1" : nullptr; });
+    out.Pass([](ColumnRole c) { return c == ColumnRole::Other ? "W1" : nullptr; });
     out.Add("F3");
 }
 
@@ -160,28 +150,28 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
     }
 
     out.Add("H5");
-    out.Pass([](RowClass c) { return c == RowClass::Id ? "J1" : c == RowClass::Other ? "J3" : "J2"; });
+    out.Pass([](ColumnRole c) { return c == ColumnRole::Id ? "J1" : c == ColumnRole::Other ? "J3" : "J2"; });
 
     out.Add("H6");
-    out.Pass([](RowClass c) {
+    out.Pass([](ColumnRole c) {
         switch (c) {
-        case RowClass::Id: return "K1";
-        case RowClass::Rowtime: return "K2";
-        case RowClass::Rowver: return "K3";
-        case RowClass::Delflag:
-        case RowClass::Other: break;
+        case ColumnRole::Id: return "K1";
+        case ColumnRole::RowTime: return "K2";
+        case ColumnRole::RowVer: return "K3";
+        case ColumnRole::Delflag:
+        case ColumnRole::Other: break;
         }
         return "K4";
     });
 
     out.Add("H7");
-    out.Pass([](RowClass c) -> const char* {
+    out.Pass([](ColumnRole c) -> const char* {
         switch (c) {
-        case RowClass::Id: return nullptr;
-        case RowClass::Rowtime: return "N1";
-        case RowClass::Rowver: return "N2";
-        case RowClass::Delflag:
-        case RowClass::Other: break;
+        case ColumnRole::Id: return nullptr;
+        case ColumnRole::RowTime: return "N1";
+        case ColumnRole::RowVer: return "N2";
+        case ColumnRole::Delflag:
+        case ColumnRole::Other: break;
         }
         return "N3";
     });

@@ -2,7 +2,9 @@
 // Rows, a generation harness and expected-file access shared by the entity,
 // DAO/service, action, Spring/Struts and framework tests.
 
+#include "generator/ColumnConfig.h"
 #include "generator/GenerationRun.h"
+#include "generator/Naming.h"
 
 #include <QFile>
 #include <QString>
@@ -22,16 +24,15 @@ namespace gentest {
 inline ColumnConfig FirstReadRow(const QString& name, const QString& type, int length,
                                  const QString& title = {}, bool notNull = false)
 {
-    const QString upper = name.toUpper();
-    const bool system = upper == "ID" || upper == "DELFLAG" || upper == "ROWTIME" || upper == "ROWVER";
+    const bool system = IsSystemColumn(name);
     ColumnConfig row;
     row.TableName = QStringLiteral("T_USER");
-    row.FieldName = name.toLower();
+    row.FieldName = AsciiLower(name);
     row.FieldType = type;
     row.Field = true;
     row.Title = title;
     row.Import = row.Export = row.Search = row.List_Out = row.Edit_Out = !system;
-    row.Validate_NotNull = upper != "ID" && notNull;
+    row.Validate_NotNull = !IsIdColumn(name) && notNull;
     row.Validate_Length = length;
     return row;
 }
