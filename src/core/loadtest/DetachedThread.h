@@ -8,6 +8,9 @@
 
 bool StartDetachedThread(std::function<void()> body, std::size_t stackSize);
 
+// The signature of StartDetachedThread, for tests that start threads their own way.
+using TThreadStarter = std::function<bool(std::function<void()> body, std::size_t stackSize)>;
+
 // Stack sizes of the load-test threads; larger under sanitizers, which use
 // much more stack per frame.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

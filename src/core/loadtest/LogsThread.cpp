@@ -17,19 +17,7 @@ void TLogsThread::Execute()
 void TLogsThread::Create(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
                          const QString& AError, const QString& ASuccessText, const TRequestFacts& facts)
 {
-    auto* writer = new TLogsThread(run, ATimer, AMessage, AError, ASuccessText, facts);
-    run->ThreadStarting();
-    const bool started = StartDetachedThread(
-        [writer] {
-            std::shared_ptr<TRunShared> shared = writer->run_;
-            writer->Execute();
-            delete writer;
-            shared->ThreadFinished();
-        },
-        kLogWriterStackSize);
-    if (!started) {
-        writer->Execute();
-        delete writer;
-        run->ThreadFinished();
-    }
+    auto writer = std::shared_ptr<TLogsThread>(new TLogsThread(run, ATimer, AMessage, AError, ASuccessText, facts));
+    if (!StartTrackedThread(run, [writer] { writer->Execute(); }, kLogWriterStackSize))
+        writer->Execute(); // no thread to spare: count the outcome here and now
 }

@@ -352,3 +352,75 @@ TEST(LoadTestEngine, ResetRaisesTheOpenFileLimitToTheHardLimit)
     EXPECT_EQ(now.rlim_cur, original.rlim_max);
     setrlimit(RLIMIT_NOFILE, &original);
 }
+
+namespace {
+
+class OkClient : public THttpClient {
+public:
+    void SetHandleRedirects(bool) override {}
+    void SetContentType(const QByteArray&) override {}
+    void SetAcceptCharset(const QByteArray&) override {}
+    void SetAcceptEncoding(const QByteArray&) override {}
+    void SetAcceptLanguage(const QByteArray&) override {}
+    QByteArray Post(const QString&, const QByteArray&) override { return "ok"; }
+};
+
+THttpClientFactory OkClients()
+{
+    return [] { return std::unique_ptr<THttpClient>(new OkClient); };
+}
+
+} // namespace
+
+TEST(LoadTestEngine, ARefusedWorkerThreadIsTriedAgainThenReported)
+{
+    TLoadTestRun run;
+    run.SetClientFactory(OkClients());
+    int workerTries = 0;
+    int refusals = 3;
+    // Workers and log writers run on the calling thread once started.
+    run.SetThreadStarter([&](std::function<void()> body, std::size_t stackSize) {
+        if (stackSize == kWorkerStackSize && workerTries++ < refusals)
+            return false;
+        body();
+        return true;
+    });
+    run.Reset();
+    const TLoadTestPlan plan = Plan(QStringLiteral("http://127.0.0.1:1/"), "ok");
+
+    run.StartWorker(plan, 0);
+    EXPECT_EQ(workerTries, 4);
+    EXPECT_EQ(run.Statistics().SuccessCount, 1);
+    EXPECT_EQ(run.PendingThreads(), 0);
+
+    workerTries = 0;
+    refusals = kWorkerStartAttempts;
+    try {
+        run.StartWorker(plan, 7);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法再创建线程 (第 7 线程): 系统资源不足."));
+    }
+    EXPECT_EQ(workerTries, kWorkerStartAttempts);
+    EXPECT_EQ(run.PendingThreads(), 0) << "a worker that never started is not waited for";
+    EXPECT_EQ(run.Statistics().RequestCount, 1);
+}
+
+TEST(LoadTestEngine, ALogWriterWithoutAThreadCountsTheOutcomeOnTheWorkersThread)
+{
+    TLoadTestRun run;
+    run.SetClientFactory(OkClients());
+    std::atomic<int> writerTries{0};
+    run.SetThreadStarter([&](std::function<void()> body, std::size_t stackSize) {
+        if (stackSize == kLogWriterStackSize) {
+            ++writerTries;
+            return false;
+        }
+        return StartDetachedThread(std::move(body), stackSize);
+    });
+    RunAndWait(run, Plan(QStringLiteral("http://127.0.0.1:1/"), "ok"), 5);
+    EXPECT_EQ(writerTries.load(), 5) << "one try per writer, no waiting";
+    const TRunStatsSnapshot s = run.Statistics();
+    EXPECT_EQ(s.RequestCount, 5);
+    EXPECT_EQ(s.SuccessCount, 5);
+}
