@@ -1,3 +1,4 @@
+#include "CliRunner.h"
 #include "FullDisk.h"
 #include "LocalServers.h"
 
@@ -9,55 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <csignal>
-#include <sys/wait.h>
-
-namespace {
-
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QString Quote(const QString& arg)
-{
-    QString q = arg;
-    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-// Runs quorvane-cli with the arguments; stderr goes through a temporary file.
-CliResult RunCli(const QStringList& args)
-{
-    QTemporaryDir dir;
-    const QString errPath = dir.filePath(QStringLiteral("stderr.txt"));
-    QString command = Quote(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"));
-    for (const QString& a : args)
-        command += QLatin1Char(' ') + Quote(a);
-    command += QStringLiteral(" 2>") + Quote(errPath);
-
-    CliResult result;
-    FILE* pipe = ::popen(command.toUtf8().constData(), "r");
-    if (!pipe)
-        return result;
-    QByteArray out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, qsizetype(n));
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = QString::fromUtf8(out);
-    QFile err(errPath);
-    if (err.open(QIODevice::ReadOnly))
-        result.err = QString::fromUtf8(err.readAll());
-    return result;
-}
-
-} // namespace
+#include <sys/types.h>
 
 TEST(CliLoadtest, RefusesBadUsageWithExitTwo)
 {
@@ -71,8 +26,8 @@ TEST(CliLoadtest, RefusesBadUsageWithExitTwo)
         {"--url", "http://127.0.0.1:1/", "--bogus", "1"},
     };
     for (const QStringList& args : cases) {
-        const CliResult r = RunCli(QStringList{"loadtest"} + args);
-        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        const CliRun r = RunCli(QStringList{"loadtest"} + args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("quorvane-cli: "))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
@@ -83,9 +38,9 @@ TEST(CliLoadtest, OneRunPrintsTheStatisticsAndWritesTheResultLog)
     TestHttpServer server;
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("result.log"));
-    const CliResult r = RunCli({"loadtest", "--url", server.url("/ok"), "--param", "id=A", "--param", "q=x y",
+    const CliRun r = RunCli({"loadtest", "--url", server.url("/ok"), "--param", "id=A", "--param", "q=x y",
                                 "--auto", "id", "--threads", "5", "--success", "ok", "--log", log});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
     const QStringList out = r.out.split(QLatin1Char('\n'));
     ASSERT_GE(out.size(), 6) << r.out.toStdString();

@@ -1,5 +1,6 @@
 // TDBA's target connection: ConnectTarget, StartConnection and the table list.
 #include "CatalogueFixture.h"
+#include "OracleHelperCheck.h"
 #include "frame/AppError.h"
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
@@ -50,6 +51,9 @@ protected:
 
 TEST_F(TargetConnectionTest, NothingListeningFailsQuicklyWithTheDriverMessage)
 {
+    if (const QString missing = MissingOracleHelper(QStringLiteral(QUORVANE_SOURCE_DIR "/oracle-bridge"));
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     dba.TargetConnectOptions = kRealHelper;
     const struct {
         const char* sid;
@@ -74,6 +78,9 @@ TEST_F(TargetConnectionTest, NothingListeningFailsQuicklyWithTheDriverMessage)
 
 TEST_F(TargetConnectionTest, HelperCopiedBesideTheExecutablesFindsItsDriverModule)
 {
+    if (const QString missing = MissingOracleHelper(QStringLiteral(QUORVANE_BINARY_DIR "/oracle-bridge"));
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     // No options: the program's own layout, AppDir/oracle-bridge/bridge.js.
     SetAppPaths(QStringLiteral(QUORVANE_BINARY_DIR), QStringLiteral("quorvane"));
     EXPECT_FALSE(dba.ConnectTarget("127.0.0.1", "1", "scott", "tiger", "ORCL"));

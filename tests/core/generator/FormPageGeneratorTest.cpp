@@ -12,19 +12,10 @@ namespace {
 
 using namespace pagetest;
 
-const QString kRownoColumn = QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
-const QString kOperationColumn = QStringLiteral(R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
 const QString kSearchStart = QStringLiteral(R"~(                        <table class="table-xs">)~");
 const QString kSearchEnd = QStringLiteral("                        </table>");
 const QString kEditStart = QStringLiteral(R"~(                       <table width="100%" class="table-xs" style="table-layout:fixed;">)~");
 const QString kEditEnd = QStringLiteral("                       </table>");
-const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),
-                                QStringLiteral("                    columns:[[")};
-
-QString Column(int indent, const QString& field, const QString& title, const QString& end)
-{
-    return QString(indent, u' ') + QStringLiteral(R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~").arg(field, title) + end;
-}
 
 QString ScrollLinkLine(const QString& escapedSelector)
 {

@@ -12,18 +12,8 @@ namespace {
 
 using namespace pagetest;
 
-const QString kRownoColumn = QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
-const QString kOperationColumn = QStringLiteral(R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
 const QString kCheckWithComma = QStringLiteral(R"~(                                    {field:"ck", checkbox:true},)~");
 const QString kCheckAlone = QStringLiteral(R"~(                                    {field:"ck", checkbox:true})~");
-const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),
-                                QStringLiteral("                    columns:[[")};
-
-// A grid column line: 36 blanks before a fixed column, 30 before a scrolling one.
-QString Column(int indent, const QString& field, const QString& title, const QString& end)
-{
-    return QString(indent, u' ') + QStringLiteral(R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~").arg(field, title) + end;
-}
 
 QStringList FixedLink(const QString& field, const QString& title, bool last)
 {

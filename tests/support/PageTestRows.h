@@ -1,5 +1,5 @@
 #pragma once
-// Rows and a harness shared by the list, edit and form page tests.
+// Rows, a harness and grid lines shared by the list, edit and form page tests.
 
 #include "GeneratorTestRows.h"
 #include "generator/templates/EditPageGenerator.h"
@@ -86,6 +86,18 @@ struct PageRun {
         return panes.BootstrapMemo.Text();
     }
 };
+
+// Lines the list and form pages share (their easyui grid).
+inline const QString kRownoColumn = QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
+inline const QString kOperationColumn = QStringLiteral(R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
+inline const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),
+                                       QStringLiteral("                    columns:[[")};
+
+// A grid column line: 36 blanks before a fixed column, 30 before a scrolling one.
+inline QString Column(int indent, const QString& field, const QString& title, const QString& end)
+{
+    return QString(indent, u' ') + QStringLiteral(R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~").arg(field, title) + end;
+}
 
 inline QString Expected(const char* file)
 {
