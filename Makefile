@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps configure build test demo run clean
+.PHONY: all deps configure build test demo demo-gui run clean
 
 all: build
 
@@ -25,6 +25,10 @@ demo: configure
 	$(BUILD)/quorvane-cli generate --columns examples/t_user.json --out demo-out --table T_USER \
 		--class User --package com.example.shop --author demo
 	@ls -l demo-out
+
+demo-gui: configure
+	cmake --build $(BUILD) --target quorvane oracle_bridge_copy
+	$(BUILD)/quorvane --demo
 
 run: configure
 	cmake --build $(BUILD) --target quorvane oracle_bridge_copy

@@ -1,68 +1,25 @@
 #pragma once
-// A SQLite stand-in for the Oracle target database, so tests can run the
-// program's exact Oracle statements without a server.
-//
-// The database lives in memory and holds the catalogue views the program reads:
-//   ALL_TAB_COLUMNS   (OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,
-//                      DATA_PRECISION, DATA_SCALE, NULLABLE, CHAR_COL_DECL_LENGTH, COLUMN_ID)
-//   user_col_comments (TABLE_NAME, COLUMN_NAME, COMMENTS)
-//   user_tables       (TABLE_NAME)
-//   system_menu       (ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE, MENUGROUPID,
-//                      MENUGROUPNAME, DESCRIPTION, DELFLAG, DIRICO; ID is the key, text
-//                      lengths are enforced as Oracle would)
-//   v$session         (SID, SERIAL#, USERNAME, PROGRAM, MACHINE, STATUS)
-//   v$parameter       (NAME, VALUE)
-//   dual              (DUMMY)
-// and a to_char(x) SQL function.
-//
-// Statements go through a thin driver over QSQLITE that smooths the few Oracle
-// spellings SQLite cannot parse (identifiers ending in '#', such as serial#) and
-// reports result column names in upper case, as Oracle does for unquoted names.
-// Everything else - named (:name) and positional (?) binds, numRowsAffected,
-// forward-only iteration - is SQLite's own behaviour. Note that values keep
-// SQLite's types (a NUMBER column reads as an integer here) while the Oracle
-// driver hands every value over as text: read them with toString()/toInt().
+// The catalogue-shaped SQLite database (db/CatalogueDatabase.h) as a test
+// fixture: the program's exact Oracle statements run on it without a server.
+// Opened in memory; the functions below fail the current test, with SQLite's
+// text, instead of throwing.
+
+#include "db/CatalogueDatabase.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
-// Opens the in-memory catalogue database under `connectionName` (an existing
-// connection of that name is closed and replaced), registers to_char on the
-// SQLite handle and returns it, open. Fails the current test on any error.
+// Opens a fresh in-memory catalogue database under `connectionName` (an
+// existing connection of that name is closed and replaced) and returns it.
 QSqlDatabase OpenCatalogueFixture(const QString& connectionName = QStringLiteral("UniConnection"));
 
 // Closes and removes the connection (call after every QSqlQuery on it is gone).
 void CloseCatalogueFixture(const QString& connectionName = QStringLiteral("UniConnection"));
 
-// One column of a catalogue table. A null QVariant stores SQL NULL.
-struct CatalogueColumn {
-    QString name;                 // COLUMN_NAME, as Oracle stores it (normally upper case)
-    QString type;                 // DATA_TYPE: "VARCHAR2", "NUMBER", "DATE", ...
-    QVariant length;              // DATA_LENGTH
-    bool nullable = true;         // NULLABLE 'Y' / 'N'
-    QVariant comment;             // user_col_comments.COMMENTS (a row is always added)
-    QVariant precision;           // DATA_PRECISION
-    QVariant scale;               // DATA_SCALE
-    QVariant charLength;          // CHAR_COL_DECL_LENGTH; for character types defaults to length
-};
-
-// Appends a column to ALL_TAB_COLUMNS with the next COLUMN_ID of that owner's
-// table, and its comment row to user_col_comments.
-void AddCatalogueColumn(QSqlDatabase db, const QString& owner, const QString& table, const CatalogueColumn& column);
-
-// Shorthand for the common case.
-void AddCatalogueColumn(QSqlDatabase db, const QString& owner, const QString& table, const QString& column,
-                        const QString& type, int length, bool nullable, const QVariant& comment = QVariant());
-
-// Adds a name to user_tables (the connected user's table list).
-void AddUserTable(QSqlDatabase db, const QString& table);
-
-// Adds a row to v$session.
-void AddSession(QSqlDatabase db, int sid, const QString& status, const QString& username = QStringLiteral("APP"));
-
-// Sets a row of v$parameter (replacing one of the same name).
-void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value);
-
-// Runs one statement on the fixture; fails the current test with SQLite's text on error.
+// Runs one statement on the fixture.
 void FixtureExec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
+
+// AddCatalogueColumn, AddUserTable, AddSession and SetParameter come from
+// db/CatalogueDatabase.h; they throw AppError, which GoogleTest reports as a
+// failure of the test that called them.

@@ -6,6 +6,14 @@
 namespace {
 QString g_appDir;
 QString g_appName;
+QString g_dataDir;   // empty: AppDir
+
+QString WithSeparator(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    return dir;
+}
 }
 
 void InitAppPaths(const QString& executableFilePath)
@@ -20,14 +28,20 @@ void InitAppPaths(const QString& executableFilePath)
 
 void SetAppPaths(const QString& appDir, const QString& appName)
 {
-    g_appDir = appDir;
-    if (!g_appDir.isEmpty() && !g_appDir.endsWith(QLatin1Char('/')) && !g_appDir.endsWith(QDir::separator()))
-        g_appDir += QDir::separator();
+    g_appDir = WithSeparator(appDir);
     g_appName = appName;
+    g_dataDir.clear();
 }
+
+void SetDataDir(const QString& dir)
+{
+    g_dataDir = WithSeparator(dir);
+}
+
+const QString& DataDir() { return g_dataDir.isEmpty() ? g_appDir : g_dataDir; }
 
 const QString& AppDir() { return g_appDir; }
 const QString& AppName() { return g_appName; }
 
-QString SettingsFilePath() { return AppDir() + AppName() + QStringLiteral(".ini"); }
-QString LocalStorePath() { return AppDir() + QStringLiteral("Quorvane.db"); }
+QString SettingsFilePath() { return DataDir() + AppName() + QStringLiteral(".ini"); }
+QString LocalStorePath() { return DataDir() + QStringLiteral("Quorvane.db"); }

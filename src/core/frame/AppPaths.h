@@ -13,10 +13,16 @@ void SetAppPaths(const QString& appDir, const QString& appName);
 const QString& AppDir();
 const QString& AppName();
 
+// The folder of the settings file and the local store: AppDir, unless a run
+// keeps its data elsewhere (the demo folder of `quorvane --demo`). With a
+// trailing separator; an empty text goes back to AppDir.
+void SetDataDir(const QString& dir);
+const QString& DataDir();
+
 // The application title; the trailing blank is part of it.
 inline const QString ApplicationTitle = QStringLiteral("Quorvane ");
 
-// AppDir + AppName + ".ini"
+// DataDir + AppName + ".ini"
 QString SettingsFilePath();
-// AppDir + "Quorvane.db": the same for every copy of the executable in one folder.
+// DataDir + "Quorvane.db": the same for every copy of the executable in one folder.
 QString LocalStorePath();

@@ -87,6 +87,7 @@ bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString
             QSqlDatabase::removeDatabase(TargetConnectionName);
         db = QSqlDatabase::addDatabase(OracleBridgeDriverName, TargetConnectionName);
     }
+    emit TargetConnectionReset();
 
     targetServer_ = host + u':' + port + u':' + instance;
     bool ok = false;

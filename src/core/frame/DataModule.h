@@ -70,6 +70,12 @@ public:
     // servers Thin mode cannot serve; empty: Thin mode only.
     QString OracleClientDir;
 
+signals:
+    // ConnectTarget has closed (and, when it ran on another kind of
+    // database, replaced) the target connection and is about to connect anew:
+    // everything that ran on the old connection is gone.
+    void TargetConnectionReset();
+
 private:
     QString targetServer_;
 };

@@ -92,6 +92,7 @@ QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& cap
     b->setObjectName(name);
     b->setProperty(CaptionProperty, caption);
     b->setText(caption);
+    b->setAccessibleName(caption);
     b->setIcon(icon);
     b->setIconSize(QSize(32, 32));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -110,6 +111,7 @@ QToolButton* RibbonGroup::AddSmallButton(const QString& name, const QString& cap
     b->setObjectName(name);
     b->setProperty(CaptionProperty, caption);
     b->setText(caption);
+    b->setAccessibleName(caption);
     b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -124,6 +126,7 @@ QWidget* RibbonGroup::captioned(const QString& caption, QWidget* editor)
     editor->setProperty(CaptionProperty, caption);
     if (caption.isEmpty())
         return editor;
+    editor->setAccessibleName(caption);
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(2, 0, 2, 0);

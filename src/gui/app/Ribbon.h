@@ -7,7 +7,8 @@
 //
 // Tabs may belong to a context: a contextual tab is shown only while its
 // context is visible, is drawn in the context's colour and has the context's
-// caption above it. Every item carries its caption in the property "caption".
+// caption above it. Every item carries its caption in the property "caption"
+// and as its accessible name, so assistive tools find it by what it reads.
 
 #include <QFrame>
 #include <QList>

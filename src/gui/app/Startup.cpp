@@ -3,6 +3,7 @@
 #include "frame/AppPaths.h"
 #include "ChildWindows.h"
 #include "frame/DataModule.h"
+#include "frame/DemoMode.h"
 #include "frame/MessageBoxes.h"
 #include "frame/TFm_Config.h"
 #include "TFm_Main.h"
@@ -13,12 +14,41 @@
 
 #include <memory>
 
-int RunDesktop(QApplication& app)
+namespace {
+
+// Caption and first status panel name the demo database while the target
+// connection runs on it; a reconnection through 数据源 ends that.
+void ShowDemoMode(TFm_Main* mainWindow, TDBA* dataModule)
+{
+    const QString caption = mainWindow->windowTitle();
+    mainWindow->setWindowTitle(caption + DemoCaptionSuffix);
+    mainWindow->SetStatusText(0, DemoStatusText);
+    QObject::connect(dataModule, &TDBA::TargetConnectionReset, mainWindow, [mainWindow, caption] {
+        if (IsDemoTarget())
+            return;
+        mainWindow->setWindowTitle(caption);
+        if (mainWindow->StatusText(0) == DemoStatusText)
+            mainWindow->SetStatusText(0, QString());
+    });
+}
+
+} // namespace
+
+int RunDesktop(QApplication& app, StartMode mode)
 {
     QApplication::setApplicationName(ApplicationTitle);
     // The program ends when the main window closes after confirmation, not
     // when some window happens to be the last one.
     app.setQuitOnLastWindowClosed(false);
+
+    // Demo mode keeps its settings and store in the demo folder; without it
+    // the program must not go on (it would use the real ones).
+    const bool demo = mode == StartMode::Demo;
+    struct DataDirBack {
+        ~DataDirBack() { SetDataDir(QString()); }
+    } dataDirBack;
+    if (demo && !MessageBoxes::Guard([] { EnterDemoFolder(); }))
+        return 1;
 
     // The data module; a local store that cannot be opened is reported and
     // start-up goes on to the login.
@@ -26,11 +56,17 @@ int RunDesktop(QApplication& app)
     MessageBoxes::Guard([&] { dataModule->DataModuleCreate(); });
     WireDataModuleFeedback();
 
-    // The data-source dialog as login dialog.
-    auto* Fm_Config = new TFm_Config(nullptr);
-    Fm_Config->setWindowTitle(TFm_Config::LoginCaption);
-    Fm_Config->LabelCaption->setText(QStringLiteral("欢迎使用 Quorvane 代码生成器"));
-    Fm_Config->exec();
+    // The data-source dialog as login dialog; demo mode connects to the demo
+    // database instead.
+    TFm_Config* Fm_Config = nullptr;
+    if (demo) {
+        MessageBoxes::Guard([] { ConnectDemoTarget(); });
+    } else {
+        Fm_Config = new TFm_Config(nullptr);
+        Fm_Config->setWindowTitle(TFm_Config::LoginCaption);
+        Fm_Config->LabelCaption->setText(QStringLiteral("欢迎使用 Quorvane 代码生成器"));
+        Fm_Config->exec();
+    }
 
     // The main window only over a connected target database.
     std::unique_ptr<TFm_Main> mainWindow;
@@ -38,12 +74,14 @@ int RunDesktop(QApplication& app)
         if (IsTargetConnected()) {
             mainWindow = std::make_unique<TFm_Main>();
             RegisterChildWindows(mainWindow.get());
+            if (demo)
+                ShowDemoMode(mainWindow.get(), dataModule.get());
         }
     });
     delete Fm_Config;
     Fm_Config = nullptr;
 
-    int rc = 0;
+    int rc = demo && !mainWindow ? 1 : 0;
     if (mainWindow) {
         QObject::connect(mainWindow.get(), &TFm_Main::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
         mainWindow->show();

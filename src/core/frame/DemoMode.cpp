@@ -1,0 +1,42 @@
+#include "DemoMode.h"
+
+#include "AppError.h"
+#include "AppPaths.h"
+#include "DataModule.h"
+#include "SettingsFile.h"
+#include "db/CatalogueDatabase.h"
+#include "db/DemoCatalogue.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+
+QString DemoFolderPath()
+{
+    return AppDir() + DemoFolderName + QDir::separator();
+}
+
+void EnterDemoFolder()
+{
+    const QString folder = DemoFolderPath();
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("演示数据文件夹 \"%1\" 无法创建.").arg(QDir::toNativeSeparators(folder)));
+    SetDataDir(folder);
+    const SettingsFile settings;
+    const QString system = QStringLiteral("System");
+    const QString user = QStringLiteral("User");
+    if (settings.ReadString(system, user, QString()) != DemoOwner)
+        settings.WriteString(system, user, DemoOwner);
+}
+
+void ConnectDemoTarget()
+{
+    OpenDemoCatalogue(TargetConnectionName, DemoFolderPath() + DemoCatalogueFileName);
+}
+
+bool IsDemoTarget()
+{
+    if (!QSqlDatabase::contains(TargetConnectionName))
+        return false;
+    const QSqlDatabase db = QSqlDatabase::database(TargetConnectionName, false);
+    return db.isOpen() && IsCatalogueDatabase(db);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Demo mode: the whole program on the demo database (db/DemoCatalogue.h)
+// instead of an Oracle server, for a first look, screenshots and the
+// end-to-end test. Everything it keeps lives in the folder "demo" beside the
+// executable: its own settings file (System/User = DEMO), its own local store
+// and the demo database file. The settings file and store beside the
+// executable are never touched in demo mode.
+
+#include <QString>
+
+// AppDir + "demo" + separator.
+QString DemoFolderPath();
+
+// Points the settings file and the local store at the demo folder (DataDir),
+// creating the folder when missing, and sets System/User of its settings file
+// to DEMO, the owner of the demo tables. Throws AppError naming the folder or
+// file that cannot be created or written.
+void EnterDemoFolder();
+
+// (Re)opens the target connection ("UniConnection") on the demo database in
+// the demo folder, creating the database file when missing. Throws AppError.
+void ConnectDemoTarget();
+
+// Whether the target connection runs on the demo database right now. Choosing
+// the data source and connecting to Oracle replaces it, and so ends demo mode
+// for the rest of the run.
+bool IsDemoTarget();
+
+// The texts that tell the user the program runs on the demo database.
+inline const QString DemoCaptionSuffix = QStringLiteral(" - 演示数据库");
+inline const QString DemoStatusText = QStringLiteral("演示数据库: 无需 Oracle 服务器, 数据保存在 demo 文件夹中");
