@@ -11,7 +11,7 @@ whatever happened. Inside a test:
     app.wait_for(lambda: app.find_all(BUTTON, "读取表信息"), what="the generator's ribbon")
     box = app.find(TEXT, "作者")
     app.set_text(box, "demo"); assert app.text(box) == "demo"
-    app.close()          # 退出, then OK in "是否确定退出?", then the process ends
+    app.close()          # 退出, then 确定 in "是否确定退出?", then the process ends
 
 Every wait has a time limit; nothing here can hang the run.
 """
@@ -23,8 +23,11 @@ import subprocess
 import tempfile
 import time
 
-import pyatspi
-from gi.repository import Atspi
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # A D-Bus call to a program that stopped answering gives up after 5 s
 # (10 s while the program starts) instead of the library's 25 s.
@@ -162,6 +165,24 @@ def _role_name(acc):
         return "?"
 
 
+_bus = None
+
+
+def _a11y_bus():
+    """A connection of our own to the accessibility bus, for calls whose
+    answer is not waited for."""
+    global _bus
+    if _bus is None:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                  GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000, None)
+        address = reply.unpack()[0]
+        _bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+    return _bus
+
+
 class Program:
     """One run of the desktop program in a fresh copy of its folder.
 
@@ -228,15 +249,15 @@ class Program:
                 if w is not None and _showing(w)]
 
     def close(self, timeout=DEFAULT_TIMEOUT):
-        """Leaves the way a user does: 退出 on tab 配置管理, OK in the question
+        """Leaves the way a user does: 退出 on tab 配置管理, 确定 in the question
         box, then waits until the process has ended."""
         self.select_tab("配置管理")
         self.press(self.find(BUTTON, "退出", root=self.main_window()))
-        self.answer_box("OK")
+        self.answer_box("确定", text="是否确定退出?")
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise E2EError(f"the program did not end within {timeout:.0f} s after 退出 and OK")
+            raise E2EError(f"the program did not end within {timeout:.0f} s after 退出 and 确定")
         if code != 0:
             raise E2EError(f"the program ended with exit code {code}\n{self.log_tail()}")
 
@@ -308,12 +329,15 @@ class Program:
     # ---------------------------------------------------------------- acting
 
     def press(self, acc):
-        """Runs the object's first action (press for buttons, toggle for check boxes)."""
+        """Starts the object's first action (press for buttons, toggle for
+        check boxes) and returns at once: an action that opens a modal box
+        runs until the box closes, so its answer is not waited for."""
         action = acc.queryAction()
         if action.nActions < 1:
             raise E2EError(f"{_role_name(acc)} {_name(acc)!r} offers no action")
-        if not action.doAction(0):
-            raise E2EError(f"{_role_name(acc)} {_name(acc)!r} refused its action {action.getName(0)!r}")
+        _a11y_bus().call(acc.app.bus_name, acc.path, "org.a11y.atspi.Action", "DoAction",
+                         GLib.Variant("(i)", (0,)), None, Gio.DBusCallFlags.NO_AUTO_START, -1, None, None)
+        _a11y_bus().flush_sync(None)
 
     def select_tab(self, caption, timeout=DEFAULT_TIMEOUT):
         """Selects the shown tab (ribbon or window tab) with this caption."""
@@ -325,9 +349,13 @@ class Program:
             tab.parent.querySelection().selectChild(tab.getIndexInParent())
         return tab
 
-    def answer_box(self, button="OK", text=None, timeout=DEFAULT_TIMEOUT):
-        """Presses `button` in the message box that shows (optionally the one
-        that contains `text`) and returns the box's text."""
+    def boxes(self):
+        """The message boxes and dialogs that show now."""
+        return [w for w in self.windows() if _role(w) in (DIALOG, ALERT)]
+
+    def answer_box(self, button="确定", text=None, timeout=DEFAULT_TIMEOUT):
+        """Presses `button` (确定, 取消) in the message box that shows
+        (optionally the one that contains `text`) and returns the box's text."""
         def box():
             for w in self.windows():
                 if _role(w) in (DIALOG, ALERT):

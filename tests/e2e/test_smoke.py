@@ -9,6 +9,9 @@ def test_start_press_code_generation_and_close(app):
     assert "演示数据库" in main.name, f"caption {main.name!r} does not name the demo database"
     app.find(TAB, "配置管理", root=main)
     app.press(app.find(BUTTON, "代码生成", root=main))
-    # Whatever 代码生成 opened, the main window still takes commands.
-    app.find(BUTTON, "数据源", root=main)
+    # A generator window shows its tab 操作; a program without one says so in a box.
+    opened = app.wait_for(lambda: ("window" if app.find_all(TAB, "操作") else "box" if app.boxes() else None),
+                          what="a generator window or a message box after 代码生成")
+    if opened == "box":
+        app.answer_box("确定")
     app.close()

@@ -46,34 +46,41 @@ TFm_Config::TFm_Config(QWidget* parent) : TFm_ClassBox(parent)
     Image2->setPixmap(Pictures::Background(Image2->size(), QColor(0xf7, 0xfa, 0xfe), QColor(0xe3, 0xec, 0xf7)));
     Image2->lower();
 
-    fieldLabel(QStringLiteral("服务器地址:"), this, QRect(20, 86, 90, 24));
+    QLabel* ipLabel = fieldLabel(QStringLiteral("服务器地址:"), this, QRect(20, 86, 90, 24));
     EditIP = new QLineEdit(this);
     EditIP->setObjectName(QStringLiteral("EditIP"));
     EditIP->setGeometry(115, 86, 180, 24);
 
-    fieldLabel(QStringLiteral("端口:"), this, QRect(295, 86, 45, 24));
+    QLabel* portLabel = fieldLabel(QStringLiteral("端口:"), this, QRect(295, 86, 45, 24));
     EditPort = new QSpinBox(this);
     EditPort->setObjectName(QStringLiteral("EditPort"));
     EditPort->setRange(0, 65535);
     EditPort->setValue(1521);
     EditPort->setGeometry(345, 86, 80, 24);
 
-    fieldLabel(QStringLiteral("帐号:"), this, QRect(20, 118, 90, 24));
+    QLabel* userLabel = fieldLabel(QStringLiteral("帐号:"), this, QRect(20, 118, 90, 24));
     EditUser = new QLineEdit(this);
     EditUser->setObjectName(QStringLiteral("EditUser"));
     EditUser->setGeometry(115, 118, 310, 24);
 
-    fieldLabel(QStringLiteral("密码:"), this, QRect(20, 150, 90, 24));
+    QLabel* passwordLabel = fieldLabel(QStringLiteral("密码:"), this, QRect(20, 150, 90, 24));
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setEchoMode(QLineEdit::Password);
     EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     EditPassword->setGeometry(115, 150, 310, 24);
 
-    fieldLabel(QStringLiteral("实例:"), this, QRect(20, 182, 90, 24));
+    QLabel* sidLabel = fieldLabel(QStringLiteral("实例:"), this, QRect(20, 182, 90, 24));
     EditSID = new QLineEdit(this);
     EditSID->setObjectName(QStringLiteral("EditSID"));
     EditSID->setGeometry(115, 182, 310, 24);
+
+    // Each box is named by its label, for assistive tools as for the eye.
+    ipLabel->setBuddy(EditIP);
+    portLabel->setBuddy(EditPort);
+    userLabel->setBuddy(EditUser);
+    passwordLabel->setBuddy(EditPassword);
+    sidLabel->setBuddy(EditSID);
 
     // OK, Cancel, then the fields.
     setTabOrder(ButtonEnter, ButtonCancel);

@@ -8,12 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+#include "CliRunner.h"
 
-struct Run {
-    int code;
-    QString out, err;
-};
+namespace {
 
 class ReadTableDemoTest : public ::testing::Test {
 protected:
@@ -24,7 +21,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"), cli));
     }
 
-    Run run(const QStringList& args)
+    CliRun run(const QStringList& args)
     {
         QProcess p;
         p.start(cli, QStringList{QStringLiteral("read-table")} + args);
@@ -62,7 +59,7 @@ TEST_F(ReadTableDemoTest, PrintsTheDemoTablesRows)
     };
     for (const auto& c : cases) {
         for (int pass = 0; pass < 2; ++pass) {
-            const Run r = run({"--demo", "--table", c.table, "--store", store});
+            const CliRun r = run({"--demo", "--table", c.table, "--store", store});
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
             EXPECT_EQ(r.out.toStdString(), c.expected) << c.table << " pass " << pass;
         }
@@ -76,7 +73,7 @@ TEST_F(ReadTableDemoTest, PrintsTheDemoTablesRows)
 
 TEST_F(ReadTableDemoTest, WithoutStoreUsesTheDemoFoldersStore)
 {
-    const Run r = run({"--demo", "--table", "T_ORDER_ITEM"});
+    const CliRun r = run({"--demo", "--table", "T_ORDER_ITEM"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 5) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("demo/Quorvane.db"))));
@@ -85,7 +82,7 @@ TEST_F(ReadTableDemoTest, WithoutStoreUsesTheDemoFoldersStore)
 
 TEST_F(ReadTableDemoTest, DemoAndSettingsTogetherIsAUsageError)
 {
-    const Run r = run({"--demo", "--settings", dir.filePath("x.ini"), "--table", "T_USER"});
+    const CliRun r = run({"--demo", "--settings", dir.filePath("x.ini"), "--table", "T_USER"});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("--demo")) << r.err.toStdString();
 }

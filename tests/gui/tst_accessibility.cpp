@@ -1,0 +1,44 @@
+// Every control of the main window and the data-source dialog is reachable
+// by its caption through the accessibility interfaces (what AT-SPI reads).
+
+#include "AccessibleNames.h"
+#include "GuiTestSupport.h"
+
+#include "app/TFm_Main.h"
+#include "frame/TFm_Config.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mainWindowControlsCarryTheirCaptions()
+    {
+        TempAppDir app;
+        TFm_Main main;
+        // all contextual tabs shown, so hidden pages count as well
+        for (int c : {TFm_Main::ContextCode, TFm_Main::ContextMenu, TFm_Main::ContextTest})
+            main.ActivateContext(c);
+        const QStringList problems = UnnamedControls(&main);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        // the ones the end-to-end test presses
+        auto* code = main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCode"));
+        QVERIFY(code);
+        QCOMPARE(AccessibleName(code), QStringLiteral("代码生成"));
+    }
+
+    void dataSourceDialogBoxesAreNamedByTheirLabels()
+    {
+        TempAppDir app;
+        TFm_Config dlg(nullptr);
+        const QStringList problems = UnnamedControls(&dlg);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(AccessibleName(dlg.EditUser), QStringLiteral("帐号:"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
