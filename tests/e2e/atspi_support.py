@@ -382,6 +382,19 @@ class Program:
         except NotImplementedError:
             return _name(acc)
 
+    def table_rows(self, acc):
+        """The texts of a table's or tree's cells, row by row (the rows the
+        view exposes; a tree lists its expanded nodes)."""
+        table = acc.queryTable()
+        rows = []
+        for r in range(table.nRows):
+            row = []
+            for c in range(table.nColumns):
+                cell = table.getAccessibleAt(r, c)
+                row.append(self.text(cell) if cell is not None else "")
+            rows.append(row)
+        return rows
+
     def set_text(self, acc, value):
         """Replaces the contents of an editable text box."""
         editable = acc.queryEditableText()
