@@ -28,6 +28,14 @@ TTestPlanParamRow ParamFrom(const QSqlQuery& q)
     return p;
 }
 
+// A plan saved without a name is stored with a NULL name: opening the empty
+// name (as the tester window does when it opens) must show an empty plan and
+// not the first unnamed plan, which would then be edited by mistake.
+QVariant PlanNameValue(const QString& name)
+{
+    return name.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(name);
+}
+
 qint64 InsertedId(const QSqlQuery& q)
 {
     return q.lastInsertId().toLongLong();
@@ -78,7 +86,7 @@ QStringList TTestPlanStore::OpenPlanList()
 TTestPlanRow TTestPlanStore::InsertPlan(const QString& planName, const QString& url)
 {
     QSqlQuery q = Exec(db_, QStringLiteral("insert into test_plan (PLANNAME, URL, SAVE) values (:planname, :url, 0)"),
-                       {{QStringLiteral("planname"), planName}, {QStringLiteral("url"), url}});
+                       {{QStringLiteral("planname"), PlanNameValue(planName)}, {QStringLiteral("url"), url}});
     TTestPlanRow row;
     row.ID = InsertedId(q);
     row.PLANNAME = planName;
@@ -90,7 +98,7 @@ TTestPlanRow TTestPlanStore::InsertPlan(const QString& planName, const QString& 
 void TTestPlanStore::UpdatePlan(const TTestPlanRow& plan)
 {
     Exec(db_, QStringLiteral("update test_plan set PLANNAME = :planname, URL = :url where ID = :id"),
-         {{QStringLiteral("planname"), plan.PLANNAME},
+         {{QStringLiteral("planname"), PlanNameValue(plan.PLANNAME)},
           {QStringLiteral("url"), plan.URL},
           {QStringLiteral("id"), plan.ID}});
 }
@@ -136,11 +144,11 @@ void TTestPlanStore::SavePlan(TTestPlanRow& plan, QList<TTestPlanParamRow>& para
         if (savedPlan.ID == 0) {
             QSqlQuery q = Exec(db_,
                                QStringLiteral("insert into test_plan (PLANNAME, URL, SAVE) values (:planname, :url, 1)"),
-                               {{QStringLiteral("planname"), savedPlan.PLANNAME}, {QStringLiteral("url"), savedPlan.URL}});
+                               {{QStringLiteral("planname"), PlanNameValue(savedPlan.PLANNAME)}, {QStringLiteral("url"), savedPlan.URL}});
             savedPlan.ID = InsertedId(q);
         } else {
             Exec(db_, QStringLiteral("update test_plan set PLANNAME = :planname, URL = :url, SAVE = 1 where ID = :id"),
-                 {{QStringLiteral("planname"), savedPlan.PLANNAME},
+                 {{QStringLiteral("planname"), PlanNameValue(savedPlan.PLANNAME)},
                   {QStringLiteral("url"), savedPlan.URL},
                   {QStringLiteral("id"), savedPlan.ID}});
         }

@@ -149,6 +149,28 @@ TEST_F(PlanStore, SameNameOpensTheFirstRowAndNamesAreBoundNotSpliced)
     EXPECT_EQ(store.OpenPlanList(), (QStringList{name, name}));
 }
 
+TEST_F(PlanStore, PlanSavedWithoutANameIsNotOpenedByTheEmptyName)
+{
+    TTestPlanStore store;
+    TTestPlanRow plan;
+    plan.URL = QStringLiteral("http://127.0.0.1/unnamed");
+    QList<TTestPlanParamRow> params{store.AddParam(QStringLiteral("a"), QStringLiteral("1"), false)};
+    store.SavePlan(plan, params);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from test_plan where planname is null and save = 1")), 1);
+    EXPECT_EQ(store.OpenPlanList(), QStringList{QString()});
+
+    // The window opens the empty name when it is created: an empty plan, and
+    // the unnamed plan's parameters stay where they are.
+    const TOpenedPlan opened = store.OpenTestQuery(QString());
+    EXPECT_FALSE(opened.Plan.has_value());
+    EXPECT_TRUE(opened.Params.isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from test_plan_param")), 1);
+
+    plan.PLANNAME = QStringLiteral("named later");
+    store.SavePlan(plan, params);
+    EXPECT_EQ(store.OpenPlanList(), QStringList{QStringLiteral("named later")});
+}
+
 TEST_F(PlanStore, FailedSaveLeavesTheStoreAsItWas)
 {
     TTestPlanStore store;
