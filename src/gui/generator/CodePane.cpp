@@ -1,0 +1,116 @@
+#include "CodePane.h"
+
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerxml.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QMenu>
+
+namespace {
+
+const QColor CurrentLine(0xe8, 0xf0, 0xfc);
+const QColor MarginBack(0xf2, 0xf4, 0xf7);
+const QColor MarginFore(0x8a, 0x93, 0xa0);
+
+QsciLexer* lexerFor(CodePane::Highlighting h, QObject* parent)
+{
+    switch (h) {
+    case CodePane::Highlighting::Java: return new QsciLexerJava(parent);
+    case CodePane::Highlighting::Xml: return new QsciLexerXML(parent);
+    case CodePane::Highlighting::Jsp: return new QsciLexerHTML(parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QFont CodePane::CodeFont()
+{
+    // Monospaced Latin text; Chinese captions and comments fall back to a CJK font.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"),
+                   f.family(), QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("WenQuanYi Micro Hei"),
+                   QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans Mono CJK SC")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(10);
+    return f;
+}
+
+CodePane::CodePane(const QString& objectName, Highlighting highlighting, QWidget* parent)
+    : QsciScintilla(parent), highlighting_(highlighting)
+{
+    setObjectName(objectName);
+    setAccessibleName(objectName);
+    setUtf8(true);
+    setEolMode(QsciScintilla::EolWindows);
+    setTabWidth(4);
+    setIndentationsUseTabs(true);
+    setWrapMode(QsciScintilla::WrapNone);
+
+    const QFont font = CodeFont();
+    setFont(font);
+    if (QsciLexer* lexer = lexerFor(highlighting, this)) {
+        lexer->setDefaultFont(font);
+        lexer->setFont(font, -1);
+        setLexer(lexer);
+    }
+
+    setMarginType(0, QsciScintilla::NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginsFont(font);
+    setMarginsBackgroundColor(MarginBack);
+    setMarginsForegroundColor(MarginFore);
+    setMarginWidth(1, 0);
+    updateLineNumberWidth();
+    connect(this, &QsciScintilla::linesChanged, this, &CodePane::updateLineNumberWidth);
+
+    setCaretLineVisible(true);
+    setCaretLineBackgroundColor(CurrentLine);
+    setBraceMatching(QsciScintilla::SloppyBraceMatch);
+
+    copyAll_ = new QAction(QStringLiteral("复制全部"), this);
+    copyAll_->setObjectName(QStringLiteral("ActionCopyAll"));
+    connect(copyAll_, &QAction::triggered, this, &CodePane::CopyAll);
+}
+
+void CodePane::updateLineNumberWidth()
+{
+    const int digits = QString::number(qMax(1, lines())).size();
+    if (digits == digits_)
+        return;
+    digits_ = digits;
+    setMarginWidth(0, QString(qMax(3, digits) + 1, QLatin1Char('9')));
+}
+
+void CodePane::SetPaneText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0, 0);
+}
+
+void CodePane::CopyAll()
+{
+    QApplication::clipboard()->setText(text());
+}
+
+QMenu* CodePane::CreateContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->addSeparator();
+    menu->addAction(copyAll_);
+    return menu;
+}
+
+void CodePane::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}

@@ -1,0 +1,418 @@
+#include "TFm_Code.h"
+
+#include "CodePane.h"
+#include "ColumnGrid.h"
+#include "ColumnGridModel.h"
+#include "app/TFm_Main.h"
+#include "frame/AppError.h"
+#include "frame/DataModule.h"
+#include "frame/MessageBoxes.h"
+#include "frame/SettingsFile.h"
+#include "frame/TFm_Progress.h"
+#include "frame/TFm_Wait.h"
+#include "generator/Generator.h"
+#include "generator/PackageRule.h"
+#include "generator/TableReader.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+const QString TFm_Code::Caption = QStringLiteral("生成代码");
+
+namespace {
+
+const QString InvalidDirectoryCaption = QStringLiteral("信息...");
+const QString PackagePrefix = QStringLiteral("Package: ");
+
+// The panes each numbered step of a run fills.
+const QList<QList<const char*>>& stepPanes()
+{
+    static const QList<QList<const char*>> panes = {
+        {"EntityMemo"}, {"DaoMemo"}, {"ServiceMemo", "ServiceImplMemo"}, {"ActionMemo"}, {"SpringMemo"},
+        {"StrutsMemo"}, {"MyBatisMemo"}, {"ListMemo"}, {"EditMemo", "BootstrapMemo"},
+    };
+    return panes;
+}
+
+void setStatus(int panel, const QString& text)
+{
+    if (Fm_Main)
+        Fm_Main->SetStatusText(panel, text);
+}
+
+QProgressBar* mainProgress()
+{
+    return Fm_Main ? Fm_Main->ProgressBar : nullptr;
+}
+
+// Takes the progress window down on every way out of a run.
+struct ProgressWindow {
+    ProgressWindow(QWidget* parent, int maximum) { TFm_Progress::ShowProgress(parent, maximum, QString(), QString()); }
+    ~ProgressWindow() { TFm_Progress::HideProgress(); }
+};
+
+// Marks the window busy for the length of a blocking operation.
+struct BusyScope {
+    explicit BusyScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = was_; }
+    bool& flag_;
+    bool was_;
+};
+
+} // namespace
+
+TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Fm_Code"));
+    setWindowTitle(Caption);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setDocumentMode(true);
+    layout->addWidget(PageControl);
+
+    auto* gridPage = new QWidget(PageControl);
+    gridPage->setObjectName(QStringLiteral("TabSheetGrid"));
+    buildGrid(gridPage);
+    PageControl->addTab(gridPage, QStringLiteral("代码生成前的表配置  "));
+    buildPanes();
+
+    ActionReadDataBase = new QAction(QStringLiteral("读取表信息"), this);
+    ActionReadDataBase->setObjectName(QStringLiteral("ActionReadDataBase"));
+    ActionBuilderCode = new QAction(QStringLiteral("生成代码"), this);
+    ActionBuilderCode->setObjectName(QStringLiteral("ActionBuilderCode"));
+    ActionClearDataBase = new QAction(QStringLiteral("清空表历史"), this);
+    ActionClearDataBase->setObjectName(QStringLiteral("ActionClearDataBase"));
+    connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
+    connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
+    connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
+
+    MessageBoxes::Guard([this] { FormCreate(); });
+}
+
+TFm_Code::~TFm_Code() = default;
+
+void TFm_Code::buildGrid(QWidget* page)
+{
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    PanelTop = new QWidget(page);
+    PanelTop->setObjectName(QStringLiteral("PanelTop"));
+    auto* bar = new QHBoxLayout(PanelTop);
+    bar->setContentsMargins(8, 4, 8, 4);
+    PanelID = new QWidget(PanelTop);
+    PanelID->setObjectName(QStringLiteral("PanelID"));
+    auto* keyLayout = new QHBoxLayout(PanelID);
+    keyLayout->setContentsMargins(0, 0, 0, 0);
+    LabelKey = new QLabel(QStringLiteral("主键:"), PanelID);
+    LabelKey->setObjectName(QStringLiteral("LabelKey"));
+    ComboBoxKey = new QComboBox(PanelID);
+    ComboBoxKey->setObjectName(QStringLiteral("ComboBoxKey"));
+    ComboBoxKey->setEditable(true);
+    ComboBoxKey->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxKey->setMinimumWidth(180);
+    ComboBoxKey->setAccessibleName(QStringLiteral("主键:"));
+    LabelKey->setBuddy(ComboBoxKey);
+    keyLayout->addWidget(LabelKey);
+    keyLayout->addWidget(ComboBoxKey);
+    PanelID->hide(); // until the first read
+    bar->addWidget(PanelID);
+    bar->addStretch();
+    CheckBoxVelmo = new QCheckBox(QStringLiteral("Velmora功能 (StoreID、序列)"), PanelTop);
+    CheckBoxVelmo->setObjectName(QStringLiteral("CheckBoxVelmo"));
+    bar->addWidget(CheckBoxVelmo);
+    v->addWidget(PanelTop);
+    connect(ComboBoxKey, &QComboBox::currentTextChanged, this, [this](const QString& text) { Key.KeyText = text; });
+
+    GridModel = new ColumnGridModel(Rows, Store, this);
+    GridColumn = new ColumnGrid(GridModel, page);
+    GridColumn->setObjectName(QStringLiteral("GridColumn"));
+    GridColumn->setAccessibleName(QStringLiteral("代码生成前的表配置"));
+    v->addWidget(GridColumn, 1);
+}
+
+void TFm_Code::buildPanes()
+{
+    using H = CodePane::Highlighting;
+    auto add = [this](const char* name, H h, QWidget* parent) {
+        auto* pane = new CodePane(QString::fromLatin1(name), h, parent);
+        panes_ << pane;
+        return pane;
+    };
+    const QList<std::tuple<const char*, const char*, H>> tabs = {
+        {"EntityMemo", "Entity  ", H::Java},
+        {"DaoMemo", "Dao  ", H::Java},
+        {nullptr, "Service  ", H::Java},
+        {"ActionMemo", "Action  ", H::Java},
+        {"SpringMemo", "Spring 配置文件  ", H::Xml},
+        {"StrutsMemo", "Struts 配置文件  ", H::Xml},
+        {"MyBatisMemo", "MyBatis 映像文件  ", H::Xml},
+        {"ListMemo", "JSP(list.jsp)  ", H::Jsp},
+        {"EditMemo", "JSP(edit.jsp)  ", H::Jsp},
+        {"BootstrapMemo", "JSP(form.jsp)  ", H::Jsp},
+    };
+    for (const auto& [name, caption, h] : tabs) {
+        if (name) {
+            PageControl->addTab(add(name, h, PageControl), QString::fromUtf8(caption));
+            continue;
+        }
+        SplitterService = new QSplitter(Qt::Vertical, PageControl);
+        SplitterService->setObjectName(QStringLiteral("SplitterService"));
+        add("ServiceMemo", h, SplitterService);
+        add("ServiceImplMemo", h, SplitterService);
+        SplitterService->setChildrenCollapsible(false);
+        PageControl->addTab(SplitterService, QString::fromUtf8(caption));
+    }
+}
+
+// ---------------------------------------------------------------- settings
+
+void TFm_Code::FormCreate()
+{
+    Settings.FEditType = kMasterMode;
+    try {
+        if (!DBA)
+            throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+        Settings.FEditTables = DBA->TargetTableNames();
+    } catch (...) {
+        // The settings are loaded all the same; the error is shown after.
+        LoadCodeSettings();
+        throw;
+    }
+    LoadCodeSettings();
+}
+
+void TFm_Code::LoadCodeSettings()
+{
+    ::LoadCodeSettings(SettingsFile(), Settings);
+    setStatus(1, PackagePrefix + Settings.FPackage);
+}
+
+void TFm_Code::SetEditType(const QString& value)
+{
+    Settings.FEditType = value;
+    GridColumn->SetDetailMode(value == kDetailMode);
+}
+
+void TFm_Code::SetEditUser(const QString& text)
+{
+    Settings.FEditUser = text;
+}
+
+void TFm_Code::SetEditTable(const QString& text)
+{
+    Settings.FEditTable = text;
+}
+
+void TFm_Code::SetEditClassName(const QString& text)
+{
+    Settings.FEditClassName = text;
+}
+
+bool TFm_Code::SetEditPath(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    if (!HasJavaFolders(text)) {
+        MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption);
+        return false;
+    }
+    Settings.FPackage = PackageRule(text);
+    Settings.FEditPath = text;
+    setStatus(1, PackagePrefix + Settings.FPackage);
+    return true;
+}
+
+// ---------------------------------------------------------------- grid
+
+void TFm_Code::StorePendingEdit()
+{
+    GridColumn->CommitOpenEditor();
+    GridModel->StorePendingEdit();
+}
+
+void TFm_Code::showKeyState()
+{
+    const QString text = ComboBoxKey->currentText();
+    const QSignalBlocker block(ComboBoxKey);
+    ComboBoxKey->clear();
+    ComboBoxKey->addItems(Key.KeyList);
+    ComboBoxKey->setCurrentIndex(-1);
+    ComboBoxKey->setEditText(text); // a read replaces the list, never the text
+    PanelID->setVisible(Key.PanelIDVisible);
+}
+
+void TFm_Code::ReadDataBase()
+{
+    ReadFieldsEvent(SettingsFile().ReadString(QStringLiteral("System"), QStringLiteral("User"), QString()));
+}
+
+void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
+{
+    if (busy_)
+        return;
+    BusyScope busy(busy_);
+    TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
+    TableReaderCallbacks& cb = reader.callbacks;
+    cb.ShowWait = [](const QString& text) { TFm_Wait::Execute(text); };
+    cb.SetStatus = [](const QString& text) { setStatus(0, text); };
+    cb.SetProgressVisible = [](bool visible) {
+        if (QProgressBar* bar = mainProgress()) {
+            bar->setValue(0);
+            bar->setVisible(visible);
+        }
+    };
+    cb.SetProgressMax = [](int maximum) {
+        if (QProgressBar* bar = mainProgress())
+            bar->setMaximum(maximum);
+    };
+    cb.SetProgressPosition = [](int position) {
+        if (QProgressBar* bar = mainProgress())
+            bar->setValue(position);
+    };
+    cb.ShowGrid = [this] { PageControl->setCurrentIndex(0); };
+    cb.StorePendingEdit = [this] { StorePendingEdit(); };
+    cb.RowsChanged = [this] { GridModel->RowsReplaced(); };
+    cb.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+
+    const bool ok = MessageBoxes::Guard([&] { reader.ReadFieldsEvent(OracleUser); });
+    // The grid shows what the read stored, also after an error.
+    GridModel->RowsReplaced();
+    if (!ok)
+        return;
+    showKeyState();
+    GridColumn->GoToFirstRow();
+    emit TableRead();
+}
+
+void TFm_Code::ClearDataBaseEvent()
+{
+    if (busy_)
+        return;
+    TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
+    reader.callbacks.SetStatus = [](const QString& text) { setStatus(0, text); };
+    reader.callbacks.ConfirmClear = [] { return MessageBoxes::AskOkCancel(kClearQuestion, kClearCaption); };
+    reader.callbacks.RowsChanged = [this] { GridModel->RowsReplaced(); };
+    MessageBoxes::Guard([&] { reader.ClearDataBaseEvent(); });
+}
+
+// ---------------------------------------------------------------- run
+
+void TFm_Code::pushPanes(const QList<const char*>& names)
+{
+    for (const char* name : names) {
+        for (const PaneInfo& info : AllPanes()) {
+            if (qstrcmp(info.objectName, name) == 0) {
+                if (CodePane* pane = Pane(QString::fromLatin1(name)))
+                    pane->SetPaneText((panesText_.*info.pane).Text());
+            }
+        }
+    }
+}
+
+void TFm_Code::BuilderCodeEvent()
+{
+    if (busy_)
+        return;
+    BusyScope busy(busy_);
+    GridColumn->CommitOpenEditor();
+    Key.KeyText = ComboBoxKey->currentText();
+
+    GeneratorContext ctx(Rows, Settings, Key, Run, panesText_);
+    ctx.Writer = &Store;
+    ctx.Velmora = CheckBoxVelmo->isChecked();
+
+    std::unique_ptr<ProgressWindow> progress;
+    RunProgress report;
+    report.started = [&](int maximum) {
+        setStatus(0, kGeneratingStatus);
+        StorePendingEdit();
+        progress = std::make_unique<ProgressWindow>(this, maximum);
+        if (QProgressBar* bar = mainProgress()) {
+            bar->setMaximum(maximum);
+            bar->setValue(0);
+            bar->show();
+        }
+    };
+    report.stepDone = [&](int step) {
+        pushPanes(stepPanes().value(step - 1));
+        if (QProgressBar* bar = mainProgress())
+            bar->setValue(step);
+        TFm_Progress::UpdatePosition(step);
+    };
+
+    RunOutcome outcome = RunOutcome::NothingLoaded;
+    const bool ok = MessageBoxes::Guard([&] {
+        try {
+            outcome = RunGeneration(ctx, RunClock, report);
+        } catch (...) {
+            progress.reset(); // the progress window goes before the error box
+            throw;
+        }
+    });
+    progress.reset();
+    // Write-backs of the page generators are stored; show them.
+    GridModel->RowsUpdated();
+    if (!ok)
+        return;
+    if (outcome == RunOutcome::NoKeyChosen) {
+        MessageBoxes::ShowInformation(kNoKeyMessage, kNoKeyCaption);
+        ComboBoxKey->setFocus();
+        return;
+    }
+    if (outcome != RunOutcome::Done)
+        return;
+    if (QProgressBar* bar = mainProgress())
+        bar->hide();
+    setStatus(0, kGeneratedStatus);
+    if (ctx.CurrentRow >= 0 && ctx.CurrentRow < Rows.size()) {
+        const int column = GridColumn->currentIndex().isValid() ? GridColumn->currentIndex().column()
+                                                                : int(ColumnGridModel::ColTitle);
+        GridColumn->setCurrentIndex(GridModel->index(int(ctx.CurrentRow), column));
+    }
+    emit CodeGenerated();
+}
+
+// ---------------------------------------------------------------- panes
+
+CodePane* TFm_Code::Pane(const QString& objectName) const
+{
+    for (CodePane* pane : panes_) {
+        if (pane->objectName() == objectName)
+            return pane;
+    }
+    return nullptr;
+}
+
+QMap<QString, QString> TFm_Code::PaneTexts() const
+{
+    QMap<QString, QString> texts;
+    for (const CodePane* pane : panes_)
+        texts.insert(pane->objectName(), pane->PaneText());
+    return texts;
+}
+
+void TFm_Code::closeEvent(QCloseEvent* event)
+{
+    // A read or run in progress keeps the window (its state is in use).
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    // Nothing typed into the grid is lost with the window.
+    MessageBoxes::Guard([this] { StorePendingEdit(); });
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The generator window (caption 生成代码): the configuration grid of one
+// table's columns, the key bar above it and the eleven code panes. Any number
+// may be open; each keeps its own settings, key state, run state, rows and
+// panes. The settings bar of the main window (tab 操作) edits the settings of
+// the active generator window only (CodeSettingsBar).
+//
+// Reading, clearing and generating are the core's TableReader and
+// GenerationRun; this window shows their progress, their questions and their
+// errors, and keeps the grid and the panes in step with them.
+
+#include "generator/ColumnConfig.h"
+#include "generator/ColumnStore.h"
+#include "generator/GenerationRun.h"
+#include "generator/GenerationSettings.h"
+#include "generator/PaneText.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class CodePane;
+class ColumnGrid;
+class ColumnGridModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+
+class TFm_Code : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFm_Code(QWidget* parent = nullptr);
+    ~TFm_Code() override;
+
+    static const QString Caption; // 生成代码
+
+    // The window's state. Settings holds FEditType, FEditUser, FEditTable,
+    // FEditTables, FEditClassName, FEditPath and FPackage.
+    GenerationSettings Settings;
+    KeyState Key;
+    RunState Run;
+    ColumnRows Rows;
+
+    // Creation handler: the target's table list into FEditTables, FEditType
+    // "0", then LoadCodeSettings. Errors are shown; the window opens anyway.
+    void FormCreate();
+    // Section Code of the settings file into the settings; "Package: " and
+    // the package in the main window's status panel 1.
+    void LoadCodeSettings();
+
+    // 读取表信息: the columns of FEditTable (owner: key User of section System).
+    void ReadDataBase();
+    void ReadFieldsEvent(const QString& OracleUser);
+    // 生成代码.
+    void BuilderCodeEvent();
+    // 清空表历史 (asks first).
+    void ClearDataBaseEvent();
+
+    // The settings bar's edits.
+    void SetEditType(const QString& value); // "0" shows the four right-hand bands, "1" hides them
+    void SetEditUser(const QString& text);
+    void SetEditTable(const QString& text);
+    void SetEditClassName(const QString& text);
+    // The directory check: a blank text does nothing; a directory without the
+    // four Java folders shows the error box and keeps the previous directory
+    // and package; otherwise sets FEditPath and FPackage and shows the package.
+    // Returns whether the directory was taken.
+    bool SetEditPath(const QString& text);
+
+    // The current text of every pane by its name (EntityMemo ...), as the
+    // user sees it (edits included).
+    QMap<QString, QString> PaneTexts() const;
+    CodePane* Pane(const QString& objectName) const;
+    QList<CodePane*> AllCodePanes() const { return panes_; }
+
+    // Stores an open or pending grid edit (throws AppError on a store error).
+    void StorePendingEdit();
+
+    // The commands the settings bar binds its buttons to.
+    QAction* ActionReadDataBase = nullptr;  // 读取表信息
+    QAction* ActionBuilderCode = nullptr;   // 生成代码
+    QAction* ActionClearDataBase = nullptr; // 清空表历史
+
+    // The widgets.
+    QTabWidget* PageControl = nullptr;
+    QWidget* PanelTop = nullptr;
+    QWidget* PanelID = nullptr;
+    QLabel* LabelKey = nullptr;
+    QComboBox* ComboBoxKey = nullptr;
+    QCheckBox* CheckBoxVelmo = nullptr;
+    ColumnGrid* GridColumn = nullptr;
+    ColumnGridModel* GridModel = nullptr;
+    QSplitter* SplitterService = nullptr;
+
+    // Where «Date» comes from (tests fix it).
+    Clock RunClock = SystemClock;
+    // The local store the rows live in.
+    ColumnStore Store;
+
+    bool IsBusy() const { return busy_; }
+
+signals:
+    // After a run has filled the panes.
+    void CodeGenerated();
+    // After a read has loaded the rows.
+    void TableRead();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildGrid(QWidget* page);
+    void buildPanes();
+    void showKeyState();
+    void pushPanes(const QList<const char*>& names);
+
+    CodePanes panesText_;
+    QList<CodePane*> panes_;
+    bool busy_ = false;
+};

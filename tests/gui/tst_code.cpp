@@ -1,0 +1,601 @@
+// The generator window on the demo catalogue, driven through the main
+// window's tab 操作 and the grid as a user drives them.
+
+#include "GuiTestSupport.h"
+
+#include "CatalogueFixture.h"
+#include "app/ChildWindows.h"
+#include "app/Ribbon.h"
+#include "app/RowIndicator.h"
+#include "app/TFm_Main.h"
+#include "frame/DataModule.h"
+#include "frame/SettingsFile.h"
+#include "frame/TFm_Progress.h"
+#include "generator/CodePane.h"
+#include "generator/CodeSettingsBar.h"
+#include "generator/ColumnGrid.h"
+#include "generator/ColumnGridModel.h"
+#include "generator/ColumnStore.h"
+#include "generator/PackageRule.h"
+#include "generator/TFm_Code.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using MessageBoxes::Kind;
+using Col = ColumnGridModel::Column;
+
+namespace {
+
+const QString Owner = QStringLiteral("DEMO");
+const QDateTime FixedNow(QDate(2026, 12, 13), QTime(10, 20));
+
+// The demo catalogue's generator tables.
+void addDemoTables(QSqlDatabase db)
+{
+    auto add = [&](const char* table, const char* column, const char* type, int length, bool nullable,
+                   const char* comment) {
+        AddCatalogueColumn(db, Owner, QString::fromLatin1(table), QString::fromLatin1(column),
+                           QString::fromLatin1(type), length, nullable,
+                           comment ? QVariant(QString::fromUtf8(comment)) : QVariant());
+    };
+    add("T_USER", "ID", "NUMBER", 22, false, nullptr);
+    add("T_USER", "NAME", "VARCHAR2", 100, false, "名称");
+    add("T_USER", "EMAIL", "VARCHAR2", 200, true, "邮箱");
+    add("T_USER", "BIRTHDAY", "DATE", 7, true, "出生日期");
+    add("T_USER", "REMARK", "CLOB", 4000, true, "备注");
+    add("T_USER", "DELFLAG", "NUMBER", 22, false, "删除");
+    add("T_USER", "ROWTIME", "DATE", 7, true, nullptr);
+    add("T_USER", "ROWVER", "NUMBER", 22, true, nullptr);
+    add("T_ORDER", "ORDER_NO", "VARCHAR2", 32, false, "订单号");
+    add("T_ORDER", "CUSTOMER", "VARCHAR2", 100, true, "客户");
+    add("T_ORDER", "AMOUNT", "NUMBER", 22, true, "金额");
+    add("T_ORDER", "CREATED", "DATE", 7, true, "下单时间");
+    for (const char* t : {"T_ORDER", "T_ORDER_ITEM", "T_USER"})
+        AddUserTable(db, QString::fromLatin1(t));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CodeWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempAppDir> app;
+    std::unique_ptr<TDBA> dba;
+    std::unique_ptr<TFm_Main> main;
+    std::unique_ptr<ScriptedBoxes> boxes;
+
+    template <typename T>
+    T* bar(const char* name) const
+    {
+        return main->RibbonTab3->findChild<T*>(QString::fromLatin1(name));
+    }
+    QComboBox* editTable() const { return bar<QComboBox>("EditTable"); }
+    QLineEdit* editPath() const { return bar<QLineEdit>("EditPath"); }
+    CodeSettingsBar* settingsBar() const { return main->findChild<CodeSettingsBar*>(); }
+
+    // The wait and progress windows take the activation for a moment; the
+    // main window gets it back as it would from the user.
+    void reactivate()
+    {
+        Settle();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    }
+    TFm_Code* open()
+    {
+        main->BarLargeButtonCodeClick();
+        reactivate();
+        auto* code = qobject_cast<TFm_Code*>(main->ActiveChild());
+        return code;
+    }
+    void press(const char* button)
+    {
+        QToolButton* b = bar<QToolButton>(button);
+        QVERIFY(b);
+        b->click();
+        reactivate();
+    }
+    // Types a table name into 表名 and presses 读取表信息.
+    void read(const QString& table)
+    {
+        editTable()->setEditText(table);
+        press("BarLargeButtonReadDataBase");
+    }
+    static QPoint cellCenter(ColumnGrid* grid, int row, int column)
+    {
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        return grid->visualRect(index).center();
+    }
+    static void clickCell(ColumnGrid* grid, int row, int column)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, row, column));
+    }
+    static bool checked(TFm_Code* code, int row, int column)
+    {
+        return code->GridModel->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    }
+    ColumnRows stored(const QString& table) const { return ColumnStore().Rows(table); }
+
+    // Generates the same table with quorvane-cli on a copy of the store.
+    QMap<QString, QByteArray> cliTexts(const QString& table, const QStringList& options)
+    {
+        const QString copy = app->dir.filePath(QStringLiteral("cli-store.db"));
+        QFile::remove(copy);
+        QFile::copy(app->dir.filePath(QStringLiteral("Quorvane.db")), copy);
+        const QString out = app->dir.filePath(QStringLiteral("cli-out"));
+        QDir(out).removeRecursively();
+        QProcess p;
+        p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
+                QStringList{QStringLiteral("generate"), QStringLiteral("--store"), copy, QStringLiteral("--table"),
+                            table, QStringLiteral("--out"), out, QStringLiteral("--date"),
+                            FixedNow.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}
+                    + options);
+        p.waitForFinished(60000);
+        if (p.exitCode() != 0)
+            qWarning() << p.readAllStandardError();
+        QMap<QString, QByteArray> texts;
+        for (const PaneInfo& info : AllPanes())
+            texts.insert(QString::fromLatin1(info.objectName),
+                         readFile(out + QLatin1Char('/') + QString::fromLatin1(info.fileName)));
+        return texts;
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<TempAppDir>();
+        app->writeIni("[System]\r\nUser=DEMO\r\n[Code]\r\nAuthor=tester\r\nClassName=User\r\n");
+        dba = std::make_unique<TDBA>();
+        dba->DataModuleCreate();
+        addDemoTables(OpenCatalogueFixture(TargetConnectionName));
+        boxes = std::make_unique<ScriptedBoxes>();
+        main = std::make_unique<TFm_Main>();
+        RegisterChildWindows(main.get());
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    void cleanup()
+    {
+        main.reset();
+        Settle();
+        boxes.reset();
+        CloseCatalogueFixture(TargetConnectionName);
+        dba.reset();
+        app.reset();
+    }
+
+    void createdFromSettingsAndTableList()
+    {
+        TFm_Code* code = open();
+        QVERIFY(code);
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码"));
+        QCOMPARE(code->Settings.FEditType, QStringLiteral("0"));
+        QCOMPARE(code->Settings.FEditTables, (QStringList{"T_ORDER", "T_ORDER_ITEM", "T_USER"}));
+        QCOMPARE(code->Settings.FEditUser, QStringLiteral("tester"));
+        QCOMPARE(main->ribbon()->ContextCaption(TFm_Main::ContextCode), QStringLiteral("生成代码"));
+        QVERIFY(main->ribbon()->IsTabShown(main->RibbonTab3));
+        QCOMPARE(bar<QLineEdit>("EditUser")->text(), QStringLiteral("tester"));
+        QCOMPARE(editTable()->count(), 3);
+
+        QStringList tabs;
+        for (int i = 0; i < code->PageControl->count(); ++i)
+            tabs << code->PageControl->tabText(i);
+        QCOMPARE(tabs, (QStringList{"代码生成前的表配置  ", "Entity  ", "Dao  ", "Service  ", "Action  ",
+                                    "Spring 配置文件  ", "Struts 配置文件  ", "MyBatis 映像文件  ", "JSP(list.jsp)  ",
+                                    "JSP(edit.jsp)  ", "JSP(form.jsp)  "}));
+        QCOMPARE(code->AllCodePanes().size(), 11);
+        QCOMPARE(code->SplitterService->widget(0)->objectName(), QStringLiteral("ServiceMemo"));
+        QCOMPARE(code->SplitterService->widget(1)->objectName(), QStringLiteral("ServiceImplMemo"));
+        QVERIFY(!code->PanelID->isVisibleTo(code));
+        QCOMPARE(code->CheckBoxVelmo->text(), QStringLiteral("Velmora功能 (StoreID、序列)"));
+        QVERIFY(!code->CheckBoxVelmo->isChecked());
+
+        // Closing hides the context.
+        main->CloseActiveChild();
+        Settle();
+        QVERIFY(!main->ribbon()->IsTabShown(main->RibbonTab3));
+        QVERIFY(!settingsBar()->Bound());
+    }
+
+    void readTableWithIdColumn()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        QCOMPARE(boxes->shown.size(), 0);
+        QCOMPARE(code->GridModel->rowCount(), 8);
+        QCOMPARE(main->StatusText(0), QStringLiteral("读取完成."));
+        QVERIFY(!main->ProgressBar->isVisible());
+        QVERIFY(!code->PanelID->isVisibleTo(code));
+        QCOMPARE(code->GridColumn->currentIndex().row(), 0);
+        QCOMPARE(code->GridModel->index(1, Col::ColFieldName).data().toString(), QStringLiteral("name"));
+        QCOMPARE(code->GridModel->index(1, Col::ColTitle).data().toString(), QStringLiteral("名称"));
+        QCOMPARE(code->GridModel->index(1, Col::ColLength).data().toInt(), 100);
+        // Section Code saved by the read.
+        QCOMPARE(SettingsFile().ReadString("Code", "TableName", QString()), QStringLiteral("T_USER"));
+
+        // Bands over the columns, the band 字段 in the fixed view and read-only.
+        QCOMPARE(code->GridColumn->Header()->ShownBands(),
+                 (QStringList{"字段", "基本信息", "验证 Hibernate Validtor", "JSP配置(list.jsp)", "JSP配置(edit.jsp)"}));
+        QTableView* fixed = code->GridColumn->FixedView();
+        QVERIFY(fixed->isVisible());
+        for (int c = 0; c < ColumnGridModel::ColumnCount; ++c)
+            QCOMPARE(fixed->isColumnHidden(c), c >= ColumnGridModel::FixedColumns);
+        for (int c = 0; c < ColumnGridModel::FixedColumns; ++c) {
+            const Qt::ItemFlags f = code->GridModel->index(1, c).flags();
+            QVERIFY(!(f & Qt::ItemIsEditable) && !(f & Qt::ItemIsUserCheckable));
+        }
+        clickCell(code->GridColumn, 1, Col::ColField);
+        QVERIFY(checked(code, 1, Col::ColField));
+        QVERIFY(!code->GridModel->setData(code->GridModel->index(1, Col::ColFieldName), "x"));
+
+        // The fixed band stays put while the grid scrolls sideways.
+        code->GridColumn->resize(500, 300);
+        Settle();
+        const int fixedX = fixed->x();
+        code->GridColumn->horizontalScrollBar()->setValue(code->GridColumn->horizontalScrollBar()->maximum());
+        Settle();
+        QVERIFY(code->GridColumn->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(fixed->x(), fixedX);
+
+        // Row numbers in the indicator.
+        auto* indicator = qobject_cast<RowIndicatorHeader*>(code->GridColumn->verticalHeader());
+        QVERIFY(indicator);
+        QCOMPARE(indicator->DisplayNumber(7), 8);
+    }
+
+    void readTableWithoutIdColumnAndUnknownTable()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_ORDER"));
+        QVERIFY(code->PanelID->isVisibleTo(code));
+        QStringList keys;
+        for (int i = 0; i < code->ComboBoxKey->count(); ++i)
+            keys << code->ComboBoxKey->itemText(i);
+        QCOMPARE(keys, (QStringList{"ORDER_NO", "CUSTOMER", "AMOUNT", "CREATED"}));
+        QCOMPARE(code->ComboBoxKey->currentText(), QString());
+
+        // A chosen key survives the next read; only the list is replaced.
+        code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+        read(QStringLiteral("T_NOSUCH"));
+        QCOMPARE(boxes->shown.size(), 0);
+        QCOMPARE(code->GridModel->rowCount(), 0);
+        QVERIFY(code->PanelID->isVisibleTo(code));
+        QCOMPARE(code->ComboBoxKey->count(), 0);
+        QCOMPARE(code->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
+        QCOMPARE(main->StatusText(0), QStringLiteral("读取完成."));
+        QVERIFY(stored(QStringLiteral("T_NOSUCH")).isEmpty());
+    }
+
+    void runWithoutKeyIsRefused()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_ORDER"));
+        main->SetStatusText(0, QStringLiteral("before"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Information);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未选择主键."));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示..."));
+        QVERIFY(code->ComboBoxKey->hasFocus() || code->ComboBoxKey->lineEdit()->hasFocus());
+        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        for (CodePane* pane : code->AllCodePanes())
+            QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
+
+        // With a key chosen the run goes through.
+        code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("order_no")));
+    }
+
+    void runFillsEveryPaneAsTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("velmora");
+        QTest::newRow("master") << QStringLiteral("0") << false;
+        QTest::newRow("master velmora") << QStringLiteral("0") << true;
+        QTest::newRow("detail") << QStringLiteral("1") << false;
+    }
+
+    void runFillsEveryPaneAsTheCommandLine()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, velmora);
+        TFm_Code* code = open();
+        code->RunClock = [] { return FixedNow; };
+        read(QStringLiteral("T_USER"));
+        const QDir src(app->dir.filePath(QStringLiteral("proj/src/com/acme/shop")));
+        for (const char* folder : kJavaFolders)
+            QVERIFY(src.mkpath(QString::fromLatin1(folder)));
+        editPath()->setText(src.path());
+        emit editPath()->editingFinished();
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop"));
+        bar<RibbonRadioGroup>("EditType")->setValue(mode);
+        QCOMPARE(code->GridColumn->IsDetailMode(), mode == QLatin1String("1"));
+        code->CheckBoxVelmo->setChecked(velmora);
+
+        // A title typed in the grid and not yet stored goes into the run.
+        ColumnGrid* grid = code->GridColumn;
+        grid->setFocus();
+        grid->setCurrentIndex(code->GridModel->index(2, Col::ColTitle));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        qobject_cast<QLineEdit*>(editor)->setText(QStringLiteral("电子邮箱"));
+        QVERIFY(code->GridModel->HasPendingEdit() == false);
+
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 0);
+        QCOMPARE(main->StatusText(0), QStringLiteral("代码生成完成."));
+        QVERIFY(!main->ProgressBar->isVisible());
+        QVERIFY(!Fm_Progress);
+        QCOMPARE(stored(QStringLiteral("T_USER"))[2].Title, QStringLiteral("电子邮箱"));
+
+        QStringList options{QStringLiteral("--class"), QStringLiteral("User"), QStringLiteral("--package"),
+                            QStringLiteral("com.acme.shop"), QStringLiteral("--author"), QStringLiteral("tester"),
+                            QStringLiteral("--mode"), QLatin1String(mode == QLatin1String("1") ? "detail" : "master")};
+        if (velmora)
+            options << QStringLiteral("--velmora");
+        const QMap<QString, QByteArray> expected = cliTexts(QStringLiteral("T_USER"), options);
+        for (const PaneInfo& info : AllPanes()) {
+            const QString name = QString::fromLatin1(info.objectName);
+            const QByteArray shown = code->Pane(name)->PaneText().toUtf8();
+            QVERIFY2(!expected[name].isEmpty() || shown.isEmpty(), qPrintable(name));
+            QVERIFY2(shown == expected[name], qPrintable(name));
+        }
+        QVERIFY(code->Pane("EntityMemo")->PaneText().startsWith(
+            QStringLiteral("/**\r\n * author: tester\r\n * \r\n * date: 2026-12-13 10:20\r\n */")));
+    }
+
+    void detailModeHidesTheRightHandBands()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        auto* type = bar<RibbonRadioGroup>("EditType");
+        type->item(1)->click();
+        QCOMPARE(code->Settings.FEditType, QStringLiteral("1"));
+        QCOMPARE(code->GridColumn->Header()->ShownBands(), (QStringList{"字段", "基本信息"}));
+        type->item(0)->click();
+        QCOMPARE(code->Settings.FEditType, QStringLiteral("0"));
+        QCOMPARE(code->GridColumn->Header()->ShownBands().size(), 5);
+    }
+
+    void twoWindowsKeepTheirOwnSettings()
+    {
+        TFm_Code* first = open();
+        read(QStringLiteral("T_USER"));
+        bar<QLineEdit>("EditClassName")->setText(QStringLiteral("Account"));
+        TFm_Code* second = open();
+        QVERIFY(second != first);
+        QCOMPARE(settingsBar()->Bound(), second);
+        // The second window starts from the stored section Code.
+        QCOMPARE(editTable()->currentText(), QStringLiteral("T_USER"));
+        QCOMPARE(bar<QLineEdit>("EditClassName")->text(), QStringLiteral("User"));
+        read(QStringLiteral("T_ORDER"));
+        bar<RibbonRadioGroup>("EditType")->setValue(QStringLiteral("1"));
+
+        QCOMPARE(first->Settings.FEditTable, QStringLiteral("T_USER"));
+        QCOMPARE(first->Settings.FEditClassName, QStringLiteral("Account"));
+        QCOMPARE(first->Settings.FEditType, QStringLiteral("0"));
+
+        main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+        Settle();
+        QCOMPARE(settingsBar()->Bound(), first);
+        QCOMPARE(editTable()->currentText(), QStringLiteral("T_USER"));
+        QCOMPARE(bar<QLineEdit>("EditClassName")->text(), QStringLiteral("Account"));
+        QCOMPARE(bar<RibbonRadioGroup>("EditType")->value(), QStringLiteral("0"));
+        QCOMPARE(second->Settings.FEditTable, QStringLiteral("T_ORDER"));
+        QCOMPARE(second->Settings.FEditType, QStringLiteral("1"));
+        QCOMPARE(first->GridModel->rowCount(), 8);
+        QCOMPARE(second->GridModel->rowCount(), 4);
+    }
+
+    void directoryCheck()
+    {
+        TFm_Code* code = open();
+        const QDir good(app->dir.filePath(QStringLiteral("p/src/com/x")));
+        for (const char* folder : kJavaFolders)
+            QVERIFY(good.mkpath(QString::fromLatin1(folder)));
+        const QDir bad(app->dir.filePath(QStringLiteral("q/src/com/y")));
+        for (const char* folder : {"action", "service", "entity"})
+            QVERIFY(bad.mkpath(QString::fromLatin1(folder)));
+
+        // The ellipsis button: folder dialog, then the check.
+        QString chosen = good.path();
+        settingsBar()->ChooseFolder = [&] { return chosen; };
+        settingsBar()->controls().EditPathEllipsis->trigger();
+        QCOMPARE(boxes->shown.size(), 0);
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
+        QCOMPARE(code->Settings.FEditPath, good.path());
+        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.x"));
+
+        editPath()->setText(bad.path());
+        emit editPath()->editingFinished();
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Error);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!"));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("信息..."));
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
+        QCOMPARE(code->Settings.FEditPath, good.path());
+        QCOMPARE(editPath()->text(), bad.path()); // stays visible in the box
+        emit editPath()->editingFinished();      // leaving the box again: no second box
+        QCOMPARE(boxes->shown.size(), 1);
+
+        // A cancelled dialog empties the box and checks nothing.
+        chosen.clear();
+        settingsBar()->controls().EditPathEllipsis->trigger();
+        QCOMPARE(editPath()->text(), QString());
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(code->Settings.FEditPath, good.path());
+    }
+
+    void clearAsksFirst()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        boxes->answers = {false};
+        press("BarButtonClear");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Question);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否确定清空当前表的历史配置信息?"));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
+        QCOMPARE(code->GridModel->rowCount(), 8);
+        QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);
+        QCOMPARE(main->StatusText(0), QString());
+
+        boxes->answers = {true};
+        press("BarButtonClear");
+        QCOMPARE(code->GridModel->rowCount(), 0);
+        QVERIFY(stored(QStringLiteral("T_USER")).isEmpty());
+        QCOMPARE(main->StatusText(0), QStringLiteral("清除完成."));
+
+        // A run after clearing does nothing.
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(main->StatusText(0), QStringLiteral("清除完成."));
+        QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
+    }
+
+    void gridRules()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        ColumnGrid* grid = code->GridColumn;
+
+        // 不能重复 on a second row unchecks the first, in the grid and the store.
+        clickCell(grid, 1, Col::ColNotRepeat);
+        QVERIFY(checked(code, 1, Col::ColNotRepeat));
+        clickCell(grid, 2, Col::ColNotRepeat);
+        QVERIFY(!checked(code, 1, Col::ColNotRepeat));
+        QVERIFY(checked(code, 2, Col::ColNotRepeat));
+        ColumnRows rows = stored(QStringLiteral("T_USER"));
+        QVERIFY(!rows[1].Validate_NotRepeat && rows[2].Validate_NotRepeat);
+        QCOMPARE(grid->currentIndex().row(), 2);
+
+        // Grid固定列 and Grid列 exclude each other; Space toggles as a click does.
+        QVERIFY(checked(code, 3, Col::ColListOut));
+        clickCell(grid, 3, Col::ColListFixOut);
+        QVERIFY(checked(code, 3, Col::ColListFixOut));
+        QVERIFY(!checked(code, 3, Col::ColListOut));
+        grid->setFocus();
+        grid->setCurrentIndex(code->GridModel->index(3, Col::ColListOut));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(checked(code, 3, Col::ColListOut));
+        QVERIFY(!checked(code, 3, Col::ColListFixOut));
+        rows = stored(QStringLiteral("T_USER"));
+        QVERIFY(rows[3].List_Out && !rows[3].List_FixOut);
+        // Unchecking changes nothing else.
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(!checked(code, 3, Col::ColListOut));
+        QVERIFY(!checked(code, 3, Col::ColListFixOut));
+    }
+
+    void editsAreStoredWhenTheRowIsLeft()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        ColumnGrid* grid = code->GridColumn;
+        grid->setFocus();
+
+        // A plain option is pending until the grid leaves the row.
+        clickCell(grid, 1, Col::ColEmail);
+        QVERIFY(checked(code, 1, Col::ColEmail));
+        QVERIFY(!stored(QStringLiteral("T_USER"))[1].Validate_Email);
+        // Enter and Tab move on to the next cell.
+        grid->setCurrentIndex(code->GridModel->index(1, Col::ColLength));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->currentIndex().column(), int(Col::ColEmail));
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->currentIndex().column(), int(Col::ColListFixOut));
+        // Typing a length and Enter: stored in the model, next cell current.
+        grid->setCurrentIndex(code->GridModel->index(1, Col::ColLength));
+        QTest::keyClick(grid, Qt::Key_6); // opens the editor with the typed digit
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(code->GridModel->index(1, Col::ColLength).data().toInt(), 64);
+        QCOMPARE(grid->currentIndex().column(), int(Col::ColEmail));
+        QCOMPARE(stored(QStringLiteral("T_USER"))[1].Validate_Length.value_or(-1), 100);
+
+        grid->setCurrentIndex(code->GridModel->index(2, Col::ColTitle));
+        ColumnRows rows = stored(QStringLiteral("T_USER"));
+        QVERIFY(rows[1].Validate_Email);
+        QCOMPARE(rows[1].Validate_Length.value_or(-1), 64);
+        QCOMPARE(boxes->shown.size(), 0);
+
+        // A store error shows the box and the grid shows what is stored.
+        clickCell(grid, 2, Col::ColEmail);
+        ColumnStore().DeleteTable(QStringLiteral("T_USER"));
+        grid->setCurrentIndex(code->GridModel->index(3, Col::ColTitle));
+        QCOMPARE(boxes->count(Kind::Error), 1);
+        QVERIFY(boxes->shown.last().text.contains(QStringLiteral("请重新读取表信息")));
+        QVERIFY(!checked(code, 2, Col::ColEmail));
+    }
+
+    void generatorErrorKeepsFilledPanes()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        clickCell(code->GridColumn, 1, Col::ColListFixOut);
+        for (CodePane* pane : code->AllCodePanes())
+            pane->SetPaneText(QStringLiteral("old"));
+        // The list page stores its write-back into a store that lost the rows.
+        ColumnStore().DeleteTable(QStringLiteral("T_USER"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->count(Kind::Error), 1);
+        QVERIFY(!Fm_Progress);
+        QVERIFY(code->updatesEnabled());
+        QVERIFY(code->Pane("EntityMemo")->PaneText().startsWith(QStringLiteral("/**")));
+        QVERIFY(code->Pane("MyBatisMemo")->PaneText().startsWith(QStringLiteral("<?xml")));
+        QCOMPARE(code->Pane("ListMemo")->PaneText(), QStringLiteral("old"));
+        QCOMPARE(code->Pane("BootstrapMemo")->PaneText(), QStringLiteral("old"));
+    }
+
+    void paneOffersCopyAll()
+    {
+        TFm_Code* code = open();
+        CodePane* pane = code->Pane("StrutsMemo");
+        const QString text = QStringLiteral("<action name=\"x\">\r\n\t<result>中文</result>\r\n</action>");
+        pane->SetPaneText(text);
+        QCOMPARE(pane->PaneText(), text);
+        QCOMPARE(pane->tabWidth(), 4);
+        QCOMPARE(pane->eolMode(), QsciScintilla::EolWindows);
+        QVERIFY(pane->marginLineNumbers(0));
+        std::unique_ptr<QMenu> menu(pane->CreateContextMenu());
+        QAction* copyAll = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("复制全部"))
+                copyAll = a;
+        QVERIFY(copyAll);
+        copyAll->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), text);
+    }
+};
+
+QTEST_MAIN(CodeWindowTest)
+#include "tst_code.moc"
