@@ -51,12 +51,18 @@ CodePane::CodePane(const QString& objectName, Highlighting highlighting, QWidget
     setTabWidth(4);
     setIndentationsUseTabs(true);
     setWrapMode(QsciScintilla::WrapNone);
+    // The horizontal scroll bar follows the longest line shown.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
     const QFont font = CodeFont();
     setFont(font);
     if (QsciLexer* lexer = lexerFor(highlighting, this)) {
         lexer->setDefaultFont(font);
         lexer->setFont(font, -1);
+        // One white page: embedded scripts and JSP sections are told apart by colour, not by background.
+        lexer->setDefaultPaper(Qt::white);
+        lexer->setPaper(Qt::white, -1);
         setLexer(lexer);
     }
 
@@ -84,13 +90,14 @@ void CodePane::updateLineNumberWidth()
     if (digits == digits_)
         return;
     digits_ = digits;
-    setMarginWidth(0, QString(qMax(3, digits) + 1, QLatin1Char('9')));
+    setMarginWidth(0, QString(qMax(3, digits) + 2, QLatin1Char('9')));
 }
 
 void CodePane::SetPaneText(const QString& text)
 {
     setText(text);
     setCursorPosition(0, 0);
+    setFirstVisibleLine(0);
 }
 
 void CodePane::CopyAll()

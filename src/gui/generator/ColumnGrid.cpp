@@ -236,6 +236,15 @@ ColumnGrid::ColumnGrid(ColumnGridModel* model, QWidget* parent)
             w = qMax(w, 56);
         header_->resizeSection(c, w);
     }
+    // A band is at least as wide as its caption.
+    for (const ColumnGridModel::Band& band : ColumnGridModel::Bands()) {
+        int width = 0;
+        for (int c = band.first; c <= band.last; ++c)
+            width += header_->sectionSize(c);
+        const int needed = fm.horizontalAdvance(band.caption) + 24;
+        if (width < needed)
+            header_->resizeSection(band.last, header_->sectionSize(band.last) + needed - width);
+    }
 
     // The band 字段 in a view of its own over the left edge; it shares the
     // model and the selection and follows the grid's rows.
