@@ -41,11 +41,11 @@ QFont CodePane::CodeFont()
     return f;
 }
 
-CodePane::CodePane(const QString& objectName, Highlighting highlighting, QWidget* parent)
+CodePane::CodePane(const QString& objectName, const QString& caption, Highlighting highlighting, QWidget* parent)
     : QsciScintilla(parent), highlighting_(highlighting)
 {
     setObjectName(objectName);
-    setAccessibleName(objectName);
+    setAccessibleName(caption);
     setUtf8(true);
     setEolMode(QsciScintilla::EolWindows);
     setTabWidth(4);

@@ -16,7 +16,8 @@ class CodePane : public QsciScintilla {
 public:
     enum class Highlighting { Java, Xml, Jsp };
 
-    CodePane(const QString& objectName, Highlighting highlighting, QWidget* parent = nullptr);
+    // `caption` is the name a screen reader gives the pane (its tab's caption).
+    CodePane(const QString& objectName, const QString& caption, Highlighting highlighting, QWidget* parent = nullptr);
 
     // Replaces the whole text; the caret goes to the start.
     void SetPaneText(const QString& text);

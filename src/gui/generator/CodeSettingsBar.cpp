@@ -96,8 +96,6 @@ void CodeSettingsBar::Bind(TFm_Code* window)
                                   std::pair{c_.BarButtonClear, window->ActionClearDataBase}}) {
         if (!button)
             continue;
-        if (action->icon().isNull())
-            action->setIcon(button->icon());
         button->setDefaultAction(action);
     }
 }

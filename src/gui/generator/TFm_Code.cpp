@@ -7,6 +7,7 @@
 #include "frame/AppError.h"
 #include "frame/DataModule.h"
 #include "frame/MessageBoxes.h"
+#include "frame/Pictures.h"
 #include "frame/SettingsFile.h"
 #include "frame/TFm_Progress.h"
 #include "frame/TFm_Wait.h"
@@ -88,12 +89,15 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     PageControl->addTab(gridPage, QStringLiteral("代码生成前的表配置  "));
     buildPanes();
 
-    ActionReadDataBase = new QAction(QStringLiteral("读取表信息"), this);
-    ActionReadDataBase->setObjectName(QStringLiteral("ActionReadDataBase"));
-    ActionBuilderCode = new QAction(QStringLiteral("生成代码"), this);
-    ActionBuilderCode->setObjectName(QStringLiteral("ActionBuilderCode"));
-    ActionClearDataBase = new QAction(QStringLiteral("清空表历史"), this);
-    ActionClearDataBase->setObjectName(QStringLiteral("ActionClearDataBase"));
+    // Named after the bar buttons they drive.
+    auto action = [this](const char* name, const char* caption, const char* glyph, QColor color) {
+        auto* a = new QAction(Pictures::CommandIcon(QString::fromUtf8(glyph), color), QString::fromUtf8(caption), this);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    ActionReadDataBase = action("BarLargeButtonReadDataBase", "读取表信息", "读", QColor(0x1f, 0x8f, 0x96));
+    ActionBuilderCode = action("BarLargeButtonBuilderCode", "生成代码", "生", QColor(0x2f, 0x6e, 0xc0));
+    ActionClearDataBase = action("BarButtonClear", "清空表历史", "清", QColor(0xe0, 0x83, 0x1f));
     connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
     connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
     connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
@@ -101,7 +105,16 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     MessageBoxes::Guard([this] { FormCreate(); });
 }
 
-TFm_Code::~TFm_Code() = default;
+TFm_Code::~TFm_Code()
+{
+    // Windows destroyed with the main window are not closed first: keep what
+    // was typed into the grid all the same (there is no one left to tell of
+    // an error here).
+    try {
+        StorePendingEdit();
+    } catch (...) {
+    }
+}
 
 void TFm_Code::buildGrid(QWidget* page)
 {
@@ -147,8 +160,8 @@ void TFm_Code::buildGrid(QWidget* page)
 void TFm_Code::buildPanes()
 {
     using H = CodePane::Highlighting;
-    auto add = [this](const char* name, H h, QWidget* parent) {
-        auto* pane = new CodePane(QString::fromLatin1(name), h, parent);
+    auto add = [this](const char* name, const QString& caption, H h, QWidget* parent) {
+        auto* pane = new CodePane(QString::fromLatin1(name), caption, h, parent);
         panes_ << pane;
         return pane;
     };
@@ -166,13 +179,14 @@ void TFm_Code::buildPanes()
     };
     for (const auto& [name, caption, h] : tabs) {
         if (name) {
-            PageControl->addTab(add(name, h, PageControl), QString::fromUtf8(caption));
+            const QString tab = QString::fromUtf8(caption);
+            PageControl->addTab(add(name, tab.trimmed(), h, PageControl), tab);
             continue;
         }
         SplitterService = new QSplitter(Qt::Vertical, PageControl);
         SplitterService->setObjectName(QStringLiteral("SplitterService"));
-        add("ServiceMemo", h, SplitterService);
-        add("ServiceImplMemo", h, SplitterService);
+        add("ServiceMemo", QStringLiteral("Service"), h, SplitterService);
+        add("ServiceImplMemo", QStringLiteral("ServiceImpl"), h, SplitterService);
         SplitterService->setChildrenCollapsible(false);
         PageControl->addTab(SplitterService, QString::fromUtf8(caption));
     }
