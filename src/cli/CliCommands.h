@@ -12,4 +12,5 @@ int CmdEncrypt(const QStringList& args);
 int CmdDecrypt(const QStringList& args);
 int CmdGenerate(const QStringList& args);
 int CmdReadTable(const QStringList& args);
+int CmdSyncTable(const QStringList& args);
 int CmdLoadtest(const QStringList& args);

@@ -1,7 +1,8 @@
-// quorvane-cli read-table: the generator window's 读取表信息 without windows.
-// Connects to Oracle from section System of the settings file as the login
-// does (the password only ever comes from there, decrypted), keeps the rows
-// in the local store, and lists them. With --demo it reads the demo database
+// quorvane-cli read-table and sync-table: the generator window's 读取表信息
+// and 同步表结构 without windows. Both connect to Oracle from section System
+// of the settings file as the login does (the password only ever comes from
+// there, decrypted) and keep the rows in the local store; read-table lists
+// the rows, sync-table the changes. With --demo they read the demo database
 // instead, with the settings file and store of the demo folder, as
 // `quorvane --demo` does.
 #include "CliCommands.h"
@@ -16,6 +17,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 const char kReadTableUsage[] =
@@ -26,9 +29,22 @@ const char kReadTableUsage[] =
     "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
     "  prints one line per stored row: name, type, title, length, not-null (1/0), tab-separated\n";
 
+const char kSyncTableUsage[] =
+    "usage: quorvane-cli sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
+    "  --settings  connection settings, section System (default: <cli dir>/quorvane-cli.ini)\n"
+    "  --demo      the demo database instead of Oracle (as read-table --demo)\n"
+    "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
+    "  --dry-run   only print what would change; the store is not written\n"
+    "  matches the table's current columns with its stored rows, keeping the options of\n"
+    "  the columns in both; prints one line per change: + NAME TYPE, - NAME, ~ NAME OLD -> NEW\n";
+
+// The command's work once both connections are open: the table name, the
+// settings file and whether --dry-run was given.
+using TableBody = std::function<int(const QString&, const SettingsFile&, bool)>;
+
 // read-table --demo: the demo folder's settings file (User = DEMO) and, unless
 // --store names another, its store; the target is the demo database.
-int ReadDemoTable(const QString& table, const QString& store)
+int ReadDemoTable(const QString& table, const QString& store, bool dryRun, const TableBody& body)
 {
     TDBA dba;
     try {
@@ -38,30 +54,35 @@ int ReadDemoTable(const QString& table, const QString& store)
     } catch (const AppError& e) {
         return UsageError(e.message());
     }
-    return ReadTableAndPrint(table, SettingsFile());
+    return body(table, SettingsFile(), dryRun);
 }
 
-} // namespace
-
-int CmdReadTable(const QStringList& args)
+// Parses the options of read-table or sync-table, opens the local store and
+// connects to Oracle (or the demo database), then runs `body`.
+int WithTableConnections(const QStringList& args, const char* command, const char* usage, bool dryRunOption,
+                         const TableBody& body)
 {
-    const CliArgs cli(args, {QStringLiteral("table"), QStringLiteral("settings"), QStringLiteral("store")},
-                      {QStringLiteral("help"), QStringLiteral("demo")});
+    QStringList flags = {QStringLiteral("help"), QStringLiteral("demo")};
+    if (dryRunOption)
+        flags << QStringLiteral("dry-run");
+    const CliArgs cli(args, {QStringLiteral("table"), QStringLiteral("settings"), QStringLiteral("store")}, flags);
+    const QString name = QString::fromLatin1(command);
     if (!cli.ok())
         return UsageError(cli.error());
     if (cli.has(QStringLiteral("help"))) {
-        Out(QString::fromLatin1(kReadTableUsage));
+        Out(QString::fromLatin1(usage));
         return 0;
     }
     if (!cli.positional().isEmpty())
-        return UsageError(QStringLiteral("read-table takes no argument %1").arg(cli.positional().first()));
+        return UsageError(QStringLiteral("%1 takes no argument %2").arg(name, cli.positional().first()));
     const QString table = cli.value(QStringLiteral("table"));
     if (table.isEmpty())
-        return UsageError(QStringLiteral("read-table needs --table NAME"));
+        return UsageError(QStringLiteral("%1 needs --table NAME").arg(name));
+    const bool dryRun = cli.has(QStringLiteral("dry-run"));
     if (cli.has(QStringLiteral("demo"))) {
         if (cli.has(QStringLiteral("settings")))
-            return UsageError(QStringLiteral("read-table takes either --settings or --demo, not both"));
-        return ReadDemoTable(table, cli.value(QStringLiteral("store")));
+            return UsageError(QStringLiteral("%1 takes either --settings or --demo, not both").arg(name));
+        return ReadDemoTable(table, cli.value(QStringLiteral("store")), dryRun, body);
     }
     const QString settingsPath = cli.value(QStringLiteral("settings"), SettingsFilePath());
     if (!QFileInfo(settingsPath).isFile())
@@ -85,5 +106,23 @@ int CmdReadTable(const QStringList& args)
         // a port that is not a number, a stored password the cipher rejects
         return UsageError(QStringLiteral("%1: %2").arg(settingsPath, e.message()));
     }
-    return ReadTableAndPrint(table, settings);
+    return body(table, settings, dryRun);
+}
+
+} // namespace
+
+int CmdReadTable(const QStringList& args)
+{
+    return WithTableConnections(args, "read-table", kReadTableUsage, false,
+                                [](const QString& table, const SettingsFile& settings, bool) {
+                                    return ReadTableAndPrint(table, settings);
+                                });
+}
+
+int CmdSyncTable(const QStringList& args)
+{
+    return WithTableConnections(args, "sync-table", kSyncTableUsage, true,
+                                [](const QString& table, const SettingsFile& settings, bool dryRun) {
+                                    return SyncTableAndPrint(table, settings, dryRun);
+                                });
 }

@@ -63,3 +63,30 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
     Out(text);
     return 0;
 }
+
+int SyncTableAndPrint(const QString& table, const SettingsFile& settings, bool dryRun)
+{
+    const QString owner = settings.ReadString(QStringLiteral("System"), QStringLiteral("User"), QString());
+    GenerationSettings code;
+    KeyState key;
+    RunState run;
+    ColumnRows rows;
+    TableSyncChanges changes;
+    try {
+        LoadCodeSettings(settings, code);
+        code.FEditTable = table;
+        TableReader reader(code, key, run, rows, settings);
+        changes = reader.SyncTableColumns(owner, dryRun);
+    } catch (const ELocalStoreError& e) {
+        Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
+        return 2;
+    } catch (const AppError& e) {
+        Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
+        return 1;
+    }
+    QString text;
+    for (const QString& line : changes.Lines())
+        text += Escaped(line) + QLatin1Char('\n');
+    Out(text);
+    return 0;
+}

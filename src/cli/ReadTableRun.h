@@ -1,5 +1,5 @@
 #pragma once
-// The part of `quorvane-cli read-table` that runs once both connections are
+// The parts of `quorvane-cli read-table` and `sync-table` that run once both connections are
 // open: the headless 读取表信息.
 
 #include <QString>
@@ -16,3 +16,12 @@ class SettingsFile;
 // database's message on stderr when the Oracle side fails; 2 when the local
 // store fails (locked, read-only, full).
 int ReadTableAndPrint(const QString& table, const SettingsFile& settings);
+
+// 同步表结构 of `table` (owner = key User of section System), with section Code
+// of `settings` loaded first; prints one line per change:
+//   + NAME TYPE   a new column
+//   - NAME        a column that is gone
+//   ~ NAME OLD -> NEW   a column whose type changed
+// (nothing when the table is unchanged). With `dryRun` nothing is written.
+// Exit codes as ReadTableAndPrint.
+int SyncTableAndPrint(const QString& table, const SettingsFile& settings, bool dryRun);

@@ -16,6 +16,7 @@ const char kUsage[] =
     "usage: quorvane-cli <command> [options]\n"
     "  generate   --columns FILE.json | --store FILE.db --table NAME, --out DIR [options]\n"
     "  read-table --table NAME [--settings FILE.ini] [--store FILE.db]\n"
+    "  sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
     "  loadtest   --url URL [--param NAME=VALUE]... [--auto NAME] [--threads N] [--success TEXT] [--log FILE]\n"
     "  encrypt    [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
     "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n";
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     const std::map<QString, std::function<int(const QStringList&)>> commands = {
         {QStringLiteral("generate"), CmdGenerate},
         {QStringLiteral("read-table"), CmdReadTable},
+        {QStringLiteral("sync-table"), CmdSyncTable},
         {QStringLiteral("loadtest"), CmdLoadtest},
         {QStringLiteral("encrypt"), CmdEncrypt},
         {QStringLiteral("decrypt"), CmdDecrypt},

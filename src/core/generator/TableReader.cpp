@@ -85,7 +85,15 @@ void TableReader::ReadFieldsEvent(const QString& OracleUser)
 void TableReader::ReadTableColumns(const QString& owner, const QString& table)
 {
     key_.KeyList.clear();
+    ColumnRows fresh = catalogueRows(owner, table);
+    storeFirstRead(table, fresh);
+    rows_ = fresh;
+    DeriveKeyState(rows_, key_);
+    call(callbacks.RowsChanged);
+}
 
+ColumnRows TableReader::catalogueRows(const QString& owner, const QString& table)
+{
     // All catalogue rows are fetched first: the progress maximum needs their
     // number, and the comment lookups then run on a connection that has no
     // open result.
@@ -113,11 +121,7 @@ void TableReader::ReadTableColumns(const QString& owner, const QString& table)
     fresh.reserve(columns.size());
     for (int i = 0; i < columns.size(); ++i)
         fresh << catalogueRow(columns[i], i, table);
-
-    storeFirstRead(table, fresh);
-    rows_ = fresh;
-    DeriveKeyState(rows_, key_);
-    call(callbacks.RowsChanged);
+    return fresh;
 }
 
 void TableReader::storeFirstRead(const QString& table, ColumnRows& fresh)
@@ -150,12 +154,8 @@ void TableReader::storeFirstRead(const QString& table, ColumnRows& fresh)
 
 ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const QString& table)
 {
-    const QString upper = AsciiUpper(c.name);
+    // The key state is derived from the finished rows by the caller.
     const bool isIdColumn = IsIdColumn(c.name);
-    if (isIdColumn) {
-        key_.isKey = true;
-        key_.EntityIDType = KeyJavaTypeOf(c.dataType);
-    }
     const bool system = IsSystemColumn(c.name);
 
     ColumnConfig row;
@@ -176,7 +176,6 @@ ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const Q
     row.Validate_Length = LengthRule(c.charLength, c.dataType);
 
     call(callbacks.SetProgressPosition, index + 1);
-    key_.KeyList << upper;
     call(callbacks.ProcessEvents);
     return row;
 }

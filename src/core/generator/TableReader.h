@@ -27,6 +27,7 @@
 #include "generator/ColumnConfig.h"
 #include "generator/ColumnStore.h"
 #include "generator/GenerationSettings.h"
+#include "generator/TableSync.h"
 
 #include <QString>
 
@@ -97,6 +98,20 @@ public:
     // stored rows. The key state is left as it was. Returns whether it cleared.
     bool ClearDataBaseEvent();
 
+    // 同步表结构 of FEditTable (TableSync.h). PlanSync reads the stored rows and
+    // the catalogue (the statements of a first read) and writes nothing.
+    // ApplySync stores a plan in one transaction, then replaces the window's
+    // rows and rebuilds the key state and the run state as a read does; on
+    // any failure, or when the stored rows changed since the plan was made,
+    // it throws ELocalStoreError (kNotSyncedText) and the stored rows and the
+    // window's rows stay exactly as they were. SyncTableColumns does both
+    // (ApplySync only when something changed, never for a dry run) and
+    // returns the changes. A table without stored rows is read for the first
+    // time: every column is reported as added.
+    TableSyncPlan PlanSync(const QString& owner);
+    void ApplySync(const TableSyncPlan& plan);
+    TableSyncChanges SyncTableColumns(const QString& owner, bool dryRun = false);
+
     const ColumnStore& store() const { return store_; }
 
     // One row of the ALL_TAB_COLUMNS statement.
@@ -109,6 +124,9 @@ public:
 
 private:
     QSqlDatabase target() const;
+    // The rows a first read makes from the catalogue, comments included, in
+    // column order; reports progress, stores nothing, leaves the key state.
+    ColumnRows catalogueRows(const QString& owner, const QString& table);
     ColumnConfig catalogueRow(const CatalogueRow& column, int index, const QString& table);
     void storeFirstRead(const QString& table, ColumnRows& fresh);
 

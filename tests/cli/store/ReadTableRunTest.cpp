@@ -1,5 +1,6 @@
-// read-table once connected: the read goes through the table reader into the
-// local store and every stored row is printed.
+// read-table and sync-table once connected: the read goes through the table
+// reader into the local store and every stored row is printed; the sync
+// prints its changes.
 
 #include "StoreTestSupport.h"
 
@@ -38,6 +39,14 @@ protected:
         int code;
         std::string out, err;
     };
+    Run sync(const QString& table, bool dryRun)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = SyncTableAndPrint(table, *settings, dryRun);
+        std::string out = testing::internal::GetCapturedStdout();
+        return {code, out, testing::internal::GetCapturedStderr()};
+    }
     Run run(const QString& table)
     {
         testing::internal::CaptureStdout();
@@ -125,5 +134,44 @@ TEST_F(ReadTableRunTest, NoColumnsAndDatabaseErrors)
     r = run(QStringLiteral("T_USER"));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvane-cli: no such table: ALL_TAB_COLUMNS\n");
+}
+
+TEST_F(ReadTableRunTest, SyncTablePrintsTheChangesAndADryRunWritesNothing)
+{
+    ASSERT_EQ(run(QStringLiteral("T_USER")).code, 0);
+    ColumnStore store;
+    ColumnRows rows = store.Rows(QStringLiteral("T_USER"));
+    rows[1].Title = QStringLiteral("登录名");
+    store.Update(rows[1]);
+    rows = store.Rows(QStringLiteral("T_USER"));
+
+    FixtureExec(catalogue, QStringLiteral("delete from ALL_TAB_COLUMNS where COLUMN_NAME = 'BIRTHDAY'"));
+    FixtureExec(catalogue, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'USER_NAME'"));
+    AddCatalogueColumn(catalogue, QStringLiteral("APP"), QStringLiteral("T_USER"), QStringLiteral("PHONE"),
+                       QStringLiteral("VARCHAR2"), 20, true);
+    const std::string changes = "+ PHONE VARCHAR2\n- BIRTHDAY\n~ USER_NAME VARCHAR2 -> CLOB\n";
+
+    Run r = sync(QStringLiteral("T_USER"), /*dryRun=*/true);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, changes);
+    EXPECT_EQ(Dump(store.Rows(QStringLiteral("T_USER"))), Dump(rows));
+
+    r = sync(QStringLiteral("T_USER"), /*dryRun=*/false);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, changes);
+    r = run(QStringLiteral("T_USER"));
+    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
+                     "user_name\tCLOB\t登录名\t100\t1\n"
+                     "phone\tVARCHAR2\t\t20\t0\n");
+
+    // Unchanged: nothing printed. A catalogue error exits 1 with its message.
+    r = sync(QStringLiteral("T_USER"), /*dryRun=*/false);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    FixtureExec(catalogue, QStringLiteral("drop table ALL_TAB_COLUMNS"));
+    r = sync(QStringLiteral("T_USER"), /*dryRun=*/false);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "quorvane-cli: no such table: ALL_TAB_COLUMNS\n");
 }

@@ -256,12 +256,15 @@ TEST(ReadTableCommand, UsageSettingsAndConnectionFailures)
         {"port not a number", {"--table", "T", "--settings", ini("b.ini", "15a", tiger), "--store", store}, "15a"},
         {"password not a stored form", {"--table", "T", "--settings", ini("c.ini", "1521", "ZZ"), "--store", store}, "c.ini"},
     };
-    for (const Case& c : cases) {
-        const CliRun r = Cli(QStringList{"read-table"} + c.args);
-        EXPECT_EQ(r.code, 2) << c.name << ": " << S(r.err);
-        EXPECT_TRUE(r.err.contains(c.mention)) << c.name << ": " << S(r.err);
-        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+    for (const char* command : {"read-table", "sync-table"}) {
+        for (const Case& c : cases) {
+            const CliRun r = Cli(QStringList{command} + c.args);
+            EXPECT_EQ(r.code, 2) << command << " " << c.name << ": " << S(r.err);
+            EXPECT_TRUE(r.err.contains(c.mention)) << command << " " << c.name << ": " << S(r.err);
+            EXPECT_TRUE(r.out.isEmpty()) << command << " " << c.name;
+        }
     }
+    EXPECT_EQ(Cli({"read-table", "--table", "T", "--dry-run"}).code, 2); // only sync-table writes
 
     // Nothing listens on port 1: the login's message, exit 1, no rows.
     const CliRun r = Cli({"read-table", "--table", "T_USER", "--settings", ini("d.ini", "1", tiger), "--store", store});
