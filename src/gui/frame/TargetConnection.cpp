@@ -29,10 +29,18 @@ StartConnectionFn& StartConnectionHook()
     return hook;
 }
 
+TargetConnectionSignals& TargetConnectionEvents()
+{
+    static TargetConnectionSignals events;
+    return events;
+}
+
 bool CallStartConnection()
 {
     const StartConnectionFn& hook = StartConnectionHook();
-    return hook ? hook() : defaultStartConnection();
+    const bool connected = hook ? hook() : defaultStartConnection();
+    emit TargetConnectionEvents().Reopened();
+    return connected;
 }
 
 IsConnectedFn& IsTargetConnectedHook()

@@ -5,9 +5,20 @@
 // settings are written: by default the data module's StartConnection. Tests
 // replace it to script the outcome without a server.
 
+#include <QObject>
+
 #include <functional>
 
 using StartConnectionFn = std::function<bool()>;
+
+// Tells the windows that hold data read from the target connection that it
+// was reopened (CallStartConnection ran), whether or not it is open now.
+class TargetConnectionSignals : public QObject {
+    Q_OBJECT
+signals:
+    void Reopened();
+};
+TargetConnectionSignals& TargetConnectionEvents();
 
 // The current hook; assign an empty function to restore the default.
 StartConnectionFn& StartConnectionHook();

@@ -1,0 +1,350 @@
+#include "menu/TFm_Menu.h"
+
+#include "app/TFm_Main.h"
+#include "frame/AppError.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Pictures.h"
+#include "frame/ScreenCursor.h"
+#include "frame/TargetConnection.h"
+#include "menu/MenuDetailPanel.h"
+#include "menu/MenuExport.h"
+#include "menu/MenuTreeModel.h"
+#include "menu/MenuTreeView.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSet>
+#include <QSplitter>
+
+namespace {
+
+const QColor Blue(0x2f, 0x6e, 0xc0);
+const QColor Green(0x3a, 0x96, 0x4b);
+const QColor Orange(0xe0, 0x83, 0x1f);
+const QColor Red(0xc8, 0x3a, 0x30);
+const QColor Teal(0x1f, 0x8f, 0x96);
+
+const int kPanelWidth = 332;
+
+// Width of each tree column at start, by position.
+const int kColumnWidths[] = {60, 60, 60, 46, 150, 220, 110, 64, 64, 50, 90, 140, 110, 64};
+
+QString defaultExportPath(const QString& suggested)
+{
+    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("导出SQL"), QDir::home().filePath(suggested),
+                                        QStringLiteral("SQL 文件 (*.sql);;所有文件 (*)"));
+}
+
+} // namespace
+
+TFm_Menu::TFm_Menu(QWidget* parent, QComboBox* typeBox) : QWidget(parent), typeBox_(typeBox)
+{
+    setObjectName(QStringLiteral("Fm_Menu"));
+    setWindowTitle(Caption);
+    AskExportPath = defaultExportPath;
+
+    model_ = new MenuTreeModel(this);
+    DBTreeList = new MenuTreeView(this);
+    DBTreeList->setObjectName(QStringLiteral("DBTreeList"));
+    DBTreeList->setAccessibleName(QStringLiteral("菜单"));
+    DBTreeList->setModel(model_);
+    for (int c = 0; c < MenuFieldCount; ++c)
+        DBTreeList->header()->resizeSection(c, kColumnWidths[c]);
+    connect(DBTreeList->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFm_Menu::onCurrentChanged);
+
+    Panel = new MenuDetailPanel(this);
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->addWidget(DBTreeList);
+    Splitter->addWidget(Panel);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    Splitter->setCollapsible(1, false);
+    Panel->resize(kPanelWidth, Panel->height());
+    Splitter->setSizes({1000, kPanelWidth});
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(Splitter);
+
+    ActionList = new QActionGroup(this);
+    ActionList->setObjectName(QStringLiteral("ActionList"));
+    ActionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    ActionAppend = addAction(QStringLiteral("ActionAppend"), QStringLiteral("新建"), QStringLiteral("新"), Green, &TFm_Menu::ActionAppendExecute);
+    ActionModify = addAction(QStringLiteral("ActionModify"), QStringLiteral("修改"), QStringLiteral("改"), Blue, &TFm_Menu::ActionModifyExecute);
+    ActionDelete = addAction(QStringLiteral("ActionDelete"), QStringLiteral("删除"), QStringLiteral("删"), Red, &TFm_Menu::ActionDeleteExecute);
+    ActionSave = addAction(QStringLiteral("ActionSave"), QStringLiteral("保存"), QStringLiteral("存"), Teal, &TFm_Menu::ActionSaveExecute);
+    ActionCanel = addAction(QStringLiteral("ActionCanel"), QStringLiteral("取消"), QStringLiteral("消"), Orange, &TFm_Menu::ActionCanelExecute);
+    ActionExp = addAction(QStringLiteral("ActionExp"), QStringLiteral("展开菜单"), QStringLiteral("+"), Green, &TFm_Menu::ActionExpExecute);
+    ActionColl = addAction(QStringLiteral("ActionColl"), QStringLiteral("收缩菜单"), QStringLiteral("-"), Green, &TFm_Menu::ActionCollExecute);
+    ActionExport = addAction(QStringLiteral("ActionExport"), QStringLiteral("导出SQL"), QStringLiteral("导"), Blue, &TFm_Menu::ActionExportExecute);
+
+    // A reopened target connection ends the query: what the tree shows may
+    // no longer be what that database holds.
+    connect(&TargetConnectionEvents(), &TargetConnectionSignals::Reopened, this, &TFm_Menu::CloseQuery);
+
+    Panel->SetEditable(false);
+    updateActions();
+}
+
+TFm_Menu::~TFm_Menu() = default;
+
+QAction* TFm_Menu::addAction(const QString& name, const QString& caption, const QString& glyph, const QColor& color,
+                             void (TFm_Menu::*handler)())
+{
+    auto* a = new QAction(Pictures::CommandIcon(glyph, color), caption, this);
+    a->setObjectName(name);
+    ActionList->addAction(a);
+    connect(a, &QAction::triggered, this, [this, handler] { MessageBoxes::Guard([&] { (this->*handler)(); }); });
+    return a;
+}
+
+// ---------------------------------------------------------------- reading
+
+void TFm_Menu::FormCreate()
+{
+    if (typeBox_) {
+        typeBox_->clear();
+        typeBox_->addItem(AllMenuTypes);
+        typeBox_->addItems(table_.Types());
+        typeBox_->setCurrentIndex(0);
+        typeBox_->setEditText(AllMenuTypes);
+    }
+    OpenQuery(typeBox_ ? typeBox_->currentText() : AllMenuTypes);
+}
+
+void TFm_Menu::OpenQuery(const QString& types)
+{
+    ScreenCursor::Set(Qt::WaitCursor);
+    struct ArrowAgain {
+        ~ArrowAgain() { ScreenCursor::Set(Qt::ArrowCursor); }
+    } arrowAgain;
+    CloseQuery();
+    MenuEntries entries = table_.Open(types);
+    model_->SetEntries(std::move(entries));
+    queryOpen_ = true;
+    if (!model_->FindText().isEmpty())
+        DBTreeList->expandAll();
+    selectNode(model_->ShownNodes().value(0, -1));
+    updateActions();
+}
+
+void TFm_Menu::CloseQuery()
+{
+    queryOpen_ = false;
+    mode_ = Mode::Browsing;
+    editNode_ = -1;
+    model_->SetEntries({});
+    currentNode_ = -1;
+    Panel->Show(MenuEntry());
+    Panel->SetEditable(false);
+    DBTreeList->setEnabled(true);
+    updateActions();
+}
+
+void TFm_Menu::BarComboTypeCurChange(const QString& text)
+{
+    OpenQuery(text);
+}
+
+MenuEntry TFm_Menu::CurrentEntry() const
+{
+    return currentNode_ >= 0 ? model_->Entries().value(currentNode_) : MenuEntry();
+}
+
+void TFm_Menu::onCurrentChanged()
+{
+    currentNode_ = model_->NodeOf(DBTreeList->currentIndex());
+    if (mode_ == Mode::Browsing)
+        Panel->Show(CurrentEntry());
+    updateActions();
+}
+
+void TFm_Menu::selectNode(int node)
+{
+    const QModelIndex index = model_->IndexOf(node);
+    if (!index.isValid()) {
+        DBTreeList->setCurrentIndex(QModelIndex());
+        onCurrentChanged();
+        return;
+    }
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        DBTreeList->expand(p);
+    DBTreeList->setCurrentIndex(index);
+    DBTreeList->scrollTo(index);
+    onCurrentChanged();
+}
+
+void TFm_Menu::rebuildKeeping(const std::function<void()>& change, const std::function<int()>& select)
+{
+    QSet<QString> expanded;
+    for (int node : model_->ShownNodes()) {
+        if (DBTreeList->isExpanded(model_->IndexOf(node)))
+            expanded.insert(MenuKeyText(model_->Entries()[node][MenuField::ID]));
+    }
+    change();
+    const MenuEntries& entries = model_->Entries();
+    for (int node : model_->ShownNodes()) {
+        if (expanded.contains(MenuKeyText(entries[node][MenuField::ID])))
+            DBTreeList->expand(model_->IndexOf(node));
+    }
+    selectNode(select());
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFm_Menu::startEdit(Mode mode, int node, const MenuEntry& entry)
+{
+    mode_ = mode;
+    editNode_ = node;
+    editKey_ = node >= 0 ? model_->Entries()[node][MenuField::ID] : QString();
+    DBTreeList->setEnabled(false);
+    Panel->Show(entry);
+    Panel->SetEditable(true);
+    Panel->EditID->setFocus();
+    updateActions();
+}
+
+void TFm_Menu::endEdit()
+{
+    mode_ = Mode::Browsing;
+    editNode_ = -1;
+    DBTreeList->setEnabled(true);
+    Panel->SetEditable(false);
+    Panel->Show(CurrentEntry());
+    updateActions();
+}
+
+void TFm_Menu::ActionAppendExecute()
+{
+    if (!ActionAppend->isEnabled())
+        return;
+    MenuEntry entry = MenuEntry::NewEntry();
+    const QString type = typeBox_ ? typeBox_->currentText() : AllMenuTypes;
+    if (type != AllMenuTypes)
+        entry[MenuField::TYPE] = type;
+    startEdit(Mode::Appending, -1, entry);
+}
+
+void TFm_Menu::ActionModifyExecute()
+{
+    if (!ActionModify->isEnabled())
+        return;
+    if (currentNode_ < 0)
+        startEdit(Mode::Appending, -1, MenuEntry::NewEntry());  // nothing to edit: a new entry
+    else
+        startEdit(Mode::Editing, currentNode_, CurrentEntry());
+}
+
+void TFm_Menu::ActionDeleteExecute()
+{
+    if (!ActionDelete->isEnabled())
+        return;
+    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"), QStringLiteral("提示")))
+        return;
+    const int node = currentNode_;
+    table_.Delete(node >= 0 ? model_->Entries()[node][MenuField::ID] : QString());
+    // The entry shown next: the one below the deleted entry, else the one above.
+    const QList<int> shown = model_->ShownNodes();
+    const qsizetype at = shown.indexOf(node);
+    const QList<int> below = model_->Tree().Subtree(node);
+    QString nextId;
+    for (qsizetype i = at + 1; i < shown.size() && nextId.isEmpty(); ++i) {
+        if (!below.contains(shown[i]))
+            nextId = model_->Entries()[shown[i]][MenuField::ID];
+    }
+    if (nextId.isEmpty() && at > 0)
+        nextId = model_->Entries()[shown[at - 1]][MenuField::ID];
+    rebuildKeeping([&] { model_->ApplyDeleted(node); }, [&] { return model_->Tree().IndexOfId(nextId); });
+}
+
+void TFm_Menu::ActionSaveExecute()
+{
+    if (!ActionSave->isEnabled())
+        return;
+    const MenuEntry entry = Panel->Entry();
+    if (mode_ == Mode::Appending)
+        table_.Insert(entry);
+    else
+        table_.Update(editKey_, entry);
+    const int node = editNode_;
+    mode_ = Mode::Browsing;
+    editNode_ = -1;
+    int saved = -1;
+    rebuildKeeping([&] { saved = model_->ApplySaved(node, entry); }, [&] { return saved; });
+    if (!model_->IndexOf(saved).isValid()) {
+        // The find text hides the saved entry: show the whole tree again.
+        rebuildKeeping([&] { model_->SetFindText(QString()); }, [&] { return saved; });
+        emit FindTextCleared();
+    }
+    endEdit();
+}
+
+void TFm_Menu::ActionCanelExecute()
+{
+    if (!ActionCanel->isEnabled())
+        return;
+    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定取消?"), QStringLiteral("提示")))
+        return;
+    endEdit();
+}
+
+void TFm_Menu::ActionExpExecute()
+{
+    DBTreeList->expandAll();
+}
+
+void TFm_Menu::ActionCollExecute()
+{
+    DBTreeList->collapseAll();
+}
+
+void TFm_Menu::SetFindText(const QString& text)
+{
+    if (text == model_->FindText())
+        return;
+    const QString current = currentNode_ >= 0 ? CurrentEntry()[MenuField::ID] : QString();
+    rebuildKeeping([&] { model_->SetFindText(text); },
+                   [&] {
+                       const int node = model_->Tree().IndexOfId(current);
+                       return model_->IndexOf(node).isValid() ? node : model_->ShownNodes().value(0, -1);
+                   });
+    if (!text.isEmpty())
+        DBTreeList->expandAll();
+}
+
+void TFm_Menu::ActionExportExecute()
+{
+    if (!ActionExport->isEnabled() || currentNode_ < 0)
+        return;
+    const MenuEntry current = CurrentEntry();
+    const QString path = AskExportPath(QStringLiteral("system_menu_%1.sql").arg(MenuKeyText(current[MenuField::ID])));
+    if (path.isEmpty())
+        return;
+    const QList<int> nodes = model_->Tree().Subtree(currentNode_);
+    const QByteArray text = MenuInsertScript(model_->Entries(), nodes).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw AppError(QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (Fm_Main)
+        Fm_Main->SetStatusText(0, QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+void TFm_Menu::updateActions()
+{
+    const bool browsing = mode_ == Mode::Browsing;
+    ActionAppend->setEnabled(queryOpen_ && browsing);
+    ActionModify->setEnabled(queryOpen_ && browsing);
+    ActionDelete->setEnabled(queryOpen_ && browsing);
+    ActionSave->setEnabled(queryOpen_ && !browsing);
+    ActionCanel->setEnabled(queryOpen_ && !browsing);
+    ActionExp->setEnabled(true);
+    ActionColl->setEnabled(true);
+    ActionExport->setEnabled(queryOpen_ && browsing && currentNode_ >= 0);
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The menu editor (caption 菜单管理): the target database's system_menu as a
+// tree on the left, the current entry in a detail panel on the right. At most
+// one is open; its commands are the actions of ActionList, which the ribbon
+// tab 菜单 shows as buttons, and its type filter is the ribbon's BarComboType.
+//
+// States: browsing (tree enabled, panel read-only) and appending or editing
+// (tree disabled, panel editable) until 保存 writes the entry or 取消 drops
+// it. Every write goes to the database at once (MenuTable); the tree then
+// shows the entries as written. A refused save stays in editing with the
+// database's message, so the user can correct the entry or cancel.
+
+#include "menu/MenuEntry.h"
+#include "menu/MenuTable.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+#include <QComboBox>
+class QSplitter;
+class MenuDetailPanel;
+class MenuTreeModel;
+class MenuTreeView;
+
+class TFm_Menu : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString Caption = QStringLiteral("菜单管理");
+
+    // `typeBox` is the ribbon's type filter BarComboType (may be set later
+    // with SetTypeBox). Nothing is read until FormCreate.
+    explicit TFm_Menu(QWidget* parent = nullptr, QComboBox* typeBox = nullptr);
+    ~TFm_Menu() override;
+
+    // Creation handler: fills the type filter with 所有类型 and the types of
+    // the table, selects 所有类型 and opens the entries. Throws on a database
+    // error (the caller shows it; the window stays, possibly empty).
+    void FormCreate();
+    // Reloads the tree for one type, or all of them for "所有类型". The busy
+    // cursor shows meanwhile. On failure the tree stays empty and it throws.
+    void OpenQuery(const QString& types);
+    // Closes the entries: the tree is empty until the next OpenQuery (the
+    // target connection was reopened).
+    void CloseQuery();
+    bool IsQueryOpen() const { return queryOpen_; }
+
+    // The type filter was changed to `text` while this editor is active.
+    void BarComboTypeCurChange(const QString& text);
+
+    // Commands (ActionList).
+    void ActionAppendExecute();
+    void ActionModifyExecute();
+    void ActionDeleteExecute();
+    void ActionSaveExecute();
+    void ActionCanelExecute();
+    void ActionExpExecute();
+    void ActionCollExecute();
+    void ActionExportExecute();
+    // Shows only the entries whose 菜单名称 or 地址 contain `text` (with their
+    // ancestors), expanded; an empty text shows the whole tree again.
+    void SetFindText(const QString& text);
+
+    enum class Mode { Browsing, Appending, Editing };
+    Mode State() const { return mode_; }
+    // The entry the tree and the panel show (-1 for none), and its values.
+    int CurrentNode() const { return currentNode_; }
+    MenuEntry CurrentEntry() const;
+    MenuTreeModel* Model() const { return model_; }
+
+    void SetTypeBox(QComboBox* box) { typeBox_ = box; }
+    QComboBox* TypeBox() const { return typeBox_; }
+
+    // Where 导出SQL writes; by default a save-file dialog. Returns an empty
+    // text when the user cancels.
+    std::function<QString(const QString& suggestedName)> AskExportPath;
+
+    MenuTreeView* DBTreeList = nullptr;
+    MenuDetailPanel* Panel = nullptr;
+    QSplitter* Splitter = nullptr;
+    QActionGroup* ActionList = nullptr;
+    QAction* ActionAppend = nullptr;
+    QAction* ActionModify = nullptr;
+    QAction* ActionDelete = nullptr;
+    QAction* ActionSave = nullptr;
+    QAction* ActionCanel = nullptr;
+    QAction* ActionExp = nullptr;
+    QAction* ActionColl = nullptr;
+    QAction* ActionExport = nullptr;
+
+signals:
+    // The find text was cleared by the editor itself (a saved entry that the
+    // find would hide); the ribbon's find box follows.
+    void FindTextCleared();
+
+private:
+    QAction* addAction(const QString& name, const QString& caption, const QString& glyph, const QColor& color,
+                       void (TFm_Menu::*handler)());
+    void startEdit(Mode mode, int node, const MenuEntry& entry);
+    void endEdit();
+    void updateActions();
+    void onCurrentChanged();
+    // Runs `change` on the model keeping the expanded entries expanded, then
+    // makes `select()` the current entry (its ancestors expanded).
+    void rebuildKeeping(const std::function<void()>& change, const std::function<int()>& select);
+    void selectNode(int node);
+
+    MenuTable table_;
+    MenuTreeModel* model_ = nullptr;
+    QPointer<QComboBox> typeBox_;
+    bool queryOpen_ = false;
+    Mode mode_ = Mode::Browsing;
+    int currentNode_ = -1;
+    int editNode_ = -1;
+    QString editKey_;
+};
