@@ -38,11 +38,6 @@ public:
         } else {
             QStyledItemDelegate::paint(painter, opt, index);
         }
-        painter->save();
-        painter->setPen(kGrid);
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
     }
 
 protected:
@@ -86,4 +81,20 @@ MenuTreeView::MenuTreeView(QWidget* parent) : QTreeView(parent)
     header()->setDefaultAlignment(Qt::AlignCenter);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(40);
+}
+
+// Grid lines: one under the whole row (the branch area included) and one at
+// the right edge of every column.
+void MenuTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    painter->save();
+    painter->setPen(kGrid);
+    const QRect r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    for (int c = 0; c < header()->count(); ++c) {
+        const int x = columnViewportPosition(c) + columnWidth(c) - 1;
+        painter->drawLine(x, r.top(), x, r.bottom());
+    }
+    painter->restore();
 }

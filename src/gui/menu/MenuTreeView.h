@@ -9,4 +9,7 @@ class MenuTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit MenuTreeView(QWidget* parent = nullptr);
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -53,7 +53,7 @@ TFm_Menu::TFm_Menu(QWidget* parent, QComboBox* typeBox) : QWidget(parent), typeB
     model_ = new MenuTreeModel(this);
     DBTreeList = new MenuTreeView(this);
     DBTreeList->setObjectName(QStringLiteral("DBTreeList"));
-    DBTreeList->setAccessibleName(QStringLiteral("菜单"));
+    DBTreeList->setAccessibleName(QStringLiteral("菜单列表"));
     DBTreeList->setModel(model_);
     for (int c = 0; c < MenuFieldCount; ++c)
         DBTreeList->header()->resizeSection(c, kColumnWidths[c]);
@@ -129,6 +129,7 @@ void TFm_Menu::OpenQuery(const QString& types)
     MenuEntries entries = table_.Open(types);
     model_->SetEntries(std::move(entries));
     queryOpen_ = true;
+    openTypes_ = types;
     if (!model_->FindText().isEmpty())
         DBTreeList->expandAll();
     selectNode(model_->ShownNodes().value(0, -1));
@@ -150,6 +151,10 @@ void TFm_Menu::CloseQuery()
 
 void TFm_Menu::BarComboTypeCurChange(const QString& text)
 {
+    // The box reports one choice several ways (text, item chosen, editing
+    // finished): the same filter on an open query is not read again.
+    if (queryOpen_ && text == openTypes_)
+        return;
     OpenQuery(text);
 }
 

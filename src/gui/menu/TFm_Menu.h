@@ -48,7 +48,8 @@ public:
     void CloseQuery();
     bool IsQueryOpen() const { return queryOpen_; }
 
-    // The type filter was changed to `text` while this editor is active.
+    // The type filter was changed to `text` while this editor is active:
+    // reloads unless the open query already shows that filter.
     void BarComboTypeCurChange(const QString& text);
 
     // Commands (ActionList).
@@ -112,6 +113,7 @@ private:
     MenuTreeModel* model_ = nullptr;
     QPointer<QComboBox> typeBox_;
     bool queryOpen_ = false;
+    QString openTypes_;
     Mode mode_ = Mode::Browsing;
     int currentNode_ = -1;
     int editNode_ = -1;
