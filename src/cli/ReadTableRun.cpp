@@ -30,18 +30,23 @@ QString Escaped(const QString& field)
 
 } // namespace
 
-int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
+namespace {
+
+// Runs one table operation of the reader with section Code of the settings
+// file and the owner of section System; a local store failure exits 2, any
+// other refusal 1, as the desktop program would show it.
+template <typename Operation>
+int WithTableReader(const QString& table, const SettingsFile& settings, ColumnRows& rows, Operation operation)
 {
     const QString owner = LoadConnectionSettings(settings).User;
     GenerationSettings code;
     KeyState key;
     RunState run;
-    ColumnRows rows;
     try {
         LoadCodeSettings(settings, code);
         code.FEditTable = table;
         TableReader reader(code, key, run, rows, settings);
-        reader.ReadFieldsEvent(owner);
+        operation(reader, owner);
     } catch (const ELocalStoreError& e) {
         // The local store file is locked, read-only or full.
         Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
@@ -50,6 +55,21 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
         Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
         return 1;
     }
+    return 0;
+}
+
+} // namespace
+
+int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
+{
+    ColumnRows rows;
+    QString owner;
+    const int status = WithTableReader(table, settings, rows, [&](TableReader& reader, const QString& user) {
+        owner = user;
+        reader.ReadFieldsEvent(user);
+    });
+    if (status != 0)
+        return status;
     if (rows.isEmpty())
         Err(QStringLiteral("quorvane-cli: table %1 of owner %2 has no columns\n").arg(table, owner));
     QString text;
@@ -66,24 +86,13 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
 
 int SyncTableAndPrint(const QString& table, const SettingsFile& settings, bool dryRun)
 {
-    const QString owner = settings.ReadString(QStringLiteral("System"), QStringLiteral("User"), QString());
-    GenerationSettings code;
-    KeyState key;
-    RunState run;
     ColumnRows rows;
     TableSyncChanges changes;
-    try {
-        LoadCodeSettings(settings, code);
-        code.FEditTable = table;
-        TableReader reader(code, key, run, rows, settings);
+    const int status = WithTableReader(table, settings, rows, [&](TableReader& reader, const QString& owner) {
         changes = reader.SyncTableColumns(owner, dryRun);
-    } catch (const ELocalStoreError& e) {
-        Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
-        return 2;
-    } catch (const AppError& e) {
-        Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
-        return 1;
-    }
+    });
+    if (status != 0)
+        return status;
     QString text;
     for (const QString& line : changes.Lines())
         text += Escaped(line) + QLatin1Char('\n');
