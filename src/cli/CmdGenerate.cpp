@@ -167,6 +167,9 @@ int CmdGenerate(const QStringList& args)
         case RunOutcome::NoKeyChosen:
             Err(kNoKeyMessage + QLatin1Char('\n'));
             return 1;
+        case RunOutcome::UnknownMode:
+            Err(UnknownModeMessage(settings.FEditType) + QLatin1Char('\n'));
+            return 2;
         case RunOutcome::Done:
             break;
         }

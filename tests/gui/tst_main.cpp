@@ -4,11 +4,12 @@
 #include "GuiTestSupport.h"
 
 #include "app/Ribbon.h"
-#include "app/RowIndicator.h"
+#include "frame/RowIndicator.h"
 #include "app/TFm_Main.h"
 #include "frame/TFm_Config.h"
 #include "frame/TFm_Wait.h"
 #include "loadtest/RunStats.h"
+#include "loadtest/RunStatsDisplay.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,15 +62,17 @@ class MainWindowTest : public QObject {
 
     void registerChildren(TFm_Main& main)
     {
-        for (auto [cls, caption, context] : {std::tuple{"TFm_Code", "生成代码", int(TFm_Main::ContextCode)},
-                                             std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu)},
-                                             std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest)}}) {
+        using Count = TFm_Main::ChildCount;
+        for (auto [cls, caption, context, count] :
+             {std::tuple{"TFm_Code", "生成代码", int(TFm_Main::ContextCode), Count::Many},
+              std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu), Count::AtMostOne},
+              std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest), Count::AtMostOne}}) {
             const QString title = QString::fromUtf8(caption);
             main.RegisterChildFactory(QString::fromLatin1(cls), [this, title](TFm_Main*) {
                 ++created;
                 waitsAtCreation = TFm_Wait::OpenWindows().size();
                 return new TestChild(title, &closes);
-            }, context);
+            }, context, count);
         }
     }
 
@@ -353,7 +356,8 @@ private slots:
         maxLabel->setObjectName("LabelMaxTimer");
         auto* minLabel = new QLabel(tester);
         minLabel->setObjectName("LabelMinTimer");
-        QCOMPARE(main.FTestWindow.data(), tester);
+        new RunStatsDisplay(&main, tester, maxLabel, minLabel);
+        QCOMPARE(main.ActiveChildOfClass("TFm_Test"), tester);
         main.RunStats().AddResult("00:00:01.047", "ok", "", "ok", 1047000);
         main.RunStats().AddResult("00:00:00.020", "boom", "refused", "ok", 20000);
         main.TimerTimer();
@@ -361,9 +365,10 @@ private slots:
         QCOMPARE(maxLabel->text(), QStringLiteral("最大耗时: 00:00:01.047"));
         QCOMPARE(minLabel->text(), QStringLiteral("最小耗时: 00:00:00.020"));
 
+        QPointer<QWidget> gone = tester;
         main.CloseActiveChild();
         Settle();
-        QVERIFY(main.FTestWindow.isNull());
+        QVERIFY(gone.isNull());
         main.TimerTimer();
         QCOMPARE(main.StatusText(0), QString());
         main.SetStatusText(0, QStringLiteral("正在生成代码......"));

@@ -198,6 +198,39 @@ private slots:
         QCOMPARE(clicks.count(), 1);
     }
 
+    // The guard takes the window down on every way out of a run: an
+    // exception, an early hide, a move to another guard.
+    void progressGuardHidesTheWindowOnAnException()
+    {
+        QWidget parent;
+        parent.show();
+        QPointer<TFm_Progress> shown;
+        try {
+            const ProgressGuard progress = TFm_Progress::Show(&parent, 9, QString(), QString());
+            shown = Fm_Progress;
+            QVERIFY(shown && shown->isVisible());
+            QVERIFY(!parent.updatesEnabled());
+            throw std::runtime_error("generator failed");
+        } catch (const std::runtime_error&) {
+        }
+        Settle();
+        QVERIFY(!Fm_Progress);
+        QVERIFY(shown.isNull());
+        QVERIFY(parent.updatesEnabled());
+
+        ProgressGuard outer;
+        {
+            ProgressGuard inner = TFm_Progress::Show(nullptr, 9, QString(), QString());
+            outer = std::move(inner);
+        }
+        QVERIFY(Fm_Progress);
+        outer.hide();
+        QVERIFY(!Fm_Progress);
+        TFm_Progress::ShowProgress(nullptr, 9, QString(), QString());
+        outer.hide();   // once hidden the guard leaves a later window alone
+        QVERIFY(Fm_Progress);
+    }
+
     void timerTickShowsElapsedTime()
     {
         TFm_Progress::ShowProgress(nullptr, 9, QString(), QString());

@@ -46,6 +46,11 @@ QDateTime SystemClock()
     return QDateTime::currentDateTime();
 }
 
+QString UnknownModeMessage(const QString& mode)
+{
+    return QStringLiteral("生成方式 \"%1\" 无效, 未生成代码.").arg(mode);
+}
+
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock, const RunProgress& progress)
 {
     return RunGenerationSteps(ctx, StepsForMode(ctx.Settings.FEditType), clock, progress);
@@ -58,6 +63,9 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
         return RunOutcome::NothingLoaded;
     if (ctx.Key.PanelIDVisible && ctx.Key.KeyText.isEmpty())
         return RunOutcome::NoKeyChosen;
+    // A run that would generate nothing must not report itself done.
+    if (steps.isEmpty())
+        return RunOutcome::UnknownMode;
 
     ctx.Date = FormatRunDate(clock ? clock() : SystemClock());
     if (progress.started)

@@ -36,8 +36,12 @@ const QList<GenerationStep>& StepsForMode(const QString& mode);
 enum class RunOutcome {
     NothingLoaded, // no rows: nothing happens, nothing is shown
     NoKeyChosen,   // key panel visible and no key: show kNoKeyMessage, focus the chooser
+    UnknownMode,   // a mode other than "0"/"1": nothing generated, show UnknownModeMessage
     Done,
 };
+
+// The error text of a run refused for its mode.
+QString UnknownModeMessage(const QString& mode);
 
 using Clock = std::function<QDateTime()>;
 QDateTime SystemClock(); // the local time now
@@ -50,6 +54,7 @@ struct RunProgress {
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix
 // FEditClassName; sets ctx.Date from `clock` first.
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock = SystemClock, const RunProgress& progress = {});
-// The same run over a given list of steps (RunGeneration passes StepsForMode).
+// The same run over a given list of steps (RunGeneration passes StepsForMode);
+// an empty list is refused as UnknownMode, before progress starts.
 RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>& steps, const Clock& clock,
                               const RunProgress& progress);

@@ -1,15 +1,21 @@
 #pragma once
-// The child windows the main window can open. Each kind of child window adds
-// its line to RegisterChildWindows (ChildWindows.cpp):
+// The one place that knows every feature window (ChildWindows.cpp). The
+// main window calls BuildContextBars when it is created; start-up calls
+// RegisterChildWindows once the main window exists. A feature adds its bar
+// to the first and its window kind to the second:
 //
-//   main->RegisterChildFactory("TFm_Menu", [](TFm_Main* owner) { return new TFm_Menu(owner); },
-//                              TFm_Main::ContextMenu);
+//   main->AddContextBar(new MenuEditorBar(main));
+//   main->RegisterChildFactory(QStringLiteral("TFm_Menu"),
+//                              [](TFm_Main* owner) { return new TFm_Menu(owner); },
+//                              TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
 //
-// The main window shows the wait window before calling the factory. A window
-// whose creation handler fails shows the error (MessageBoxes::Guard around
-// the handler) and is returned all the same; a factory that throws opens no
-// window and its error is shown.
+// How a window plugs into its bar: ChildWindow.h. The main window shows the
+// wait window before calling the factory. A window whose creation handler
+// fails shows the error (MessageBoxes::Guard around the handler) and is
+// returned all the same; a factory that throws opens no window and its error
+// is shown.
 
 class TFm_Main;
 
+void BuildContextBars(TFm_Main* main);
 void RegisterChildWindows(TFm_Main* main);

@@ -91,6 +91,7 @@ QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& cap
     auto* b = new QToolButton(this);
     b->setObjectName(name);
     b->setProperty(CaptionProperty, caption);
+    b->setAccessibleName(caption);
     b->setText(caption);
     b->setAccessibleName(caption);
     b->setIcon(icon);
@@ -105,11 +106,12 @@ QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& cap
     return b;
 }
 
-QToolButton* RibbonGroup::AddSmallButton(const QString& name, const QString& caption, const QIcon& icon)
+QToolButton* RibbonGroup::MakeSmallButton(const QString& name, const QString& caption, const QIcon& icon)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
     b->setProperty(CaptionProperty, caption);
+    b->setAccessibleName(caption);
     b->setText(caption);
     b->setAccessibleName(caption);
     b->setIcon(icon);
@@ -117,6 +119,12 @@ QToolButton* RibbonGroup::AddSmallButton(const QString& name, const QString& cap
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setFixedHeight(SmallItemHeight);
+    return b;
+}
+
+QToolButton* RibbonGroup::AddSmallButton(const QString& name, const QString& caption, const QIcon& icon)
+{
+    QToolButton* b = MakeSmallButton(name, caption, icon);
     addSmall(b);
     return b;
 }
@@ -124,6 +132,7 @@ QToolButton* RibbonGroup::AddSmallButton(const QString& name, const QString& cap
 QWidget* RibbonGroup::captioned(const QString& caption, QWidget* editor)
 {
     editor->setProperty(CaptionProperty, caption);
+    editor->setAccessibleName(caption);
     if (caption.isEmpty())
         return editor;
     editor->setAccessibleName(caption);

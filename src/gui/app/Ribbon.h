@@ -56,6 +56,8 @@ public:
     QComboBox* AddComboBox(const QString& name, const QString& caption, int width);
     QSpinBox* AddSpinBox(const QString& name, const QString& caption, int width, int min, int max, int value);
     RibbonRadioGroup* AddRadioGroup(const QString& name, const QList<QPair<QString, QString>>& items);
+    // A small button not yet placed, for AddRow.
+    QToolButton* MakeSmallButton(const QString& name, const QString& caption, const QIcon& icon);
     // Several small items side by side in one row of the current column.
     void AddRow(const QList<QWidget*>& widgets);
     // A vertical line; the next small item starts a new column.

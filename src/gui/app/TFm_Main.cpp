@@ -1,9 +1,10 @@
 #include "TFm_Main.h"
 
+#include "ChildWindow.h"
+#include "ChildWindows.h"
 #include "frame/MessageBoxes.h"
 #include "frame/Pictures.h"
 #include "Ribbon.h"
-#include "loadtest/RunStats.h"
 #include "frame/TFm_Config.h"
 #include "frame/TFm_Wait.h"
 #include "frame/WindowPlacement.h"
@@ -11,18 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -55,12 +53,7 @@ QIcon icon(const QString& glyph, QColor color)
     return Pictures::CommandIcon(glyph, color);
 }
 
-const QColor Blue(0x2f, 0x6e, 0xc0);
-const QColor Green(0x3a, 0x96, 0x4b);
-const QColor Orange(0xe0, 0x83, 0x1f);
-const QColor Red(0xc8, 0x3a, 0x30);
-const QColor Purple(0x7a, 0x4d, 0xb0);
-const QColor Teal(0x1f, 0x8f, 0x96);
+using namespace Pictures::CommandColor;
 
 } // namespace
 
@@ -93,6 +86,10 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, &TFm_Main::onSubWindowActivated);
 
     buildRibbon();
+    BuildContextBars(this);
+    RibbonTab3 = bars_.contains(ContextCode) ? bars_[ContextCode]->page() : nullptr;
+    RibbonTab4 = bars_.contains(ContextMenu) ? bars_[ContextMenu]->page() : nullptr;
+    RibbonTab5 = bars_.contains(ContextTest) ? bars_[ContextTest]->page() : nullptr;
     buildStatusBar();
     buildHelpPage();
     placeOnScreen();
@@ -116,6 +113,7 @@ TFm_Main::~TFm_Main()
     // Children go first, without their close handlers, while the lock they
     // may use still exists; then the lock.
     disconnect(mdi_, nullptr, this, nullptr);
+    binding_.reset();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         if (auto* frame = dynamic_cast<ChildFrame*>(sub))
             frame->onClosed = nullptr;
@@ -158,69 +156,6 @@ void TFm_Main::buildRibbon()
     connect(menu, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonMenuClick);
     connect(test, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonCreateThreadClick);
     connect(exitApp, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonSystemExitClick);
-
-    // 操作 (generator window)
-    RibbonTab3 = ribbon_->AddTab(QStringLiteral("RibbonTab3"), QStringLiteral("操作"), ContextCode);
-    RibbonGroup* op = RibbonTab3->AddGroup(QStringLiteral("操作"));
-    op->AddRadioGroup(QStringLiteral("EditType"), {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
-                                                   {QStringLiteral("以子表方式生成"), QStringLiteral("1")}});
-    op->AddSeparator();
-    op->AddTextBox(QStringLiteral("EditUser"), QStringLiteral("作者"), 174);
-    op->AddComboBox(QStringLiteral("EditTable"), QStringLiteral("表名"), 174);
-    op->AddSeparator();
-    op->AddTextBox(QStringLiteral("EditClassName"), QStringLiteral("类名前缀"), 343);
-    QLineEdit* path = op->AddTextBox(QStringLiteral("EditPath"), QStringLiteral("存储目录"), 343);
-    QAction* ellipsis = path->addAction(icon(QStringLiteral("…"), QColor(0x80, 0x80, 0x80)), QLineEdit::TrailingPosition);
-    ellipsis->setObjectName(QStringLiteral("EditPathEllipsis"));
-    ellipsis->setText(QStringLiteral("..."));
-    RibbonGroup* other = RibbonTab3->AddGroup(QStringLiteral("其它"));
-    other->AddLargeButton(QStringLiteral("BarLargeButtonReadDataBase"), QStringLiteral("读取表信息"), icon(QStringLiteral("读"), Teal));
-    other->AddLargeButton(QStringLiteral("BarLargeButtonBuilderCode"), QStringLiteral("生成代码"), icon(QStringLiteral("生"), Blue));
-    other->AddSeparator();
-    other->AddSmallButton(QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), icon(QStringLiteral("清"), Orange));
-    QToolButton* quitPage = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"), icon(QStringLiteral("退"), Red));
-    connect(quitPage, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
-
-    // 菜单 (menu editor)
-    RibbonTab4 = ribbon_->AddTab(QStringLiteral("RibbonTab4"), QStringLiteral("菜单"), ContextMenu);
-    RibbonGroup* general = RibbonTab4->AddGroup(QStringLiteral("常规 "));
-    general->AddLargeButton(QStringLiteral("BarLargeButtonAppend"), QStringLiteral("新建"), icon(QStringLiteral("新"), Green));
-    general->AddLargeButton(QStringLiteral("BarLargeButtonModify"), QStringLiteral("修改"), icon(QStringLiteral("改"), Blue));
-    general->AddLargeButton(QStringLiteral("BarLargeButtonDelete"), QStringLiteral("删除"), icon(QStringLiteral("删"), Red));
-    general->AddLargeButton(QStringLiteral("BarLargeButtonSave"), QStringLiteral("保存"), icon(QStringLiteral("存"), Teal));
-    general->AddLargeButton(QStringLiteral("BarLargeButtonCanel"), QStringLiteral("取消"), icon(QStringLiteral("消"), Orange));
-    auto* expand = new QToolButton;
-    expand->setObjectName(QStringLiteral("BarButtonExpand"));
-    auto* collect = new QToolButton;
-    collect->setObjectName(QStringLiteral("BarButtonCollect"));
-    for (auto [b, caption, glyph] : {std::tuple{expand, QStringLiteral("展开菜单"), QStringLiteral("+")},
-                                     std::tuple{collect, QStringLiteral("收缩菜单"), QStringLiteral("-")}}) {
-        b->setText(caption);
-        b->setProperty("caption", caption);
-        b->setIcon(icon(glyph, Green));
-        b->setIconSize(QSize(16, 16));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setFixedHeight(24);
-    }
-    general->NewColumn();
-    general->AddRow({expand, collect});
-    general->AddComboBox(QStringLiteral("BarComboType"), QStringLiteral("类型"), 96);
-    QToolButton* quitMenu = general->AddLargeButton(QStringLiteral("BarLargeButtonQuit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
-    connect(quitMenu, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
-
-    // 测试管理 (tester window)
-    RibbonTab5 = ribbon_->AddTab(QStringLiteral("RibbonTab5"), QStringLiteral("测试管理"), ContextTest);
-    RibbonGroup* testGroup = RibbonTab5->AddGroup(QStringLiteral("测试"));
-    testGroup->AddSpinBox(QStringLiteral("EditThread"), QStringLiteral("计划线程"), 207, 1, 4000, 1000);
-    testGroup->AddComboBox(QStringLiteral("ComboBoxPlan"), QStringLiteral("历史计划"), 207);
-    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonStartThread"), QStringLiteral("启动线程"), icon(QStringLiteral("启"), Green));
-    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonStopThread"), QStringLiteral("停止线程"), icon(QStringLiteral("停"), Red));
-    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonSavePlan"), QStringLiteral("保存计划"), icon(QStringLiteral("存"), Teal));
-    testGroup->AddLargeButton(QStringLiteral("BarLargeButtonDeletePlan"), QStringLiteral("删除计划"), icon(QStringLiteral("删"), Orange));
-    RibbonGroup* testOther = RibbonTab5->AddGroup(QStringLiteral("其 它"));
-    QToolButton* quitTest = testOther->AddLargeButton(QStringLiteral("BarLargeButtonExit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
-    connect(quitTest, &QToolButton::clicked, this, &TFm_Main::CloseActiveChild);
 
     // Quick-access toolbar: the sub-menu 样式.
     QToolButton* quick = ribbon_->QuickAccessButton();
@@ -286,17 +221,19 @@ void TFm_Main::buildStatusBar()
     updateKeyboardPanel();
 }
 
-void TFm_Main::SetStatusText(int panel, const QString& text)
+void TFm_Main::SetStatusText(StatusPanel panel, const QString& text)
 {
-    if (panel >= 0 && panel < panels_.size())
-        panels_[panel]->setText(text);
+    const int i = int(panel);
+    if (i >= 0 && i < panels_.size())
+        panels_[i]->setText(text);
 }
 
-QString TFm_Main::StatusText(int panel) const
+QString TFm_Main::StatusText(StatusPanel panel) const
 {
-    if (panel >= 0 && panel < panels_.size())
-        return panels_[panel]->text();
-    if (panel == 3)
+    const int i = int(panel);
+    if (i >= 0 && i < panels_.size())
+        return panels_[i]->text();
+    if (panel == StatusPanel::Keyboard)
         return capsLabel_->text() + QLatin1Char(' ') + numLabel_->text() + QLatin1Char(' ') + insertLabel_->text();
     return QString();
 }
@@ -438,9 +375,19 @@ void TFm_Main::resizeEvent(QResizeEvent* event)
 
 // ---------------------------------------------------------------- children
 
-void TFm_Main::RegisterChildFactory(const QString& className, ChildFactory factory, int context)
+void TFm_Main::RegisterChildFactory(const QString& className, ChildFactory factory, int context, ChildCount count)
 {
-    kinds_[className] = ChildKind{std::move(factory), context};
+    kinds_[className] = ChildKind{std::move(factory), context, count};
+}
+
+void TFm_Main::AddContextBar(ContextBar* bar)
+{
+    bars_[bar->context()] = bar;
+}
+
+ContextBar* TFm_Main::contextBar(int context) const
+{
+    return bars_.value(context);
 }
 
 QString TFm_Main::ChildClassName(const QWidget* child)
@@ -460,6 +407,8 @@ QWidget* TFm_Main::OpenChild(const QString& className)
     MessageBoxes::Guard([&] { child = kind->factory(this); });
     if (!child)
         return nullptr;
+    if (auto* window = dynamic_cast<ChildWindow*>(child))
+        window->context_ = kind->context;
     if (child->objectName().isEmpty())
         child->setObjectName(className.startsWith(QLatin1Char('T')) ? className.mid(1) : className);
     child->setProperty(ChildClassProperty, className);
@@ -470,8 +419,6 @@ QWidget* TFm_Main::OpenChild(const QString& className)
     frame->setWindowIcon(windowIcon());
     frame->onClosed = [this](QMdiSubWindow* sub) { onChildFrameClosed(sub); };
     mdi_->addSubWindow(frame);
-    if (className == QStringLiteral("TFm_Test"))
-        FTestWindow = child;
     frame->showMaximized();
     mdi_->setActiveSubWindow(frame);
     // Activation normally arrives through the area; make sure it ran even when
@@ -479,6 +426,13 @@ QWidget* TFm_Main::OpenChild(const QString& className)
     if (lastActive_ != frame)
         onSubWindowActivated(frame);
     return child;
+}
+
+void TFm_Main::OpenOrActivateChild(const QString& className)
+{
+    const bool atMostOne = kinds_.value(className).count == ChildCount::AtMostOne;
+    if (!atMostOne || !ActivateChild(className))
+        OpenChild(className);
 }
 
 bool TFm_Main::ActivateChild(const QString& className)
@@ -540,6 +494,7 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
     // focus (after a dialog); only a change of child counts.
     if (!sub || sub == lastActive_)
         return;
+    deactivateChild();
     lastActive_ = sub;
     QWidget* child = sub->widget();
     if (!child)
@@ -549,12 +504,47 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
         SetContextCaption(context, child->windowTitle());
         ActivateContext(context);
     }
+    activateChild(child);
     emit ChildActivated(child);
+}
+
+// Binds the child's context bar to the child: each action button to the
+// child's action of the same name, then whatever the child connects itself.
+void TFm_Main::activateChild(QWidget* child)
+{
+    auto* window = dynamic_cast<ChildWindow*>(child);
+    if (!window)
+        return;
+    ContextBar* bar = bars_.value(kinds_.value(ChildClassName(child)).context);
+    binding_ = std::make_unique<BarBinding>(bar);
+    boundChild_ = child;
+    if (bar) {
+        const QList<QAction*> actions = window->barActions();
+        for (QToolButton* button : bar->actionButtons()) {
+            for (QAction* action : actions) {
+                if (action && action->objectName() == button->objectName())
+                    binding_->bind(button, action);
+            }
+        }
+    }
+    window->activated(*binding_);
+}
+
+void TFm_Main::deactivateChild()
+{
+    if (boundChild_) {
+        if (auto* window = dynamic_cast<ChildWindow*>(boundChild_.data()))
+            window->deactivated();
+    }
+    boundChild_ = nullptr;
+    binding_.reset();
 }
 
 void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
 {
     QWidget* child = sub->widget();
+    if (child && child == boundChild_)
+        deactivateChild();
     const int context = kinds_.value(ChildClassName(child)).context;
     if (context >= 0)
         HideContext(context);
@@ -597,19 +587,17 @@ void TFm_Main::BarLargeButtonDBClick()
 
 void TFm_Main::BarLargeButtonCodeClick()
 {
-    OpenChild(QStringLiteral("TFm_Code"));
+    OpenOrActivateChild(QStringLiteral("TFm_Code"));
 }
 
 void TFm_Main::BarLargeButtonMenuClick()
 {
-    if (!ActivateChild(QStringLiteral("TFm_Menu")))
-        OpenChild(QStringLiteral("TFm_Menu"));
+    OpenOrActivateChild(QStringLiteral("TFm_Menu"));
 }
 
 void TFm_Main::BarLargeButtonCreateThreadClick()
 {
-    if (!ActivateChild(QStringLiteral("TFm_Test")))
-        OpenChild(QStringLiteral("TFm_Test"));
+    OpenOrActivateChild(QStringLiteral("TFm_Test"));
 }
 
 void TFm_Main::BarLargeButtonSystemExitClick()
@@ -632,22 +620,8 @@ std::mutex& TFm_Main::LogLock() const
     return FRunStats->LogLock;
 }
 
-// Every 500 ms: the load-test display while the tester window is shown. Panel
-// 0 is emptied once when the tester window goes away and otherwise left
-// alone, so the status texts of reading and generation stay readable.
+// Every 500 ms: the statistics of the load test, for whoever shows them.
 void TFm_Main::TimerTimer()
 {
-    const bool shown = FTestWindow && FTestWindow->isVisible();
-    if (shown) {
-        testerWasShown_ = true;
-        const TRunStatsSnapshot stats = FRunStats->Snapshot();
-        if (auto* max = FTestWindow->findChild<QLabel*>(QStringLiteral("LabelMaxTimer")))
-            max->setText(MaxTimerText(stats));
-        if (auto* min = FTestWindow->findChild<QLabel*>(QStringLiteral("LabelMinTimer")))
-            min->setText(MinTimerText(stats));
-        SetStatusText(0, ::StatusText(stats));
-    } else if (testerWasShown_) {
-        testerWasShown_ = false;
-        SetStatusText(0, QString());
-    }
+    emit RunStatsPublished(FRunStats->Snapshot());
 }

@@ -3,13 +3,17 @@
 // the status bar at the bottom. Child windows (generator, menu editor,
 // tester) open maximised inside it.
 //
-// Child windows plug in by class name: RegisterChildFactory("TFm_Menu", ...)
-// makes the ribbon command that opens that kind of window create it through
-// the factory. A registered kind may own a ribbon context; the main window
-// then shows and selects that context (captioned with the child's window
-// title) whenever a child of that kind becomes active, and hides it when the
-// child closes. ChildActivated / ChildClosed let the child windows do the
-// rest of their activation and close work (bind ribbon items, fill boxes).
+// The main window builds the ribbon's first tab and the three contexts; the
+// tab of each context is built by its feature (ContextBar, created from
+// ChildWindows.cpp with the window). Child windows plug in by class name:
+// RegisterChildFactory("TFm_Menu", ...) makes the ribbon command that opens
+// that kind of window create it through the factory. A registered kind may
+// own a ribbon context; the main window then shows and selects that context
+// (captioned with the child's window title) whenever a child of that kind
+// becomes active, binds the context's bar to the child (ChildWindow.h) and
+// hides the context when the child closes.
+
+#include "loadtest/RunStats.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -20,20 +24,16 @@
 #include <memory>
 #include <mutex>
 
-class TRunStats;
+class ContextBar;
 
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
-class QSpinBox;
 class QTimer;
-class QToolButton;
+class BarBinding;
 class Ribbon;
 class RibbonPage;
-class RibbonRadioGroup;
 
 class TFm_Main : public QMainWindow {
     Q_OBJECT
@@ -44,13 +44,31 @@ public:
     // Ribbon contexts, in the order the tabs 操作, 菜单, 测试管理 are assigned to them.
     enum Context { ContextCode = 0, ContextMenu = 1, ContextTest = 2 };
 
+    // Status bar panels, left to right.
+    enum class StatusPanel { Text = 0, Package = 1, Progress = 2, Keyboard = 3 };
+
+    // How many children of a kind may be open: a new one on every command,
+    // or at most one (the command then brings the open one to the front).
+    enum class ChildCount { Many, AtMostOne };
+
     using ChildFactory = std::function<QWidget*(TFm_Main* owner)>;
     // `context` is the ribbon context that children of this class own, or -1.
-    void RegisterChildFactory(const QString& className, ChildFactory factory, int context = -1);
+    // Registering a class again replaces its factory, context and count.
+    void RegisterChildFactory(const QString& className, ChildFactory factory, int context = -1,
+                              ChildCount count = ChildCount::Many);
+
+    // The bar of a context, built by its feature (see ChildWindow.h); the
+    // main window takes the bar's tab as RibbonTab3/4/5.
+    void AddContextBar(ContextBar* bar);
+    ContextBar* contextBar(int context) const;
 
     // Shows the wait window, creates a child through the registered factory
-    // and shows it maximised and active. Null when nothing is registered.
+    // and shows it maximised and active. Null when nothing is registered or
+    // the factory failed (its error is shown).
     QWidget* OpenChild(const QString& className);
+    // The ribbon command of a kind: for an at-most-one kind brings the open
+    // child to the front (ActivateChild), otherwise opens a new one.
+    void OpenOrActivateChild(const QString& className);
     // Brings the open child whose object name is className, or className
     // without its leading "T", to the front (case-insensitive); false if none.
     bool ActivateChild(const QString& className);
@@ -69,9 +87,13 @@ public:
     void ActivateContext(int context);
     void HideContext(int context);
 
-    // Status bar: 0 status text, 1 package, 2 progress bar, 3 keyboard state.
-    void SetStatusText(int panel, const QString& text);
-    QString StatusText(int panel) const;
+    // Status bar texts; the progress panel has none, the keyboard panel's
+    // is read-only ("小写 数字 插入").
+    void SetStatusText(StatusPanel panel, const QString& text);
+    QString StatusText(StatusPanel panel) const;
+    // The same by panel number (0 to 3).
+    void SetStatusText(int panel, const QString& text) { SetStatusText(StatusPanel(panel), text); }
+    QString StatusText(int panel) const { return StatusText(StatusPanel(panel)); }
     QProgressBar* ProgressBar = nullptr;
 
     // The load test's run statistics with their LogLock: created with this
@@ -82,10 +104,8 @@ public:
     const std::shared_ptr<TRunStats>& SharedRunStats() const { return FRunStats; }
     std::mutex& LogLock() const;
 
-    // The tester window, once created (cleared when it is destroyed).
-    QPointer<QWidget> FTestWindow;
-    // Every 500 ms: while the tester window is shown, its labels LabelMaxTimer
-    // and LabelMinTimer and status panel 0 show the run statistics.
+    // Every 500 ms: publishes a snapshot of the run statistics
+    // (RunStatsPublished) for the windows that display them.
     void TimerTimer();
 
     // Ribbon commands of tab 配置管理.
@@ -113,6 +133,7 @@ public:
     bool InsertOn() const { return insert_; }
 
 signals:
+    void RunStatsPublished(const TRunStatsSnapshot& stats);
     void ChildActivated(QWidget* child);
     void ChildClosed(QWidget* child);
     // The window was closed after the user confirmed; the program ends.
@@ -127,6 +148,7 @@ private:
     struct ChildKind {
         ChildFactory factory;
         int context = -1;
+        ChildCount count = ChildCount::Many;
     };
     void buildRibbon();
     void buildStatusBar();
@@ -134,6 +156,8 @@ private:
     void placeOnScreen();
     void onSubWindowActivated(QMdiSubWindow* sub);
     void onChildFrameClosed(QMdiSubWindow* sub);
+    void activateChild(QWidget* child);
+    void deactivateChild();
     void updateKeyboardPanel();
     void layoutHelpPage();
 
@@ -146,9 +170,12 @@ private:
     QWidget* helpPage_ = nullptr;
     QLabel* logo_ = nullptr;
     QHash<QString, ChildKind> kinds_;
+    QHash<int, ContextBar*> bars_;
     QPointer<QMdiSubWindow> lastActive_;
+    // The child whose bar is bound, and what it bound.
+    QPointer<QWidget> boundChild_;
+    std::unique_ptr<BarBinding> binding_;
     std::shared_ptr<TRunStats> FRunStats;
-    bool testerWasShown_ = false;
     bool capsLock_ = false;
     bool insert_ = true;
 };

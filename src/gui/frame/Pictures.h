@@ -23,6 +23,17 @@ QPixmap Background(QSize size, QColor top, QColor bottom);
 // A command icon: a rounded tile in `color` with `glyph` on it.
 QIcon CommandIcon(const QString& glyph, QColor color);
 
+// The tile colours of the ribbon's command icons, by the kind of command.
+namespace CommandColor {
+inline const QColor Blue(0x2f, 0x6e, 0xc0);   // generate, modify
+inline const QColor Green(0x3a, 0x96, 0x4b);  // new, start, expand
+inline const QColor Orange(0xe0, 0x83, 0x1f); // clear, cancel
+inline const QColor Red(0xc8, 0x3a, 0x30);    // exit, delete, stop
+inline const QColor Purple(0x7a, 0x4d, 0xb0); // load test
+inline const QColor Teal(0x1f, 0x8f, 0x96);   // data source, read, save
+inline const QColor Grey(0x80, 0x80, 0x80);   // ellipsis
+} // namespace CommandColor
+
 } // namespace Pictures
 
 // An animated busy picture (a ring of dots turning). Start with speed 100 for

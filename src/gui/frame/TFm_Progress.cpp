@@ -132,6 +132,12 @@ void TFm_Progress::ShowProgress(QWidget* parent, int maximum, const QString& lab
     w->installInputHook();
 }
 
+ProgressGuard TFm_Progress::Show(QWidget* parent, int maximum, const QString& label, const QString& caption)
+{
+    ShowProgress(parent, maximum, label, caption);
+    return ProgressGuard(true);
+}
+
 void TFm_Progress::HideProgress()
 {
     if (TFm_Progress* w = Fm_Progress) {

@@ -5,7 +5,11 @@
 // At most one exists; Fm_Progress points to it and is null while none is
 // shown. A caller opens it with ShowProgress, drives it through the static
 // operations below (which do nothing while no window is shown) and must call
-// HideProgress on every path out of its run, errors included.
+// HideProgress on every path out of its run, errors included. Show does both:
+// the window it shows goes when the returned guard goes.
+//
+//   const ProgressGuard progress = TFm_Progress::Show(this, 9, QString(), QString());
+//   ... TFm_Progress::UpdatePosition(step) ...   // an exception hides it too
 //
 // While it is shown, mouse input to every other window of the program is
 // swallowed, so the frozen window under it cannot be clicked into a second
@@ -16,16 +20,21 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 class QLabel;
 class QProgressBar;
 class QTimer;
 class BusyAnimation;
+class ProgressGuard;
 
 class TFm_Progress : public QWidget {
     Q_OBJECT
 public:
     static void ShowProgress(QWidget* parent, int maximum, const QString& label, const QString& caption);
     static void HideProgress();
+    // ShowProgress, with HideProgress when the guard is destroyed.
+    [[nodiscard]] static ProgressGuard Show(QWidget* parent, int maximum, const QString& label, const QString& caption);
 
     static void UpdatePosition(int NewPosition);
     static void UpdateMax(int NewMax);
@@ -68,3 +77,33 @@ private:
 };
 
 extern TFm_Progress* Fm_Progress;
+
+// Hides the progress window when destroyed (or on hide()), however the run
+// that showed it ends. One guard per run: a nested ShowProgress reuses the
+// same window, which the first guard to go takes down.
+class [[nodiscard]] ProgressGuard {
+public:
+    ProgressGuard() = default;
+    ProgressGuard(ProgressGuard&& other) noexcept : active_(std::exchange(other.active_, false)) {}
+    ProgressGuard& operator=(ProgressGuard&& other) noexcept
+    {
+        if (this != &other) {
+            hide();
+            active_ = std::exchange(other.active_, false);
+        }
+        return *this;
+    }
+    ~ProgressGuard() { hide(); }
+
+    // Takes the window down now; the guard then does nothing more.
+    void hide()
+    {
+        if (std::exchange(active_, false))
+            TFm_Progress::HideProgress();
+    }
+
+private:
+    friend class TFm_Progress;
+    explicit ProgressGuard(bool active) : active_(active) {}
+    bool active_ = false;
+};

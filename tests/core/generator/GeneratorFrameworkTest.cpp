@@ -291,6 +291,25 @@ TEST(GenerationRun, RefusesWithoutRowsOrWithoutChosenKey)
     EXPECT_EQ(started, 1);
 }
 
+// A mode other than "0"/"1" generates nothing, so the run is refused before
+// progress starts instead of reporting itself done.
+TEST(GenerationRun, RefusesAModeWithoutSteps)
+{
+    for (const char* mode : {"2", "", "00", " 0"}) {
+        Harness h;
+        h.settings.FEditType = mode;
+        h.panes.EntityMemo.Append("kept");
+        int started = 0;
+        int steps = 0;
+        const RunProgress progress{[&](int) { ++started; }, [&](int) { ++steps; }};
+        EXPECT_EQ(RunGeneration(h.ctx, FixedMoment, progress), RunOutcome::UnknownMode) << mode;
+        EXPECT_EQ(started, 0) << mode;
+        EXPECT_EQ(steps, 0) << mode;
+        EXPECT_EQ(S(h.panes.EntityMemo.Text()), "kept") << mode;
+    }
+    EXPECT_EQ(S(UnknownModeMessage("2")), "生成方式 \"2\" 无效, 未生成代码.");
+}
+
 namespace {
 void WriteA(GeneratorContext& ctx, const QString& cls) { ctx.Panes.EntityMemo.Clear(); ctx.Panes.EntityMemo.Append("A " + cls); }
 void WriteB(GeneratorContext& ctx, const QString&) { ctx.Panes.DaoMemo.Clear(); ctx.Panes.DaoMemo.Append("B"); }

@@ -1,0 +1,42 @@
+#include "GeneratorBar.h"
+
+#include "app/Ribbon.h"
+#include "app/TFm_Main.h"
+#include "frame/Pictures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace Pictures::CommandColor;
+using Pictures::CommandIcon;
+
+GeneratorBar::GeneratorBar(TFm_Main* main)
+    : ContextBar(main, TFm_Main::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
+{
+    RibbonGroup* op = page()->AddGroup(QStringLiteral("操作"));
+    EditType = op->AddRadioGroup(QStringLiteral("EditType"), {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
+                                                              {QStringLiteral("以子表方式生成"), QStringLiteral("1")}});
+    op->AddSeparator();
+    EditUser = op->AddTextBox(QStringLiteral("EditUser"), QStringLiteral("作者"), 174);
+    EditTable = op->AddComboBox(QStringLiteral("EditTable"), QStringLiteral("表名"), 174);
+    op->AddSeparator();
+    EditClassName = op->AddTextBox(QStringLiteral("EditClassName"), QStringLiteral("类名前缀"), 343);
+    EditPath = op->AddTextBox(QStringLiteral("EditPath"), QStringLiteral("存储目录"), 343);
+    EditPathEllipsis = EditPath->addAction(CommandIcon(QStringLiteral("…"), Grey), QLineEdit::TrailingPosition);
+    EditPathEllipsis->setObjectName(QStringLiteral("EditPathEllipsis"));
+    EditPathEllipsis->setText(QStringLiteral("..."));
+
+    RibbonGroup* other = page()->AddGroup(QStringLiteral("其它"));
+    BarLargeButtonReadDataBase = addActionButton(other->AddLargeButton(
+        QStringLiteral("BarLargeButtonReadDataBase"), QStringLiteral("读取表信息"), CommandIcon(QStringLiteral("读"), Teal)));
+    BarLargeButtonBuilderCode = addActionButton(other->AddLargeButton(
+        QStringLiteral("BarLargeButtonBuilderCode"), QStringLiteral("生成代码"), CommandIcon(QStringLiteral("生"), Blue)));
+    other->AddSeparator();
+    BarButtonClear = addActionButton(other->AddSmallButton(
+        QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), CommandIcon(QStringLiteral("清"), Orange)));
+    BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
+                                          CommandIcon(QStringLiteral("退"), Red));
+    connect(BarButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The ribbon tab 操作 of the generator windows: the settings of a generation
+// (mode, author, table, class-name prefix, storage directory) and the
+// commands 读取表信息, 生成代码, 清空表历史 and 退出当前页.
+//
+// The three commands are action buttons: a generator window offers actions
+// named BarLargeButtonReadDataBase, BarLargeButtonBuilderCode and
+// BarButtonClear. The boxes belong to the bar; the active generator window
+// fills them and connects to them on activation (see app/ChildWindow.h).
+
+#include "app/ChildWindow.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class RibbonRadioGroup;
+
+class GeneratorBar : public ContextBar {
+    Q_OBJECT
+public:
+    explicit GeneratorBar(TFm_Main* main);
+
+    RibbonRadioGroup* EditType = nullptr;   // "0" master mode, "1" detail mode
+    QLineEdit* EditUser = nullptr;
+    QComboBox* EditTable = nullptr;
+    QLineEdit* EditClassName = nullptr;
+    QLineEdit* EditPath = nullptr;
+    QAction* EditPathEllipsis = nullptr;    // the "..." button inside EditPath
+    QToolButton* BarLargeButtonReadDataBase = nullptr;
+    QToolButton* BarLargeButtonBuilderCode = nullptr;
+    QToolButton* BarButtonClear = nullptr;
+    QToolButton* BarButtonQuit = nullptr;   // closes the active child window
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The ribbon tab 测试管理 of the tester window: the planned thread count
+// 计划线程, the stored plans 历史计划, the commands 启动线程, 停止线程,
+// 保存计划 and 删除计划 (action buttons: the tester window offers actions of
+// these objectNames) and 退出.
+
+#include "app/ChildWindow.h"
+
+class QComboBox;
+class QSpinBox;
+class QToolButton;
+
+class TesterBar : public ContextBar {
+    Q_OBJECT
+public:
+    explicit TesterBar(TFm_Main* main);
+
+    QSpinBox* EditThread = nullptr;      // 1 to 4000, designed value 1000
+    QComboBox* ComboBoxPlan = nullptr;
+    QToolButton* BarLargeButtonStartThread = nullptr;
+    QToolButton* BarLargeButtonStopThread = nullptr;
+    QToolButton* BarLargeButtonSavePlan = nullptr;
+    QToolButton* BarLargeButtonDeletePlan = nullptr;
+    QToolButton* BarLargeButtonExit = nullptr;   // closes the active child window
+};

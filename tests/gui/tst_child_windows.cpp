@@ -1,0 +1,288 @@
+// How child windows plug into the main window: their ribbon bar is bound to
+// the active child only, a failing factory opens nothing, and the display
+// timer publishes the run statistics.
+
+#include "GuiTestSupport.h"
+
+#include "app/ChildWindow.h"
+#include "app/ChildWindows.h"
+#include "app/Ribbon.h"
+#include "app/TFm_Main.h"
+#include "frame/AppError.h"
+#include "generator/GeneratorBar.h"
+#include "loadtest/RunStats.h"
+#include "menu/MenuEditorBar.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using MessageBoxes::Kind;
+
+namespace {
+
+int allDeactivations = 0;   // of every FakeGenerator, also of deleted ones
+
+// A generator-like child: owns the action 读取表信息 and an author of its own
+// that the bar's EditUser and EditType edit while it is active.
+class FakeGenerator : public QWidget, public ChildWindow {
+public:
+    explicit FakeGenerator(const QString& author) : author(author)
+    {
+        setWindowTitle(QStringLiteral("生成代码"));
+        read = new QAction(QStringLiteral("读取表信息"), this);
+        read->setObjectName(QStringLiteral("BarLargeButtonReadDataBase"));
+        connect(read, &QAction::triggered, this, [this] { ++reads; });
+    }
+    QList<QAction*> barActions() const override { return {read}; }
+    void activated(BarBinding& binding) override
+    {
+        ++activations;
+        auto* bar = binding.as<GeneratorBar>();
+        QVERIFY(bar);
+        bar->EditUser->setText(author);
+        bar->EditType->setValue(mode);
+        binding.connect(bar->EditUser, &QLineEdit::textEdited, this, [this](const QString& t) { author = t; });
+        binding.connect(bar->EditType, &RibbonRadioGroup::valueChanged, this, [this](const QString& v) { mode = v; });
+    }
+    void deactivated() override
+    {
+        ++deactivations;
+        ++allDeactivations;
+    }
+
+    QString author;
+    QString mode = QStringLiteral("0");
+    QAction* read;
+    int reads = 0;
+    int activations = 0;
+    int deactivations = 0;
+};
+
+// A menu-editor-like child with the action 新建.
+class FakeMenuEditor : public QWidget, public ChildWindow {
+public:
+    FakeMenuEditor()
+    {
+        setWindowTitle(QStringLiteral("菜单管理"));
+        append = new QAction(QStringLiteral("新建"), this);
+        append->setObjectName(QStringLiteral("BarLargeButtonAppend"));
+    }
+    QList<QAction*> barActions() const override { return {append}; }
+    QAction* append;
+};
+
+} // namespace
+
+class ChildWindowsTest : public QObject {
+    Q_OBJECT
+
+    QList<QPointer<FakeGenerator>> generators;
+    QPointer<FakeMenuEditor> menuEditor;
+
+    void registerFakes(TFm_Main& main)
+    {
+        generators.clear();
+        main.RegisterChildFactory(QStringLiteral("TFm_Code"), [this](TFm_Main*) {
+            auto* g = new FakeGenerator(QStringLiteral("author%1").arg(generators.size() + 1));
+            generators << g;
+            return g;
+        }, TFm_Main::ContextCode);
+        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [this](TFm_Main*) {
+            menuEditor = new FakeMenuEditor;
+            return menuEditor.data();
+        }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+    }
+
+    static void activate(TFm_Main& main, QWidget* child)
+    {
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+            if (sub->widget() == child)
+                main.mdiArea()->setActiveSubWindow(sub);
+        }
+        QCOMPARE(main.ActiveChild(), child);
+    }
+
+private slots:
+    void cleanup() { Settle(); }
+
+    // The registered windows: 代码生成 opens one more each time, 菜单配置 and
+    // 压力测试 at most one, by the count given at registration.
+    void registeredKindsOpenAsOftenAsTheirCountAllows()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        RegisterChildWindows(&main);
+        main.show();
+        for (const char* name : {"BarLargeButtonCode", "BarLargeButtonMenu", "BarLargeButtonCreateThread"}) {
+            for (int click = 0; click < 2; ++click) {
+                main.findChild<QToolButton*>(QString::fromLatin1(name))->click();
+                Settle();
+            }
+        }
+        QStringList classes;
+        for (QWidget* child : main.Children())
+            classes << TFm_Main::ChildClassName(child);
+        QCOMPARE(classes, (QStringList{"TFm_Code", "TFm_Code", "TFm_Menu", "TFm_Test"}));
+        QCOMPARE(main.ribbon()->ShownTabCaptions(), (QStringList{"配置管理", "操作", "菜单", "测试管理"}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void factoryThatThrowsOpensNoWindowAndShowsTheError()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        main.show();
+        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](TFm_Main*) -> QWidget* {
+            throw AppError(QStringLiteral("菜单表不存在."));
+        }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+
+        main.findChild<QToolButton*>("BarLargeButtonMenu")->click();
+        Settle();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, Kind::Error);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("菜单表不存在."));
+        QVERIFY(main.Children().isEmpty());
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(main.ribbon()->ShownTabCaptions(), QStringList{"配置管理"});
+    }
+
+    // Action buttons take caption, enabled state and command from the active
+    // child's action, and let go of it when another child becomes active or
+    // the child closes.
+    void actionButtonsFollowTheActiveChild()
+    {
+        TFm_Main main;
+        registerFakes(main);
+        main.show();
+        auto* bar = qobject_cast<GeneratorBar*>(main.contextBar(TFm_Main::ContextCode));
+        auto* menuBar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        QVERIFY(bar && menuBar);
+        QToolButton* read = bar->BarLargeButtonReadDataBase;
+        QCOMPARE(read, main.findChild<QToolButton*>("BarLargeButtonReadDataBase"));
+        QVERIFY(!read->isEnabled());
+        QVERIFY(!read->defaultAction());
+
+        QWidget* first = main.OpenChild("TFm_Code");
+        FakeGenerator* g = generators.value(0);
+        QCOMPARE(first, g);
+        QCOMPARE(read->defaultAction(), g->read);
+        QVERIFY(read->isEnabled());
+        read->click();
+        QCOMPARE(g->reads, 1);
+        g->read->setEnabled(false);
+        QVERIFY(!read->isEnabled());
+        g->read->setText(QStringLiteral("读取中"));
+        QCOMPARE(read->text(), QStringLiteral("读取中"));
+        g->read->setEnabled(true);
+        g->read->setText(QStringLiteral("读取表信息"));
+
+        // Another kind of child: the generator's buttons are unbound and
+        // inert, the menu editor's bound to its own actions.
+        main.OpenChild("TFm_Menu");
+        QCOMPARE(g->deactivations, 1);
+        QVERIFY(!read->defaultAction());
+        QVERIFY(!read->isEnabled());
+        QCOMPARE(read->text(), QStringLiteral("读取表信息"));
+        read->click();
+        QCOMPARE(g->reads, 1);
+        QCOMPARE(menuBar->BarLargeButtonAppend->defaultAction(), menuEditor->append);
+        QVERIFY(!menuBar->BarLargeButtonSave->defaultAction());   // an action the editor does not offer
+        QVERIFY(!menuBar->BarLargeButtonSave->isEnabled());
+
+        activate(main, g);
+        QCOMPARE(read->defaultAction(), g->read);
+        QVERIFY(!menuBar->BarLargeButtonAppend->defaultAction());
+        QCOMPARE(g->activations, 2);
+
+        // Closing the active child deactivates it before it goes.
+        const int before = allDeactivations;
+        main.CloseActiveChild();
+        Settle();
+        QCOMPARE(allDeactivations, before + 1);
+        QVERIFY(!read->defaultAction());
+        QVERIFY(!read->isEnabled());
+        QCOMPARE(main.ActiveChild(), menuEditor.data());
+        QCOMPARE(menuBar->BarLargeButtonAppend->defaultAction(), menuEditor->append);
+    }
+
+    // Two generator windows: what is typed into a bar box reaches the active
+    // one only, and activation shows each window's own values.
+    void barBoxesEditOnlyTheActiveChild()
+    {
+        TFm_Main main;
+        registerFakes(main);
+        main.show();
+        auto* bar = qobject_cast<GeneratorBar*>(main.contextBar(TFm_Main::ContextCode));
+        main.OpenChild("TFm_Code");
+        main.OpenChild("TFm_Code");
+        QCOMPARE(generators.size(), 2);
+        FakeGenerator* first = generators[0];
+        FakeGenerator* second = generators[1];
+        QCOMPARE(bar->EditUser->text(), QStringLiteral("author2"));
+
+        bar->EditUser->selectAll();
+        QTest::keyClicks(bar->EditUser, "zhang");
+        bar->EditType->item(1)->click();
+        QCOMPARE(second->author, QStringLiteral("zhang"));
+        QCOMPARE(second->mode, QStringLiteral("1"));
+        QCOMPARE(first->author, QStringLiteral("author1"));
+        QCOMPARE(first->mode, QStringLiteral("0"));
+
+        activate(main, first);
+        QCOMPARE(bar->EditUser->text(), QStringLiteral("author1"));
+        QCOMPARE(bar->EditType->value(), QStringLiteral("0"));
+        bar->EditUser->selectAll();
+        QTest::keyClicks(bar->EditUser, "li");
+        QCOMPARE(first->author, QStringLiteral("li"));
+        QCOMPARE(second->author, QStringLiteral("zhang"));
+        QCOMPARE(second->mode, QStringLiteral("1"));
+
+        // With no generator active the box keeps what is typed to itself.
+        main.OpenChild("TFm_Menu");
+        bar->EditUser->selectAll();
+        QTest::keyClicks(bar->EditUser, "wang");
+        QCOMPARE(first->author, QStringLiteral("li"));
+        QCOMPARE(second->author, QStringLiteral("zhang"));
+    }
+
+    // Destroying the main window takes its children without deactivating them.
+    void destructionDoesNotDeactivate()
+    {
+        const int before = allDeactivations;
+        {
+            TFm_Main main;
+            registerFakes(main);
+            main.show();
+            main.OpenChild("TFm_Code");
+        }
+        QVERIFY(generators[0].isNull());
+        QCOMPARE(allDeactivations, before);
+    }
+
+    // The display timer publishes the statistics; the main window writes
+    // nothing itself.
+    void timerPublishesTheRunStatistics()
+    {
+        TFm_Main main;
+        main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
+        QSignalSpy spy(&main, &TFm_Main::RunStatsPublished);
+        main.RunStats().AddResult("00:00:00.500", "ok", "", "ok", 500000);
+        QVERIFY(spy.wait(2000));
+        const auto stats = spy.takeFirst().at(0).value<TRunStatsSnapshot>();
+        QCOMPARE(stats.RequestCount, 1);
+        QCOMPARE(stats.SuccessCount, 1);
+        QCOMPARE(stats.MaxElapsed, QStringLiteral("00:00:00.500"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
+        QCOMPARE(main.StatusText(0), QStringLiteral("代码生成完成."));
+    }
+};
+
+QTEST_MAIN(ChildWindowsTest)
+#include "tst_child_windows.moc"
