@@ -3,6 +3,7 @@
 // Uses a temporary application folder and stand-in child windows; no
 // database is needed.
 
+#include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
 #include "frame/MessageBoxes.h"
@@ -49,15 +50,6 @@ void saveScreen(const QString& name)
     printf("%s\n", qPrintable(path));
 }
 
-QWidget* standIn(const QString& caption, const QString& text)
-{
-    auto* w = new QLabel(text);
-    w->setWindowTitle(caption);
-    w->setAlignment(Qt::AlignCenter);
-    w->setStyleSheet(QStringLiteral("background: white; color: #666; font-size: 16px;"));
-    return w;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -82,21 +74,13 @@ int main(int argc, char* argv[])
     }
 
     TFm_Main main;
-    main.RegisterChildFactory(QStringLiteral("TFm_Code"), [](TFm_Main*) {
-        return standIn(QStringLiteral("生成代码"), QStringLiteral("(生成代码窗口)"));
-    }, TFm_Main::ContextCode);
-    main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](TFm_Main*) {
-        return standIn(QStringLiteral("菜单管理"), QStringLiteral("(菜单管理窗口)"));
-    }, TFm_Main::ContextMenu);
-    main.RegisterChildFactory(QStringLiteral("TFm_Test"), [](TFm_Main*) {
-        return standIn(QStringLiteral("压力测试"), QStringLiteral("(压力测试窗口)"));
-    }, TFm_Main::ContextTest);
+    RegisterChildWindows(&main);
     main.show();
-    main.SetStatusText(1, QStringLiteral("Package: com.acme.shop"));
+    main.SetStatusText(TFm_Main::StatusPanel::Package, QStringLiteral("Package: com.acme.shop"));
     save(&main, QStringLiteral("main-start"));
 
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCode"))->click();
-    main.SetStatusText(0, QStringLiteral("代码生成完成."));
+    main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
     save(&main, QStringLiteral("main-code"));
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonMenu"))->click();
     save(&main, QStringLiteral("main-menu"));
