@@ -8,17 +8,26 @@
 #include "app/ChildWindows.h"
 #include "app/Ribbon.h"
 #include "app/TFm_Main.h"
+#include "CatalogueFixture.h"
+#include "db/ConnectionNames.h"
+#include "db/DemoCatalogue.h"
+#include "frame/DataModule.h"
 #include "frame/AppError.h"
 #include "generator/GeneratorBar.h"
 #include "loadtest/RunStats.h"
 #include "menu/MenuEditorBar.h"
+#include "menu/MenuTreeModel.h"
+#include "menu/TFm_Menu.h"
+#include "generator/TFm_Code.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +125,14 @@ private slots:
     // 压力测试 at most one, by the count given at registration.
     void registeredKindsOpenAsOftenAsTheirCountAllows()
     {
+        TempAppDir app;
+        app.writeIni("[System]\r\nUser=DEMO\r\n");
+        TDBA dba;
+        dba.DataModuleCreate();
+        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
+        struct CloseTarget {
+            ~CloseTarget() { CloseCatalogueFixture(TargetConnectionName); }
+        } closeTarget;
         ScriptedBoxes boxes;
         TFm_Main main;
         RegisterChildWindows(&main);
@@ -131,6 +148,68 @@ private slots:
             classes << TFm_Main::ChildClassName(child);
         QCOMPARE(classes, (QStringList{"TFm_Code", "TFm_Code", "TFm_Menu", "TFm_Test"}));
         QCOMPARE(main.ribbon()->ShownTabCaptions(), (QStringList{"配置管理", "操作", "菜单", "测试管理"}));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The real menu editor on tab 菜单: its buttons run its commands, the
+    // type filter reloads it only while it is the active child, and the find
+    // box filters its tree.
+    void menuEditorDrivesTabMenuOnlyWhileActive()
+    {
+        TempAppDir app;
+        app.writeIni("[System]\r\nUser=DEMO\r\n");
+        TDBA dba;
+        dba.DataModuleCreate();
+        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
+        struct CloseTarget {
+            ~CloseTarget() { CloseCatalogueFixture(TargetConnectionName); }
+        } closeTarget;
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        RegisterChildWindows(&main);
+        main.show();
+        const auto types = [](const TFm_Menu* menu) {
+            QSet<QString> seen;
+            for (const MenuEntry& e : menu->Model()->Entries())
+                seen << e[MenuField::TYPE];
+            return QStringList(seen.begin(), seen.end());
+        };
+
+        main.findChild<QToolButton*>("BarLargeButtonMenu")->click();
+        Settle();
+        auto* menu = qobject_cast<TFm_Menu*>(main.ActiveChild());
+        QVERIFY(menu);
+        auto* bar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        QCOMPARE(bar->BarComboType->itemText(0), QStringLiteral("所有类型"));
+        QCOMPARE(bar->BarComboType->count(), 4);   // 所有类型, admin, mobile, report
+        const int all = menu->Model()->Entries().size();
+        QCOMPARE(all, 16);
+
+        bar->BarComboType->setCurrentText(QStringLiteral("report"));
+        QCOMPARE(types(menu), QStringList{"report"});
+        bar->BarButtonExpand->click();
+        QVERIFY(bar->BarLargeButtonAppend->isEnabled());
+        QCOMPARE(bar->BarLargeButtonAppend->defaultAction(), menu->ActionAppend);
+        QCOMPARE(bar->BarButtonExport->defaultAction(), menu->ActionExport);
+
+        // A generator window becomes active: the filter changes the box only.
+        main.findChild<QToolButton*>("BarLargeButtonCode")->click();
+        Settle();
+        QVERIFY(qobject_cast<TFm_Code*>(main.ActiveChild()));
+        QVERIFY(!bar->BarLargeButtonAppend->isEnabled());
+        bar->BarComboType->setCurrentText(QStringLiteral("admin"));
+        QCOMPARE(types(menu), QStringList{"report"});
+        bar->BarEditFind->setText(QStringLiteral("nothing like it"));
+        QCOMPARE(menu->Model()->FindText(), QString());
+
+        // Back on the menu editor: the next choice reloads it.
+        QVERIFY(main.ActivateChild(QStringLiteral("TFm_Menu")));
+        Settle();
+        QCOMPARE(bar->BarEditFind->text(), QString());
+        bar->BarComboType->setCurrentText(QStringLiteral("所有类型"));
+        QCOMPARE(menu->Model()->Entries().size(), all);
+        bar->BarEditFind->setText(QStringLiteral("zzz-no-entry"));
+        QCOMPARE(menu->Model()->FindText(), QStringLiteral("zzz-no-entry"));
         QVERIFY(boxes.shown.isEmpty());
     }
 

@@ -6,13 +6,13 @@
 #include "CatalogueFixture.h"
 #include "app/ChildWindows.h"
 #include "app/Ribbon.h"
-#include "app/RowIndicator.h"
+#include "frame/RowIndicator.h"
 #include "app/TFm_Main.h"
 #include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
 #include "frame/TFm_Progress.h"
 #include "generator/CodePane.h"
-#include "generator/CodeSettingsBar.h"
+#include "generator/GeneratorBar.h"
 #include "generator/ColumnGrid.h"
 #include "generator/ColumnGridModel.h"
 #include "generator/ColumnStore.h"
@@ -94,7 +94,13 @@ class CodeWindowTest : public QObject {
     }
     QComboBox* editTable() const { return bar<QComboBox>("EditTable"); }
     QLineEdit* editPath() const { return bar<QLineEdit>("EditPath"); }
-    CodeSettingsBar* settingsBar() const { return main->findChild<CodeSettingsBar*>(); }
+    GeneratorBar* settingsBar() const { return main->findChild<GeneratorBar*>(); }
+    // The generator window tab 操作 is bound to, by the action its 读取表信息 runs.
+    TFm_Code* boundWindow() const
+    {
+        QAction* read = settingsBar()->BarLargeButtonReadDataBase->defaultAction();
+        return read ? qobject_cast<TFm_Code*>(read->parent()) : nullptr;
+    }
 
     // The wait and progress windows take the activation for a moment; the
     // main window gets it back as it would from the user.
@@ -220,7 +226,8 @@ private slots:
         main->CloseActiveChild();
         Settle();
         QVERIFY(!main->ribbon()->IsTabShown(main->RibbonTab3));
-        QVERIFY(!settingsBar()->Bound());
+        QVERIFY(!boundWindow());
+        QVERIFY(!settingsBar()->BarLargeButtonReadDataBase->isEnabled());
     }
 
     void readTableWithIdColumn()
@@ -393,7 +400,7 @@ private slots:
         bar<QLineEdit>("EditClassName")->setText(QStringLiteral("Account"));
         TFm_Code* second = open();
         QVERIFY(second != first);
-        QCOMPARE(settingsBar()->Bound(), second);
+        QCOMPARE(boundWindow(), second);
         // The second window starts from the stored section Code.
         QCOMPARE(editTable()->currentText(), QStringLiteral("T_USER"));
         QCOMPARE(bar<QLineEdit>("EditClassName")->text(), QStringLiteral("User"));
@@ -406,7 +413,7 @@ private slots:
 
         main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
         Settle();
-        QCOMPARE(settingsBar()->Bound(), first);
+        QCOMPARE(boundWindow(), first);
         QCOMPARE(editTable()->currentText(), QStringLiteral("T_USER"));
         QCOMPARE(bar<QLineEdit>("EditClassName")->text(), QStringLiteral("Account"));
         QCOMPARE(bar<RibbonRadioGroup>("EditType")->value(), QStringLiteral("0"));
@@ -429,7 +436,7 @@ private slots:
         // The ellipsis button: folder dialog, then the check.
         QString chosen = good.path();
         settingsBar()->ChooseFolder = [&] { return chosen; };
-        settingsBar()->controls().EditPathEllipsis->trigger();
+        settingsBar()->EditPathEllipsis->trigger();
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
         QCOMPARE(code->Settings.FEditPath, good.path());
@@ -449,7 +456,7 @@ private slots:
 
         // A cancelled dialog empties the box and checks nothing.
         chosen.clear();
-        settingsBar()->controls().EditPathEllipsis->trigger();
+        settingsBar()->EditPathEllipsis->trigger();
         QCOMPARE(editPath()->text(), QString());
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(code->Settings.FEditPath, good.path());

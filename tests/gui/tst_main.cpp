@@ -160,7 +160,7 @@ private slots:
         };
         QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能"}));
         QCOMPARE(groups(main.RibbonTab3), (QStringList{"操作", "其它"}));
-        QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 "}));
+        QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 ", "工具"}));
         QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "其 它"}));
 
         auto* type = main.findChild<RibbonRadioGroup*>("EditType");

@@ -1,7 +1,7 @@
 #include "ColumnGrid.h"
 
 #include "ColumnGridModel.h"
-#include "app/RowIndicator.h"
+#include "frame/RowIndicator.h"
 #include "frame/MessageBoxes.h"
 #include "frame/ScreenCursor.h"
 

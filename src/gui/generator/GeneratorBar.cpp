@@ -6,11 +6,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace Pictures::CommandColor;
 using Pictures::CommandIcon;
+
+const QString GeneratorBar::FolderDialogTitle = QStringLiteral("选择含有4个Java相关目录.");
 
 GeneratorBar::GeneratorBar(TFm_Main* main)
     : ContextBar(main, TFm_Main::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
@@ -27,6 +32,9 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
     EditPathEllipsis = EditPath->addAction(CommandIcon(QStringLiteral("…"), Grey), QLineEdit::TrailingPosition);
     EditPathEllipsis->setObjectName(QStringLiteral("EditPathEllipsis"));
     EditPathEllipsis->setText(QStringLiteral("..."));
+    ChooseFolder = [main] { return QFileDialog::getExistingDirectory(main, FolderDialogTitle); };
+    connect(EditPathEllipsis, &QAction::triggered, this, &GeneratorBar::EditPathButtonClick);
+    connect(EditPath, &QLineEdit::editingFinished, this, &GeneratorBar::pathLeft);
 
     RibbonGroup* other = page()->AddGroup(QStringLiteral("其它"));
     BarLargeButtonReadDataBase = addActionButton(other->AddLargeButton(
@@ -39,4 +47,27 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
     BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
                                           CommandIcon(QStringLiteral("退"), Red));
     connect(BarButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+}
+
+void GeneratorBar::ShowPath(const QString& path)
+{
+    const QSignalBlocker block(EditPath);
+    EditPath->setText(path);
+    lastCheckedPath_ = path;
+}
+
+void GeneratorBar::pathLeft()
+{
+    const QString text = EditPath->text();
+    if (text == lastCheckedPath_)
+        return;
+    lastCheckedPath_ = text;
+    emit PathEdited(text);
+}
+
+void GeneratorBar::EditPathButtonClick()
+{
+    const QString folder = ChooseFolder ? ChooseFolder() : QString();
+    EditPath->setText(QDir::toNativeSeparators(folder));
+    pathLeft();
 }

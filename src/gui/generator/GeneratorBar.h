@@ -10,6 +10,8 @@
 
 #include "app/ChildWindow.h"
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -21,6 +23,16 @@ class GeneratorBar : public ContextBar {
 public:
     explicit GeneratorBar(TFm_Main* main);
 
+    static const QString FolderDialogTitle; // 选择含有4个Java相关目录.
+
+    // Shows `path` in EditPath as the directory already checked, so leaving
+    // the box unchanged checks nothing.
+    void ShowPath(const QString& path);
+    // The folder dialog; returns the chosen folder, or empty when cancelled.
+    std::function<QString()> ChooseFolder;
+    // The ellipsis button: folder dialog, then PathEdited with its answer.
+    void EditPathButtonClick();
+
     RibbonRadioGroup* EditType = nullptr;   // "0" master mode, "1" detail mode
     QLineEdit* EditUser = nullptr;
     QComboBox* EditTable = nullptr;
@@ -31,4 +43,14 @@ public:
     QToolButton* BarLargeButtonBuilderCode = nullptr;
     QToolButton* BarButtonClear = nullptr;
     QToolButton* BarButtonQuit = nullptr;   // closes the active child window
+
+signals:
+    // EditPath was left with a text other than the one last checked (the
+    // error box taking the focus does not check twice), or a folder was
+    // chosen; the active generator window checks it.
+    void PathEdited(const QString& path);
+
+private:
+    void pathLeft();
+    QString lastCheckedPath_;
 };

@@ -3,6 +3,8 @@
 #include "CodePane.h"
 #include "ColumnGrid.h"
 #include "ColumnGridModel.h"
+#include "GeneratorBar.h"
+#include "app/Ribbon.h"
 #include "app/TFm_Main.h"
 #include "frame/AppError.h"
 #include "frame/DataModule.h"
@@ -20,6 +22,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -213,6 +217,35 @@ void TFm_Code::LoadCodeSettings()
 {
     ::LoadCodeSettings(SettingsFile(), Settings);
     setStatus(1, PackagePrefix + Settings.FPackage);
+}
+
+QList<QAction*> TFm_Code::barActions() const
+{
+    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase};
+}
+
+void TFm_Code::activated(BarBinding& binding)
+{
+    auto* bar = binding.as<GeneratorBar>();
+    if (!bar)
+        return;
+    // The bar shows this window's own settings.
+    {
+        const QSignalBlocker b1(bar->EditType), b2(bar->EditUser), b3(bar->EditTable), b4(bar->EditClassName);
+        bar->EditType->setValue(Settings.FEditType);
+        bar->EditUser->setText(Settings.FEditUser);
+        bar->EditTable->clear();
+        bar->EditTable->addItems(Settings.FEditTables);
+        bar->EditTable->setCurrentIndex(-1);
+        bar->EditTable->setEditText(Settings.FEditTable);
+        bar->EditClassName->setText(Settings.FEditClassName);
+        bar->ShowPath(Settings.FEditPath);
+    }
+    binding.connect(bar->EditType, &RibbonRadioGroup::valueChanged, this, &TFm_Code::SetEditType);
+    binding.connect(bar->EditUser, &QLineEdit::textChanged, this, &TFm_Code::SetEditUser);
+    binding.connect(bar->EditTable, &QComboBox::currentTextChanged, this, &TFm_Code::SetEditTable);
+    binding.connect(bar->EditClassName, &QLineEdit::textChanged, this, &TFm_Code::SetEditClassName);
+    binding.connect(bar, &GeneratorBar::PathEdited, this, &TFm_Code::SetEditPath);
 }
 
 void TFm_Code::SetEditType(const QString& value)

@@ -3,12 +3,13 @@
 // table's columns, the key bar above it and the eleven code panes. Any number
 // may be open; each keeps its own settings, key state, run state, rows and
 // panes. The settings bar of the main window (tab 操作) edits the settings of
-// the active generator window only (CodeSettingsBar).
+// the active generator window only (GeneratorBar, bound on activation).
 //
 // Reading, clearing and generating are the core's TableReader and
 // GenerationRun; this window shows their progress, their questions and their
 // errors, and keeps the grid and the panes in step with them.
 
+#include "app/ChildWindow.h"
 #include "generator/ColumnConfig.h"
 #include "generator/ColumnStore.h"
 #include "generator/GenerationRun.h"
@@ -32,7 +33,7 @@ class QLabel;
 class QSplitter;
 class QTabWidget;
 
-class TFm_Code : public QWidget {
+class TFm_Code : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
     explicit TFm_Code(QWidget* parent = nullptr);
@@ -81,6 +82,11 @@ public:
 
     // Stores an open or pending grid edit (throws AppError on a store error).
     void StorePendingEdit();
+
+    // Tab 操作 (GeneratorBar) shows this window's settings while it is the
+    // active child, its boxes edit them and its buttons run these actions.
+    QList<QAction*> barActions() const override;
+    void activated(BarBinding& bar) override;
 
     // The commands the settings bar binds its buttons to.
     QAction* ActionReadDataBase = nullptr;  // 读取表信息

@@ -5,6 +5,7 @@
 #include "frame/Pictures.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace Pictures::CommandColor;
@@ -32,4 +33,11 @@ MenuEditorBar::MenuEditorBar(TFm_Main* main)
     BarLargeButtonQuit = general->AddLargeButton(QStringLiteral("BarLargeButtonQuit"), QStringLiteral("退出"),
                                                  CommandIcon(QStringLiteral("退"), Red));
     connect(BarLargeButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+
+    RibbonGroup* tools = page()->AddGroup(QStringLiteral("工具"));
+    BarEditFind = tools->AddTextBox(QStringLiteral("BarEditFind"), QStringLiteral("查找"), 150);
+    BarEditFind->setClearButtonEnabled(true);
+    BarEditFind->setPlaceholderText(QStringLiteral("菜单名称或地址"));
+    BarButtonExport = addActionButton(tools->AddSmallButton(
+        QStringLiteral("BarButtonExport"), QStringLiteral("导出SQL"), CommandIcon(QStringLiteral("导"), Blue)));
 }

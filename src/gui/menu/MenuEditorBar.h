@@ -1,11 +1,13 @@
 #pragma once
 // The ribbon tab 菜单 of the menu editor: 新建, 修改, 删除, 保存, 取消,
-// 展开菜单 and 收缩菜单 (action buttons: the menu editor offers actions of
-// these objectNames), the type filter 类型 and 退出.
+// 展开菜单 and 收缩菜单, the type filter 类型 and 退出; then 查找 (shows the
+// entries whose name or address contain the text) and 导出SQL. The buttons
+// are action buttons bound to the active menu editor's commands.
 
 #include "app/ChildWindow.h"
 
 class QComboBox;
+class QLineEdit;
 class QToolButton;
 
 class MenuEditorBar : public ContextBar {
@@ -22,4 +24,6 @@ public:
     QToolButton* BarButtonCollect = nullptr;
     QComboBox* BarComboType = nullptr;
     QToolButton* BarLargeButtonQuit = nullptr;   // closes the active child window
+    QLineEdit* BarEditFind = nullptr;
+    QToolButton* BarButtonExport = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "frame/ScreenCursor.h"
 #include "frame/TargetConnection.h"
 #include "menu/MenuDetailPanel.h"
+#include "menu/MenuEditorBar.h"
 #include "menu/MenuExport.h"
 #include "menu/MenuTreeModel.h"
 #include "menu/MenuTreeView.h"
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QToolButton>
 
 namespace {
 
@@ -156,6 +159,37 @@ void TFm_Menu::BarComboTypeCurChange(const QString& text)
     if (queryOpen_ && text == openTypes_)
         return;
     OpenQuery(text);
+}
+
+void TFm_Menu::activated(BarBinding& binding)
+{
+    auto* bar = binding.as<MenuEditorBar>();
+    if (!bar)
+        return;
+    const std::pair<QToolButton*, QAction*> commands[] = {
+        {bar->BarLargeButtonAppend, ActionAppend}, {bar->BarLargeButtonModify, ActionModify},
+        {bar->BarLargeButtonDelete, ActionDelete}, {bar->BarLargeButtonSave, ActionSave},
+        {bar->BarLargeButtonCanel, ActionCanel},   {bar->BarButtonExpand, ActionExp},
+        {bar->BarButtonCollect, ActionColl},       {bar->BarButtonExport, ActionExport},
+    };
+    for (const auto& [button, action] : commands)
+        binding.bind(button, action);
+
+    // A choice made while another window is active changes nothing here.
+    binding.connect(bar->BarComboType, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        MessageBoxes::Guard([&] { BarComboTypeCurChange(text); });
+    });
+
+    {
+        const QSignalBlocker block(bar->BarEditFind);
+        bar->BarEditFind->setText(model_->FindText());
+    }
+    binding.connect(bar->BarEditFind, &QLineEdit::textChanged, this, &TFm_Menu::SetFindText);
+    QLineEdit* find = bar->BarEditFind;
+    binding.connect(this, &TFm_Menu::FindTextCleared, find, [find] {
+        const QSignalBlocker block(find);
+        find->clear();
+    });
 }
 
 MenuEntry TFm_Menu::CurrentEntry() const

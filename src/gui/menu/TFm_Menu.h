@@ -10,9 +10,11 @@
 // shows the entries as written. A refused save stays in editing with the
 // database's message, so the user can correct the entry or cancel.
 
+#include "app/ChildWindow.h"
 #include "menu/MenuEntry.h"
 #include "menu/MenuTable.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,13 +22,12 @@
 
 class QAction;
 class QActionGroup;
-#include <QComboBox>
 class QSplitter;
 class MenuDetailPanel;
 class MenuTreeModel;
 class MenuTreeView;
 
-class TFm_Menu : public QWidget {
+class TFm_Menu : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
     static inline const QString Caption = QStringLiteral("菜单管理");
@@ -51,6 +52,10 @@ public:
     // The type filter was changed to `text` while this editor is active:
     // reloads unless the open query already shows that filter.
     void BarComboTypeCurChange(const QString& text);
+
+    // While active, tab 菜单 (MenuEditorBar) runs ActionList, its type
+    // filter reloads this editor and its find box filters this tree.
+    void activated(BarBinding& bar) override;
 
     // Commands (ActionList).
     void ActionAppendExecute();
