@@ -126,6 +126,31 @@ TEST_F(MenuTableTest, RefusedWritesChangeNothing)
     }
 }
 
+TEST_F(MenuTableTest, TextLengthsCountBytesAsTheServerDoes)
+{
+    // MENU is VARCHAR2(50): 16 Chinese characters are 48 bytes, 17 are 51.
+    const struct {
+        QString menu;
+        bool fits;
+    } cases[] = {
+        {QString(16, u'菜'), true},
+        {QString(17, u'菜'), false},
+        {QString(50, u'x'), true},
+        {QString(51, u'x'), false},
+    };
+    int id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu.toStdString());
+        const MenuEntry e = Menu(QString::number(++id), "-1", "sys", "1", c.menu);
+        if (c.fits) {
+            EXPECT_NO_THROW(table.Insert(e));
+            EXPECT_EQ(table.Open(QStringLiteral("sys")).last(), e);
+        } else {
+            EXPECT_THROW(table.Insert(e), AppError);
+        }
+    }
+}
+
 TEST_F(MenuTableTest, ReadFailuresSayWhatIsMissing)
 {
     FixtureExec(db, QStringLiteral("create table m2 as select ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE,"
