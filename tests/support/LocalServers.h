@@ -29,6 +29,7 @@ struct SeenRequest {
     std::string acceptCharset;
     std::string acceptEncoding;
     std::string acceptLanguage;
+    std::string host;
 };
 
 // An HTTP server with a few fixed answers:
@@ -115,6 +116,7 @@ public:
         thread_.join();
     }
 
+    int port() const { return port_; }
     QString url(const char* path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QString::fromLatin1(path));
@@ -134,7 +136,8 @@ private:
                       req.get_header_value("Content-Type"),
                       req.get_header_value("Accept-Charset"),
                       req.get_header_value("Accept-Encoding"),
-                      req.get_header_value("Accept-Language")};
+                      req.get_header_value("Accept-Language"),
+                      req.get_header_value("Host")};
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(std::move(s));
     }

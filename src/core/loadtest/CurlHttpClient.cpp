@@ -78,7 +78,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-struct HeaderList {
+struct CurlList {
     curl_slist* list = nullptr;
     void add(const QByteArray& line)
     {
@@ -87,7 +87,7 @@ struct HeaderList {
             throw EHttpError(QStringLiteral("Out of memory"));
         list = next;
     }
-    ~HeaderList() { curl_slist_free_all(list); }
+    ~CurlList() { curl_slist_free_all(list); }
 };
 
 } // namespace
@@ -110,6 +110,25 @@ TCurlHttpClient::~TCurlHttpClient()
         curl_easy_cleanup(curl_);
 }
 
+void TCurlHttpClient::SetResolvedHost(const TResolvedHost& host)
+{
+    resolve_.clear();
+    if (host.IsEmpty())
+        return;
+    QByteArray addresses;
+    for (const QByteArray& a : host.Addresses) {
+        if (!addresses.isEmpty())
+            addresses += ',';
+        addresses += a.contains(':') ? '[' + a + ']' : a;
+    }
+    const QByteArray port = ':' + QByteArray::number(host.Port) + ':';
+    resolve_ << host.Host + port + addresses;
+    // "localhost." and "localhost" name the same host; the client may look
+    // either form up, so both are given.
+    if (host.Host.endsWith('.') && host.Host.size() > 1)
+        resolve_ << host.Host.chopped(1) + port + addresses;
+}
+
 QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
 {
     if (!curl_)
@@ -124,7 +143,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlBytes = url.toUtf8();
 
-    HeaderList headers;
+    CurlList headers;
     if (!contentType_.isNull())
         headers.add("Content-Type: " + contentType_);
     if (!acceptCharset_.isNull())
@@ -134,6 +153,9 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     if (!acceptLanguage_.isNull())
         headers.add("Accept-Language: " + acceptLanguage_);
     headers.add("Expect:");
+    CurlList resolve;
+    for (const QByteArray& entry : resolve_)
+        resolve.add(entry);
 
     CURL* c = curl_;
     curl_easy_reset(c);
@@ -152,6 +174,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow_ ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.list);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvane");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
@@ -167,6 +190,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     // The handle must not keep pointers into this frame.
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(c, CURLOPT_RESOLVE, nullptr);
 
     if (received.outOfMemory)
         throw EHttpError(kAnswerOutOfMemoryText);

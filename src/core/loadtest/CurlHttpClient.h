@@ -24,6 +24,7 @@ public:
     QByteArray Post(const QString& url, const QByteArray& body) override;
     int LastStatus() const override { return status_; }
     qint64 DroppedAnswerBytes() const override { return dropped_; }
+    void SetResolvedHost(const TResolvedHost& host) override;
     void SetFindOnly(const QByteArray& text) override
     {
         findOnly_ = true;
@@ -42,6 +43,7 @@ private:
     QByteArray acceptCharset_;
     QByteArray acceptEncoding_;
     QByteArray acceptLanguage_;
+    QList<QByteArray> resolve_; // CURLOPT_RESOLVE entries
 };
 
 // Initialises libcurl for the process once; safe to call from any thread

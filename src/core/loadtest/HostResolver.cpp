@@ -1,0 +1,110 @@
+#include "HostResolver.h"
+
+#include "frame/AppError.h"
+
+#include <curl/curl.h>
+
+#include <QUrl>
+
+#include <algorithm>
+#include <memory>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+// One part of a URL as the HTTP client parses it; empty when missing.
+QByteArray UrlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
+        return {};
+    QByteArray value(text);
+    curl_free(text);
+    return value;
+}
+
+bool IsNumericAddress(const QByteArray& host)
+{
+    unsigned char buffer[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.constData(), buffer) == 1 || inet_pton(AF_INET6, host.constData(), buffer) == 1;
+}
+
+QByteArray AddressText(const sockaddr* address)
+{
+    char text[INET6_ADDRSTRLEN] = {0};
+    const void* raw = nullptr;
+    if (address->sa_family == AF_INET)
+        raw = &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+    else if (address->sa_family == AF_INET6)
+        raw = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+    if (!raw || !inet_ntop(address->sa_family, raw, text, sizeof text))
+        return {};
+    return QByteArray(text);
+}
+
+QString ResolveFailure(const QByteArray& host, const QString& reason)
+{
+    return QStringLiteral("无法解析主机 %1: %2. 请检查地址中的主机名和本机的网络设置.")
+        .arg(QString::fromUtf8(host), reason);
+}
+
+} // namespace
+
+QList<QByteArray> SystemHostLookup(const QByteArray& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    const int rc = getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (rc != 0)
+        throw AppError(ResolveFailure(host, QString::fromLocal8Bit(gai_strerror(rc))));
+    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(found, freeaddrinfo);
+    QList<QByteArray> addresses;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        const QByteArray text = AddressText(a->ai_addr);
+        if (!text.isEmpty() && !addresses.contains(text))
+            addresses << text;
+    }
+    if (addresses.isEmpty())
+        throw AppError(ResolveFailure(host, QStringLiteral("没有可用的地址")));
+    return addresses;
+}
+
+TResolvedHost ResolveUrlHost(const QString& url, const THostLookup& lookup)
+{
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
+        return {}; // each request reports the malformed URL
+    const QByteArray scheme = UrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
+    if (scheme != "http" && scheme != "https")
+        return {};
+    QByteArray host = UrlPart(parsed.get(), CURLUPART_HOST);
+    // An international name in the ASCII form the client sends and looks up.
+    if (std::any_of(host.cbegin(), host.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        host = QUrl::toAce(QString::fromUtf8(host));
+    if (host.isEmpty() || host.startsWith('[') || IsNumericAddress(host))
+        return {}; // an address ("[::1]" for IPv6): nothing to look up
+    bool numeric = false;
+    const int port = UrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numeric);
+    if (!numeric)
+        return {};
+
+    TResolvedHost resolved;
+    resolved.Host = host;
+    resolved.Port = port;
+    resolved.Addresses = lookup(host, port);
+    if (resolved.Addresses.isEmpty())
+        throw AppError(ResolveFailure(host, QStringLiteral("没有可用的地址")));
+    return resolved;
+}
