@@ -7,6 +7,9 @@
 #include "frame/AppError.h"
 #include "frame/FileSet.h"
 #include "generator/GenerationRun.h"
+#include "generator/PackageRule.h"
+#include "generator/ProjectWriter.h"
+#include "generator/TemplateStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +21,15 @@ namespace {
 const char kGenerateUsage[] =
     "usage: quorvane-cli generate --columns FILE.json --out DIR [--table NAME] [--mode master|detail]\n"
     "                             [--class PREFIX] [--package PKG] [--author TEXT] [--date \"YYYY-MM-DD HH:MM\"]\n"
-    "                             [--key NAME] [--velmora]\n"
-    "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n";
+    "                             [--key NAME] [--velmora] [--templates DIR]\n"
+    "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n"
+    "       quorvane-cli generate ... --into SRCDIR [--overwrite]   (instead of or besides --out)\n"
+    "\n"
+    "--into writes the classes and the mapper into the project's source directory SRCDIR (the one\n"
+    "holding action, service, entity and dao), placed by package and named after their types; the\n"
+    "package defaults to the one SRCDIR gives. A file that exists with other content is not\n"
+    "replaced (exit 1) unless --overwrite. --templates DIR replaces built-in .tmpl files by the\n"
+    "files of the same name in DIR.\n";
 
 // "YYYY-MM-DD HH:MM" exactly, and a real date and time. The text is a
 // wall-clock reading taken as it stands: it is held in UTC so that a time the
@@ -90,6 +100,39 @@ bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
     return true;
 }
 
+// The project's files: one line per file, then the counts. Returns the
+// number of differing files left unwritten, or -1 (message in `error`).
+int WriteIntoProject(const CodePanes& panes, const GenerationSettings& settings, const QString& into, bool overwrite,
+                     QString& error)
+{
+    try {
+        ProjectPlan plan = PlanProjectFiles(panes, settings.FEditType, settings.FPackage, into);
+        for (ProjectFile& f : plan.files)
+            f.overwrite = overwrite;
+        const ProjectWriteResult result = WriteProjectFiles(plan);
+        for (const ProjectFile& f : plan.files) {
+            const QString name = QDir::toNativeSeparators(f.relativePath);
+            switch (f.state) {
+            case ProjectFileState::New:
+                Out(QStringLiteral("写入 %1\n").arg(name));
+                break;
+            case ProjectFileState::Same:
+                Out(QStringLiteral("相同 %1\n").arg(name));
+                break;
+            case ProjectFileState::Differs:
+                Out(f.overwrite ? QStringLiteral("覆盖 %1\n").arg(name)
+                                : QStringLiteral("跳过 %1 (与现有文件不同)\n").arg(name));
+                break;
+            }
+        }
+        Out(ProjectSummary(result) + QLatin1Char('\n'));
+        return result.skipped;
+    } catch (const AppError& e) {
+        error = e.message();
+        return -1;
+    }
+}
+
 } // namespace
 
 int CmdGenerate(const QStringList& args)
@@ -98,8 +141,8 @@ int CmdGenerate(const QStringList& args)
                       {QStringLiteral("columns"), QStringLiteral("store"), QStringLiteral("out"),
                        QStringLiteral("table"), QStringLiteral("mode"), QStringLiteral("class"),
                        QStringLiteral("package"), QStringLiteral("author"), QStringLiteral("date"),
-                       QStringLiteral("key")},
-                      {QStringLiteral("velmora"), QStringLiteral("help")});
+                       QStringLiteral("key"), QStringLiteral("into"), QStringLiteral("templates")},
+                      {QStringLiteral("velmora"), QStringLiteral("overwrite"), QStringLiteral("help")});
     if (!cli.ok())
         return UsageError(cli.error());
     if (cli.has(QStringLiteral("help"))) {
@@ -115,8 +158,29 @@ int CmdGenerate(const QStringList& args)
     if (fromStore && !cli.has(QStringLiteral("table")))
         return UsageError(QStringLiteral("generate --store needs --table NAME"));
     const QString outDir = cli.value(QStringLiteral("out"));
-    if (outDir.isEmpty())
-        return UsageError(QStringLiteral("generate needs --out DIR"));
+    const QString intoDir = cli.value(QStringLiteral("into"));
+    if (outDir.isEmpty() && intoDir.isEmpty())
+        return UsageError(QStringLiteral("generate needs --out DIR or --into SRCDIR"));
+    if (cli.has(QStringLiteral("overwrite")) && intoDir.isEmpty())
+        return UsageError(QStringLiteral("--overwrite goes with --into SRCDIR"));
+    if (!intoDir.isEmpty() && !HasJavaFolders(intoDir))
+        return UsageError(QStringLiteral("--into %1 is not a source directory: it must hold the folders action, "
+                                         "service, entity and dao")
+                              .arg(intoDir));
+
+    // A broken replacement template stops the command before anything is
+    // generated or written.
+    std::shared_ptr<const TemplateSet> templates;
+    if (cli.has(QStringLiteral("templates"))) {
+        const QString dir = cli.value(QStringLiteral("templates"));
+        if (!QFileInfo(dir).isDir())
+            return UsageError(QStringLiteral("--templates %1 is not a folder").arg(dir));
+        try {
+            templates = LoadTemplateSet(dir);
+        } catch (const AppError& e) {
+            return UsageError(e.message());
+        }
+    }
 
     GenerationSettings settings;
     const QString mode = cli.value(QStringLiteral("mode"), QStringLiteral("master"));
@@ -129,6 +193,9 @@ int CmdGenerate(const QStringList& args)
     settings.FEditTable = cli.value(QStringLiteral("table"));
     settings.FEditClassName = cli.value(QStringLiteral("class"));
     settings.FPackage = cli.value(QStringLiteral("package"));
+    // Without --package, --into gives it as the storage directory does in the window.
+    if (!cli.has(QStringLiteral("package")) && !intoDir.isEmpty())
+        settings.FPackage = PackageRule(QDir::toNativeSeparators(QFileInfo(intoDir).absoluteFilePath()));
     settings.FEditUser = cli.value(QStringLiteral("author"));
 
     Clock clock = SystemClock;
@@ -146,7 +213,7 @@ int CmdGenerate(const QStringList& args)
                                : ReadStoreRows(cli.value(QStringLiteral("store")), settings.FEditTable, input, error);
     if (!read)
         return UsageError(error);
-    if (!CheckOutputDir(outDir, error))
+    if (!outDir.isEmpty() && !CheckOutputDir(outDir, error))
         return UsageError(error);
 
     // Key state as a read of stored rows derives it; --key is the chooser's text.
@@ -158,6 +225,7 @@ int CmdGenerate(const QStringList& args)
     GeneratorContext ctx(input.rows, settings, key, run, panes);
     ctx.Writer = input.writer.get();
     ctx.Velmora = cli.has(QStringLiteral("velmora"));
+    ctx.Templates = templates.get();
 
     try {
         switch (RunGeneration(ctx, clock)) {
@@ -187,10 +255,23 @@ int CmdGenerate(const QStringList& args)
                                   .arg(cli.value(QStringLiteral("store")), e.message()));
         }
     }
-    if (!WritePanes(outDir, panes, error)) {
+    if (!outDir.isEmpty() && !WritePanes(outDir, panes, error)) {
         if (input.writer)
             input.writer->Rollback();
         return UsageError(error);
+    }
+    int unwritten = 0;
+    if (!intoDir.isEmpty()) {
+        unwritten = WriteIntoProject(panes, settings, intoDir, cli.has(QStringLiteral("overwrite")), error);
+        if (unwritten < 0) {
+            if (input.writer)
+                input.writer->Rollback();
+            if (!outDir.isEmpty())
+                Out(QStringLiteral("wrote %1 files to %2\n")
+                        .arg(AllPanes().size())
+                        .arg(QDir::toNativeSeparators(outDir)));
+            return UsageError(error);
+        }
     }
     if (input.writer) {
         try {
@@ -200,6 +281,14 @@ int CmdGenerate(const QStringList& args)
                                   .arg(cli.value(QStringLiteral("store")), e.message()));
         }
     }
-    Out(QStringLiteral("wrote %1 files to %2\n").arg(AllPanes().size()).arg(QDir::toNativeSeparators(outDir)));
+    if (!outDir.isEmpty())
+        Out(QStringLiteral("wrote %1 files to %2\n").arg(AllPanes().size()).arg(QDir::toNativeSeparators(outDir)));
+    if (unwritten > 0) {
+        Err(QStringLiteral("quorvane-cli: %1 of the files differ from those in %2 and were not written; "
+                           "--overwrite replaces them\n")
+                .arg(unwritten)
+                .arg(QDir::toNativeSeparators(intoDir)));
+        return 1;
+    }
     return 0;
 }

@@ -71,6 +71,7 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     if (progress.started)
         progress.started(kRunSteps);
     const QString className = ctx.Settings.FEditClassName;
+    const ScopedTemplateSet templates(ctx.Templates);
     for (const GenerationStep& step : steps) {
         for (const NamedGenerator& generator : step.generators)
             generator.fn(ctx, className);

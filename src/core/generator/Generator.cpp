@@ -51,7 +51,8 @@ void CollectBlock(QStringList& lines, const QStringList& block, const Placeholde
 
 void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date)
 {
-    static const QStringList header = TemplateBlock(QStringLiteral("header.tmpl"), QStringLiteral("HEADER"));
+    // Fetched per pane: a team's template set may replace it for a run.
+    const QStringList header = TemplateBlock(QStringLiteral("header.tmpl"), QStringLiteral("HEADER"));
     Placeholders p;
     p.Set(QStringLiteral("Author"), author).Set(QStringLiteral("Date"), date);
     pane.Clear();

@@ -65,6 +65,8 @@ struct GeneratorContext {
     bool Velmora = false;             // CheckBoxVelmo
     QString Date;                     // «Date» of this run, "yyyy-MM-dd HH:mm"
     qsizetype CurrentRow = 0;         // the grid row left current by the last generator
+    // Replacement templates for this run (LoadTemplateSet); null: built-in only.
+    const TemplateSet* Templates = nullptr;
 };
 
 using GeneratorFn = void (*)(GeneratorContext& ctx, const QString& className);

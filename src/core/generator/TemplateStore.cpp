@@ -1,52 +1,311 @@
 #include "generator/TemplateStore.h"
 
 #include "frame/AppError.h"
+#include "frame/AppPaths.h"
+#include "frame/FileSet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
-QHash<QString, QStringList> ParseTemplateText(const QString& text, const QString& fileForMessages)
+namespace {
+
+constexpr char16_t kOpen = u'\u00AB';  // «
+constexpr char16_t kClose = u'\u00BB'; // »
+
+struct ParsedBlock {
+    QString label;
+    int line = 0;      // 1-based line of the "@@" line
+    QStringList lines; // the template lines that follow it
+};
+
+struct ParsedFile {
+    QList<ParsedBlock> blocks; // in file order
+    int lineCount = 0;
+};
+
+// The reader shared by built-in and replacement files. `fail(line, label,
+// what)` throws; it is called for a block line without a label and for a
+// label that occurs twice.
+template <typename Fail>
+ParsedFile ParseOrdered(const QString& text, Fail fail)
 {
-    QHash<QString, QStringList> blocks;
+    ParsedFile parsed;
     QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
         lines.removeLast();
-    QStringList* current = nullptr;
-    for (QString& line : lines) {
+    parsed.lineCount = int(lines.size());
+    QSet<QString> seen;
+    ParsedBlock* current = nullptr;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString& line = lines[i];
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.startsWith(QLatin1String("@@"))) {
             const QString label = line.mid(2).trimmed().section(QLatin1Char(' '), 0, 0);
             if (label.isEmpty())
-                throw AppError(QStringLiteral("Template %1: a block line without a label.").arg(fileForMessages));
-            if (blocks.contains(label))
-                throw AppError(QStringLiteral("Template %1: block %2 occurs twice.").arg(fileForMessages, label));
-            current = &blocks[label];
+                fail(i + 1, QString(), QStringLiteral("\"@@\" 之后缺少块名"));
+            if (seen.contains(label))
+                fail(i + 1, label, QStringLiteral("这个块出现了两次"));
+            seen.insert(label);
+            parsed.blocks.append(ParsedBlock{label, i + 1, {}});
+            current = &parsed.blocks.last();
             continue;
         }
         if (current)
-            current->append(line);
+            current->lines.append(line);
     }
+    return parsed;
+}
+
+QHash<QString, QStringList> ToHash(const ParsedFile& parsed)
+{
+    QHash<QString, QStringList> blocks;
+    for (const ParsedBlock& b : parsed.blocks)
+        blocks.insert(b.label, b.lines);
     return blocks;
+}
+
+QByteArray ReadResource(const QString& file)
+{
+    QFile f(QStringLiteral(":/templates/") + file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Template file %1 is missing from the build.").arg(file));
+    return f.readAll();
+}
+
+ParsedFile ParseBuiltIn(const QString& file)
+{
+    return ParseOrdered(QString::fromUtf8(ReadResource(file)), [&](int, const QString& label, const QString&) {
+        throw AppError(QStringLiteral("Template %1: block %2 is broken.").arg(file, label));
+    });
+}
+
+// «name» placeholders of one line, in order; false when one is left open.
+bool PlaceholderNames(const QString& line, QStringList& names)
+{
+    qsizetype open = line.indexOf(QChar(kOpen));
+    while (open >= 0) {
+        const qsizetype close = line.indexOf(QChar(kClose), open + 1);
+        if (close < 0)
+            return false;
+        names << line.mid(open + 1, close - open - 1);
+        open = line.indexOf(QChar(kOpen), close + 1);
+    }
+    return true;
+}
+
+// The values every generator's maps hold for the whole run, and the four a
+// per-column map adds (see Generator.h: RunPlaceholders, RowPlaceholders).
+const QSet<QString>& RunNames()
+{
+    static const QSet<QString> names = {"Package", "Class", "class",   "lowerclass", "Table", "lowertable",
+                                        "Author",  "Date",  "KEY",     "lowerkey",   "IdType"};
+    return names;
+}
+const QSet<QString>& RowNames()
+{
+    static const QSet<QString> names = {"field", "Field", "title", "JavaType"};
+    return names;
+}
+
+// What a replaced block may use. A block whose built-in form has no
+// placeholder may be appended as it stands (or filled from an empty map), so
+// it may use none. Any other block is filled from a map over the run's
+// values (all but the header comment, which knows only «Author» and
+// «Date»), and one that uses a column value from a per-column map holding
+// all four.
+QSet<QString> KnownNames(const QString& file, const QStringList& builtInLines)
+{
+    QSet<QString> known;
+    for (const QString& line : builtInLines) {
+        QStringList names;
+        PlaceholderNames(line, names);
+        for (const QString& n : names)
+            known.insert(n);
+    }
+    if (!known.isEmpty() && file != QLatin1String("header.tmpl"))
+        known.unite(RunNames());
+    if (known.intersects(RowNames()))
+        known.unite(RowNames());
+    return known;
+}
+
+[[noreturn]] void FailAt(const QString& path, int line, const QString& label, const QString& what)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    if (label.isEmpty())
+        throw AppError(QStringLiteral("模板文件 \"%1\" 第 %2 行: %3").arg(where).arg(line).arg(what));
+    throw AppError(QStringLiteral("模板文件 \"%1\" 第 %2 行, 块 %3: %4").arg(where).arg(line).arg(label, what));
+}
+
+// Reads and checks one replacement file against its built-in namesake.
+QHash<QString, QStringList> LoadReplacement(const QString& path, const QString& file)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法读取模板文件 \"%1\": %2").arg(QDir::toNativeSeparators(path), f.errorString()));
+    const ParsedFile parsed = ParseOrdered(QString::fromUtf8(f.readAll()),
+                                           [&](int line, const QString& label, const QString& what) {
+                                               FailAt(path, line, label, what);
+                                           });
+    const ParsedFile builtIn = ParseBuiltIn(file);
+    const QHash<QString, QStringList> builtInBlocks = ToHash(builtIn);
+
+    // Blocks of the built-in file that the replacement lacks, reported at
+    // the line where the block would be expected: before the next built-in
+    // block the file has, or at its end.
+    QHash<QString, int> lineOf;
+    for (const ParsedBlock& b : parsed.blocks)
+        lineOf.insert(b.label, b.line);
+    for (qsizetype i = 0; i < builtIn.blocks.size(); ++i) {
+        const QString& label = builtIn.blocks[i].label;
+        if (lineOf.contains(label))
+            continue;
+        int expected = parsed.lineCount + 1;
+        for (qsizetype j = i + 1; j < builtIn.blocks.size(); ++j) {
+            if (lineOf.contains(builtIn.blocks[j].label)) {
+                expected = lineOf.value(builtIn.blocks[j].label);
+                break;
+            }
+        }
+        FailAt(path, expected, label, QStringLiteral("缺少这个块 (内置模板有它)"));
+    }
+
+    for (const ParsedBlock& b : parsed.blocks) {
+        const auto builtInBlock = builtInBlocks.constFind(b.label);
+        if (builtInBlock == builtInBlocks.constEnd())
+            FailAt(path, b.line, b.label, QStringLiteral("内置模板没有这个块"));
+        const QSet<QString> known = KnownNames(file, builtInBlock.value());
+        for (qsizetype i = 0; i < b.lines.size(); ++i) {
+            QStringList names;
+            if (!PlaceholderNames(b.lines[i], names))
+                FailAt(path, b.line + int(i) + 1, b.label, QStringLiteral("占位符缺少结尾的 »"));
+            for (const QString& name : names) {
+                if (!known.contains(name))
+                    FailAt(path, b.line + int(i) + 1, b.label,
+                           QStringLiteral("未知的占位符 «%1»").arg(name));
+            }
+        }
+    }
+    return ToHash(parsed);
+}
+
+thread_local const TemplateSet* g_activeSet = nullptr;
+
+} // namespace
+
+QHash<QString, QStringList> ParseTemplateText(const QString& text, const QString& fileForMessages)
+{
+    return ToHash(ParseOrdered(text, [&](int, const QString& label, const QString&) {
+        if (label.isEmpty())
+            throw AppError(QStringLiteral("Template %1: a block line without a label.").arg(fileForMessages));
+        throw AppError(QStringLiteral("Template %1: block %2 occurs twice.").arg(fileForMessages, label));
+    }));
 }
 
 QStringList TemplateBlock(const QString& file, const QString& label)
 {
+    if (g_activeSet) {
+        if (const auto* blocks = g_activeSet->Blocks(file)) {
+            const auto it = blocks->constFind(label);
+            if (it != blocks->constEnd())
+                return it.value();
+            // A checked set has every built-in block; fall through for the message.
+        }
+    }
+
     static QMutex mutex;
     static QHash<QString, QHash<QString, QStringList>> cache;
 
     QMutexLocker lock(&mutex);
     auto fileIt = cache.constFind(file);
-    if (fileIt == cache.constEnd()) {
-        QFile f(QStringLiteral(":/templates/") + file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw AppError(QStringLiteral("Template file %1 is missing from the build.").arg(file));
-        fileIt = cache.insert(file, ParseTemplateText(QString::fromUtf8(f.readAll()), file));
-    }
+    if (fileIt == cache.constEnd())
+        fileIt = cache.insert(file, ParseTemplateText(QString::fromUtf8(ReadResource(file)), file));
     const auto blockIt = fileIt->constFind(label);
     if (blockIt == fileIt->constEnd())
         throw AppError(QStringLiteral("Template %1 has no block %2.").arg(file, label));
     return blockIt.value();
+}
+
+QStringList BuiltInTemplateFiles()
+{
+    QStringList files = QDir(QStringLiteral(":/templates")).entryList(QDir::Files, QDir::Name);
+    files.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".tmpl")); });
+    return files;
+}
+
+QByteArray BuiltInTemplateBytes(const QString& file)
+{
+    return ReadResource(file);
+}
+
+QString TemplateFolder()
+{
+    return AppDir() + QStringLiteral("templates");
+}
+
+const QHash<QString, QStringList>* TemplateSet::Blocks(const QString& file) const
+{
+    const auto it = files_.constFind(file);
+    return it == files_.constEnd() ? nullptr : &it.value();
+}
+
+QStringList TemplateSet::Files() const
+{
+    QStringList names = files_.keys();
+    names.sort();
+    return names;
+}
+
+std::shared_ptr<const TemplateSet> LoadTemplateSet(const QString& dir)
+{
+    auto set = std::make_shared<TemplateSet>();
+    const QFileInfo folder(dir);
+    if (!folder.exists())
+        return set;
+    if (!folder.isDir())
+        throw AppError(QStringLiteral("模板目录 \"%1\" 不是一个目录.").arg(QDir::toNativeSeparators(dir)));
+    const QStringList builtIn = BuiltInTemplateFiles();
+    QStringList names = QDir(dir).entryList({QStringLiteral("*.tmpl")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = QDir(dir).filePath(name);
+        if (!builtIn.contains(name))
+            throw AppError(QStringLiteral("模板文件 \"%1\": 没有同名的内置模板 (内置模板: %2)")
+                               .arg(QDir::toNativeSeparators(path), builtIn.join(QStringLiteral(", "))));
+        set->files_.insert(name, LoadReplacement(path, name));
+    }
+    return set;
+}
+
+ScopedTemplateSet::ScopedTemplateSet(const TemplateSet* set) : previous_(g_activeSet)
+{
+    g_activeSet = set;
+}
+
+ScopedTemplateSet::~ScopedTemplateSet()
+{
+    g_activeSet = previous_;
+}
+
+QStringList ExistingTemplateFiles(const QString& dir)
+{
+    QStringList existing;
+    for (const QString& name : BuiltInTemplateFiles()) {
+        if (QFileInfo::exists(QDir(dir).filePath(name)))
+            existing << name;
+    }
+    return existing;
+}
+
+void ExportBuiltInTemplates(const QString& dir)
+{
+    QList<FileText> files;
+    for (const QString& name : BuiltInTemplateFiles())
+        files << FileText{name, BuiltInTemplateBytes(name)};
+    WriteFileSet(dir, files);
 }

@@ -1,0 +1,303 @@
+#include "generator/ProjectWriter.h"
+
+#include "frame/AppError.h"
+#include "frame/FileSet.h"
+#include "generator/GenerationSettings.h"
+#include "generator/PackageRule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// A dotted Java name: identifiers only, so a name from an edited pane can
+// never climb out of the storage directory or name an absolute path.
+const QString kIdentifier = QStringLiteral("[A-Za-z_$][A-Za-z0-9_$]*");
+const QString kDottedName = QStringLiteral("%1(?:\\s*\\.\\s*%1)*").arg(kIdentifier);
+
+const QRegularExpression& PackagePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*package\\s+(%1)\\s*;").arg(kDottedName),
+                                       QRegularExpression::MultilineOption);
+    return re;
+}
+
+// The first public type declared at the start of a line is the file's
+// top-level type: nested types come after it.
+const QRegularExpression& PublicTypePattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*public\\s+(?:(?:abstract|final|sealed|non-sealed|strictfp)\\s+)*"
+                       "(?:class|interface|enum|record|@interface)\\s+(%1)")
+            .arg(kIdentifier),
+        QRegularExpression::MultilineOption);
+    return re;
+}
+
+const QRegularExpression& NamespacePattern()
+{
+    static const QRegularExpression re(QStringLiteral("<mapper\\s[^>]*namespace\\s*=\\s*\"\\s*(%1)\\s*\"")
+                                           .arg(kDottedName));
+    return re;
+}
+
+QString Compact(QString dotted)
+{
+    dotted.remove(QRegularExpression(QStringLiteral("\\s")));
+    return dotted;
+}
+
+// The folders of `package` below `basePackage`, "/"-separated, ending in "/"
+// unless empty.
+QString FoldersBelow(const QString& package, const QString& basePackage, const QString& paneCaption)
+{
+    QString rest;
+    if (basePackage.isEmpty())
+        rest = package;
+    else if (package == basePackage)
+        rest.clear();
+    else if (package.startsWith(basePackage + QLatin1Char('.')))
+        rest = package.mid(basePackage.size() + 1);
+    else
+        throw AppError(QStringLiteral("%1 面板的包 %2 不在存储目录的包 %3 之下, 无法确定文件的位置.")
+                           .arg(paneCaption, package, basePackage));
+    return rest.isEmpty() ? QString() : rest.replace(QLatin1Char('.'), QLatin1Char('/')) + QLatin1Char('/');
+}
+
+struct PaneCaption {
+    const char* objectName;
+    const char* caption;
+};
+// The captions the user knows the panes by (their tabs).
+constexpr PaneCaption kCaptions[] = {
+    {"EntityMemo", "Entity"},   {"DaoMemo", "Dao"},       {"ServiceMemo", "Service"},
+    {"ServiceImplMemo", "Service (实现)"}, {"ActionMemo", "Action"}, {"MyBatisMemo", "MyBatis 映像文件"},
+};
+
+QString CaptionOf(const char* objectName)
+{
+    for (const PaneCaption& c : kCaptions) {
+        if (qstrcmp(c.objectName, objectName) == 0)
+            return QString::fromUtf8(c.caption);
+    }
+    return QString::fromLatin1(objectName);
+}
+
+int PaneIndex(const char* objectName)
+{
+    const auto& panes = AllPanes();
+    for (int i = 0; i < int(panes.size()); ++i) {
+        if (qstrcmp(panes[size_t(i)].objectName, objectName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A file without its owner's write permission is kept as read-only even
+// where the user's rights would allow replacing it (an administrator, root):
+// a team marks files read-only on purpose, e.g. a version-control checkout.
+bool IsReadOnly(const QFileInfo& info)
+{
+    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+QList<int> ProjectPaneIndexes(const QString& mode)
+{
+    static const char* const master[] = {"EntityMemo",      "DaoMemo",    "ServiceMemo",
+                                         "ServiceImplMemo", "ActionMemo", "MyBatisMemo"};
+    static const char* const detail[] = {"EntityMemo", "DaoMemo", "MyBatisMemo"};
+    QList<int> indexes;
+    if (mode == kMasterMode) {
+        for (const char* name : master)
+            indexes << PaneIndex(name);
+    } else if (mode == kDetailMode) {
+        for (const char* name : detail)
+            indexes << PaneIndex(name);
+    }
+    return indexes;
+}
+
+QString JavaFilePath(const QString& text, const QString& basePackage, const QString& paneCaption)
+{
+    const QRegularExpressionMatch package = PackagePattern().match(text);
+    if (!package.hasMatch())
+        throw AppError(QStringLiteral("%1 面板的文本没有 package 语句, 无法确定文件的位置.").arg(paneCaption));
+    const QRegularExpressionMatch type = PublicTypePattern().match(text);
+    if (!type.hasMatch())
+        throw AppError(QStringLiteral("%1 面板的文本没有 public 类或接口, 无法确定文件名.").arg(paneCaption));
+    return FoldersBelow(Compact(package.captured(1)), basePackage, paneCaption) + type.captured(1)
+           + QStringLiteral(".java");
+}
+
+QString MapperFilePath(const QString& text, const QString& basePackage, const QString& paneCaption)
+{
+    const QRegularExpressionMatch ns = NamespacePattern().match(text);
+    if (!ns.hasMatch())
+        throw AppError(QStringLiteral("%1 面板的文本没有 <mapper namespace=\"…\">, 无法确定文件的位置.").arg(paneCaption));
+    const QString name = Compact(ns.captured(1));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString package = dot < 0 ? QString() : name.left(dot);
+    if (package.isEmpty() && !basePackage.isEmpty())
+        throw AppError(QStringLiteral("%1 面板的 namespace %2 不在存储目录的包 %3 之下, 无法确定文件的位置.")
+                           .arg(paneCaption, name, basePackage));
+    return FoldersBelow(package, basePackage, paneCaption) + name.mid(dot + 1) + QStringLiteral(".xml");
+}
+
+ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const QString& basePackage,
+                             const QString& storageDir)
+{
+    if (storageDir.trimmed().isEmpty())
+        throw AppError(QStringLiteral("尚未设置存储目录: 请先在 存储目录 中选择项目的源代码目录."));
+    if (!HasJavaFolders(storageDir))
+        throw AppError(QStringLiteral("%1\n%2").arg(kInvalidDirectoryMessage, Native(storageDir)));
+
+    ProjectPlan plan;
+    plan.dir = storageDir;
+    const QDir root(storageDir);
+    for (int index : ProjectPaneIndexes(mode)) {
+        const PaneInfo& info = AllPanes()[size_t(index)];
+        const QString caption = CaptionOf(info.objectName);
+        const QString& text = (panes.*info.pane).Text();
+        if (text.trimmed().isEmpty())
+            throw AppError(QStringLiteral("%1 面板是空的: 请先生成代码.").arg(caption));
+        ProjectFile file;
+        file.pane = QString::fromLatin1(info.objectName);
+        file.relativePath = info.pane == &CodePanes::MyBatisMemo ? MapperFilePath(text, basePackage, caption)
+                                                                 : JavaFilePath(text, basePackage, caption);
+        for (const ProjectFile& other : plan.files) {
+            if (other.relativePath == file.relativePath)
+                throw AppError(QStringLiteral("%1 面板与 %2 面板会写入同一个文件 %3.")
+                                   .arg(CaptionOf(other.pane.toLatin1().constData()), caption,
+                                        Native(file.relativePath)));
+        }
+        file.path = root.filePath(file.relativePath);
+        file.bytes = text.toUtf8();
+        const QFileInfo onDisk(file.path);
+        if (onDisk.exists()) {
+            QFile f(file.path);
+            if (!onDisk.isFile())
+                throw AppError(QStringLiteral("无法写入文件 \"%1\": 同名的不是文件").arg(Native(file.path)));
+            if (!f.open(QIODevice::ReadOnly))
+                throw AppError(QStringLiteral("无法读取文件 \"%1\": %2").arg(Native(file.path), f.errorString()));
+            file.onDisk = f.readAll();
+            file.state = file.onDisk == file.bytes ? ProjectFileState::Same : ProjectFileState::Differs;
+        }
+        plan.files << file;
+    }
+    return plan;
+}
+
+QList<DiffLine> ProjectFileDiff(const ProjectFile& file)
+{
+    const QString name = file.relativePath;
+    return UnifiedDiff(QString::fromUtf8(file.onDisk), QString::fromUtf8(file.bytes),
+                       file.state == ProjectFileState::New ? QStringLiteral("/dev/null") : QStringLiteral("a/") + name,
+                       QStringLiteral("b/") + name);
+}
+
+bool WillWrite(const ProjectFile& file)
+{
+    return file.state == ProjectFileState::New || (file.state == ProjectFileState::Differs && file.overwrite);
+}
+
+ProjectWriteResult WriteProjectFiles(const ProjectPlan& plan)
+{
+    ProjectWriteResult result;
+    QList<FileText> files;
+    for (const ProjectFile& f : plan.files) {
+        if (f.state == ProjectFileState::Same) {
+            ++result.same;
+            continue;
+        }
+        if (!WillWrite(f)) {
+            ++result.skipped;
+            continue;
+        }
+        // The file must still be what the plan compared (the user may have
+        // saved it in the IDE while choosing), and replaceable.
+        const QFileInfo info(f.path);
+        const bool exists = info.exists();
+        if (exists && !info.isFile())
+            throw AppError(QStringLiteral("无法写入文件 \"%1\": 同名的不是文件").arg(Native(f.path)));
+        bool changed = exists != (f.state != ProjectFileState::New);
+        if (!changed && exists) {
+            QFile current(f.path);
+            changed = !current.open(QIODevice::ReadOnly) || current.readAll() != f.onDisk;
+        }
+        if (changed)
+            throw AppError(QStringLiteral("文件 \"%1\" 在比较之后被改动过, 没有写入任何文件. 请重新写入项目.")
+                               .arg(Native(f.path)));
+        if (exists && IsReadOnly(info))
+            throw AppError(QStringLiteral("无法写入文件 \"%1\": 文件只读").arg(Native(f.path)));
+        files << FileText{f.relativePath, f.bytes};
+        ++result.written;
+    }
+    if (files.isEmpty())
+        return result;
+
+    // Folders a file needs (service/impl, or a package the user added) are
+    // made first and taken away again when the write fails.
+    const QDir root(plan.dir);
+    QStringList made;
+    for (const FileText& f : files) {
+        QString folder = QFileInfo(root.filePath(f.name)).absolutePath();
+        QStringList missing;
+        while (!QFileInfo::exists(folder)) {
+            missing.prepend(folder);
+            folder = QFileInfo(folder).absolutePath();
+        }
+        for (const QString& m : missing) {
+            if (!QDir().mkdir(m)) {
+                for (auto it = made.crbegin(); it != made.crend(); ++it)
+                    QDir().rmdir(*it);
+                throw AppError(QStringLiteral("无法创建目录 \"%1\".").arg(Native(m)));
+            }
+            made << m;
+        }
+    }
+    try {
+        WriteFileSet(plan.dir, files);
+    } catch (const AppError&) {
+        for (auto it = made.crbegin(); it != made.crend(); ++it)
+            QDir().rmdir(*it);
+        throw;
+    }
+    return result;
+}
+
+QString ProjectSummary(const ProjectWriteResult& result)
+{
+    return QStringLiteral("写入 %1, 相同 %2, 跳过 %3").arg(result.written).arg(result.same).arg(result.skipped);
+}
+
+QList<FileText> PaneExportFiles(const CodePanes& panes)
+{
+    QList<FileText> files;
+    for (const PaneInfo& info : AllPanes())
+        files << FileText{QLatin1String(info.fileName), (panes.*info.pane).Text().toUtf8()};
+    return files;
+}
+
+QStringList ExistingExportFiles(const QString& dir)
+{
+    QStringList existing;
+    for (const PaneInfo& info : AllPanes()) {
+        if (QFileInfo::exists(QDir(dir).filePath(QLatin1String(info.fileName))))
+            existing << QLatin1String(info.fileName);
+    }
+    return existing;
+}
+
+void ExportPaneFiles(const QString& dir, const CodePanes& panes)
+{
+    WriteFileSet(dir, PaneExportFiles(panes));
+}

@@ -1,0 +1,269 @@
+// Writing the generated classes and mapper into a source tree: where each
+// pane goes, what is compared, what is written and what is kept on failure.
+
+#include "generator/ProjectWriter.h"
+
+#include "FullDisk.h"
+#include "GeneratorTestRows.h"
+#include "frame/AppError.h"
+#include "generator/PackageRule.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace gentest;
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A project source tree .../src/com/acme/shop with its four folders.
+struct SourceTree {
+    SourceTree()
+    {
+        dir = tmp.filePath("web/src/com/acme/shop");
+        for (const char* folder : kJavaFolders)
+            EXPECT_TRUE(QDir().mkpath(dir + "/" + folder));
+    }
+    QString File(const QString& relative) const { return dir + "/" + relative; }
+    QTemporaryDir tmp;
+    QString dir;
+};
+
+// A finished run of T_USER with class prefix User in package com.acme.shop.
+struct UserRun : Harness {
+    explicit UserRun(const QString& mode = kMasterMode)
+    {
+        settings.FEditType = mode;
+        EXPECT_EQ(RunGeneration(ctx, FixedMoment), RunOutcome::Done);
+    }
+    ProjectPlan Plan(const SourceTree& tree) const
+    {
+        return PlanProjectFiles(panes, settings.FEditType, settings.FPackage, tree.dir);
+    }
+};
+
+QStringList Paths(const ProjectPlan& plan)
+{
+    QStringList paths;
+    for (const ProjectFile& f : plan.files)
+        paths << f.relativePath;
+    return paths;
+}
+
+QList<ProjectFileState> States(const ProjectPlan& plan)
+{
+    QList<ProjectFileState> states;
+    for (const ProjectFile& f : plan.files)
+        states << f.state;
+    return states;
+}
+
+void ExpectCounts(const ProjectWriteResult& r, int written, int same, int skipped)
+{
+    EXPECT_EQ(r.written, written);
+    EXPECT_EQ(r.same, same);
+    EXPECT_EQ(r.skipped, skipped);
+}
+
+} // namespace
+
+TEST(ProjectWriter, MasterRunCreatesSixFilesThenFindsThemSame)
+{
+    SourceTree tree;
+    UserRun run;
+    ProjectPlan plan = run.Plan(tree);
+    EXPECT_EQ(Paths(plan), QStringList({"entity/UserEntity.java", "dao/UserDao.java", "service/UserService.java",
+                                        "service/impl/UserServiceImpl.java", "action/UserAction.java",
+                                        "dao/UserDao.xml"}));
+    EXPECT_EQ(States(plan), QList<ProjectFileState>(6, ProjectFileState::New));
+
+    ExpectCounts(WriteProjectFiles(plan), 6, 0, 0);
+    // Each file holds its pane's exact text (service/impl was made for it).
+    EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("entity/UserEntity.java")))), S(Expected("t_user/master/entity.java")));
+    EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("service/impl/UserServiceImpl.java")))),
+              S(Expected("t_user/master/serviceimpl.java")));
+    EXPECT_EQ(Bytes(tree.File("dao/UserDao.xml")), run.panes.MyBatisMemo.Text().toUtf8());
+
+    // A second run with nothing changed: all the same, nothing written.
+    UserRun again;
+    plan = again.Plan(tree);
+    EXPECT_EQ(States(plan), QList<ProjectFileState>(6, ProjectFileState::Same));
+    ExpectCounts(WriteProjectFiles(plan), 0, 6, 0);
+    EXPECT_EQ(S(ProjectSummary(WriteProjectFiles(plan))), "写入 0, 相同 6, 跳过 0");
+}
+
+TEST(ProjectWriter, EditedPaneIsSkippedByDefaultAndWrittenWhenChosen)
+{
+    SourceTree tree;
+    UserRun run;
+    WriteProjectFiles(run.Plan(tree));
+    const QByteArray before = Bytes(tree.File("service/UserService.java"));
+
+    run.panes.ServiceMemo.Append("// checked by the team");
+    ProjectPlan plan = run.Plan(tree);
+    ASSERT_EQ(plan.files[2].state, ProjectFileState::Differs);
+    EXPECT_EQ(States(plan).count(ProjectFileState::Same), 5);
+    // The diff names the file and shows the one added line.
+    const QList<DiffLine> diff = ProjectFileDiff(plan.files[2]);
+    EXPECT_EQ(S(diff[0].text), "--- a/service/UserService.java");
+    EXPECT_EQ(S(diff[1].text), "+++ b/service/UserService.java");
+    EXPECT_EQ(CountChanges(diff).added, 1);
+    EXPECT_EQ(CountChanges(diff).removed, 0);
+    EXPECT_EQ(S(diff.last().text), "+// checked by the team");
+
+    ExpectCounts(WriteProjectFiles(plan), 0, 5, 1);
+    EXPECT_EQ(Bytes(tree.File("service/UserService.java")), before);
+
+    plan.files[2].overwrite = true;
+    EXPECT_EQ(S(ProjectSummary(WriteProjectFiles(plan))), "写入 1, 相同 5, 跳过 0");
+    EXPECT_EQ(Bytes(tree.File("service/UserService.java")), run.panes.ServiceMemo.Text().toUtf8());
+}
+
+TEST(ProjectWriter, DetailRunWritesEntityDaoAndMapper)
+{
+    SourceTree tree;
+    UserRun run(kDetailMode);
+    const ProjectPlan plan = run.Plan(tree);
+    EXPECT_EQ(Paths(plan), QStringList({"entity/UserDetailEntity.java", "dao/UserDetailDao.java",
+                                        "dao/UserDetailDao.xml"}));
+    ExpectCounts(WriteProjectFiles(plan), 3, 0, 0);
+    EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("dao/UserDetailDao.java")))), S(Expected("t_user/detail/dao.java")));
+    EXPECT_FALSE(QFileInfo::exists(tree.File("service/impl")));
+}
+
+TEST(ProjectWriter, AFailedWriteKeepsEveryFileAsItWas)
+{
+    SourceTree tree;
+    UserRun run;
+    WriteProjectFiles(run.Plan(tree));
+    const QByteArray entity = Bytes(tree.File("entity/UserEntity.java"));
+    const QByteArray dao = Bytes(tree.File("dao/UserDao.java"));
+    run.panes.EntityMemo.Append("// new");
+    run.panes.DaoMemo.Append("// new");
+
+    // A read-only file, even where the user's rights could replace it.
+    {
+        ProjectPlan plan = run.Plan(tree);
+        for (ProjectFile& f : plan.files)
+            f.overwrite = true;
+        const QString daoPath = tree.File("dao/UserDao.java");
+        QFile::setPermissions(daoPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        try {
+            WriteProjectFiles(plan);
+            ADD_FAILURE() << "a read-only file was replaced";
+        } catch (const AppError& e) {
+            EXPECT_EQ(S(e.message()), S("无法写入文件 \"" + QDir::toNativeSeparators(daoPath) + "\": 文件只读"));
+        }
+        EXPECT_EQ(Bytes(tree.File("entity/UserEntity.java")), entity);
+        EXPECT_EQ(Bytes(daoPath), dao);
+        QFile::setPermissions(daoPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // A file saved in the editor after the comparison.
+    {
+        ProjectPlan plan = run.Plan(tree);
+        for (ProjectFile& f : plan.files)
+            f.overwrite = true;
+        QFile edited(tree.File("dao/UserDao.java"));
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write("// saved meanwhile");
+        edited.close();
+        const QByteArray saved = Bytes(tree.File("dao/UserDao.java"));
+        EXPECT_THROW(WriteProjectFiles(plan), AppError);
+        EXPECT_EQ(Bytes(tree.File("entity/UserEntity.java")), entity);
+        EXPECT_EQ(Bytes(tree.File("dao/UserDao.java")), saved);
+    }
+}
+
+TEST(ProjectWriter, AFullDiskLeavesNoFileAndNoNewFolder)
+{
+    SourceTree tree;
+    UserRun run;
+    const ProjectPlan plan = run.Plan(tree);
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        EXPECT_THROW(WriteProjectFiles(plan), AppError);
+    }
+    for (const ProjectFile& f : plan.files)
+        EXPECT_FALSE(QFileInfo::exists(f.path)) << S(f.relativePath);
+    EXPECT_FALSE(QFileInfo::exists(tree.File("service/impl")));
+    EXPECT_EQ(QDir(tree.File("dao")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST(ProjectWriter, PlacesFilesByPackageAndTypeOrRefuses)
+{
+    struct Case {
+        const char* text;
+        const char* base;
+        const char* path;  // expected, or empty
+        const char* error; // expected message, or empty
+    };
+    const QList<Case> java = {
+        {"/** x */\r\npackage com.acme.shop.entity;\r\n\r\npublic class UserEntity implements T {", "com.acme.shop",
+         "entity/UserEntity.java", ""},
+        {"package com.acme.shop;\npublic final class Root {}", "com.acme.shop", "Root.java", ""},
+        {"package com.acme.shop.dao.ext;\npublic interface X {}", "com.acme.shop", "dao/ext/X.java", ""},
+        {"package com.acme.shop.entity;\npublic abstract class A {}", "", "com/acme/shop/entity/A.java", ""},
+        {"package com.other.entity;\npublic class A {}", "com.acme.shop", "",
+         "Entity 面板的包 com.other.entity 不在存储目录的包 com.acme.shop 之下, 无法确定文件的位置."},
+        {"package com.acme.shopping;\npublic class A {}", "com.acme.shop", "",
+         "Entity 面板的包 com.acme.shopping 不在存储目录的包 com.acme.shop 之下, 无法确定文件的位置."},
+        {"package ../../etc;\npublic class A {}", "", "", "Entity 面板的文本没有 package 语句, 无法确定文件的位置."},
+        {"package com.acme.shop.entity;\nclass A {}", "com.acme.shop", "",
+         "Entity 面板的文本没有 public 类或接口, 无法确定文件名."},
+    };
+    for (const Case& c : java) {
+        SCOPED_TRACE(c.text);
+        try {
+            EXPECT_EQ(S(JavaFilePath(QString::fromUtf8(c.text), c.base, "Entity")), c.path);
+            EXPECT_STREQ(c.error, "");
+        } catch (const AppError& e) {
+            EXPECT_EQ(S(e.message()), c.error);
+        }
+    }
+    const QList<Case> mappers = {
+        {"<mapper namespace=\"com.acme.shop.dao.UserDao\">", "com.acme.shop", "dao/UserDao.xml", ""},
+        {"<mapper namespace=\"com.acme.shop.dao.UserDetailDao\">", "com.acme.shop", "dao/UserDetailDao.xml", ""},
+        {"<mapper namespace=\"/tmp/x\">", "com.acme.shop", "",
+         "MyBatis 映像文件 面板的文本没有 <mapper namespace=\"…\">, 无法确定文件的位置."},
+    };
+    for (const Case& c : mappers) {
+        SCOPED_TRACE(c.text);
+        try {
+            EXPECT_EQ(S(MapperFilePath(QString::fromUtf8(c.text), c.base, "MyBatis 映像文件")), c.path);
+            EXPECT_STREQ(c.error, "");
+        } catch (const AppError& e) {
+            EXPECT_EQ(S(e.message()), c.error);
+        }
+    }
+}
+
+TEST(ProjectWriter, RefusesToPlanWithoutASourceTreeOrGeneratedCode)
+{
+    SourceTree tree;
+    UserRun run;
+    QTemporaryDir bare;
+    try {
+        PlanProjectFiles(run.panes, kMasterMode, "com.acme.shop", bare.path());
+        ADD_FAILURE() << "planned into a folder without action, service, entity and dao";
+    } catch (const AppError& e) {
+        EXPECT_EQ(S(e.message()), S(kInvalidDirectoryMessage + "\n" + QDir::toNativeSeparators(bare.path())));
+    }
+    EXPECT_THROW(PlanProjectFiles(run.panes, kMasterMode, "com.acme.shop", "  "), AppError);
+    CodePanes empty;
+    try {
+        PlanProjectFiles(empty, kMasterMode, "com.acme.shop", tree.dir);
+        ADD_FAILURE() << "planned empty panes";
+    } catch (const AppError& e) {
+        EXPECT_EQ(S(e.message()), "Entity 面板是空的: 请先生成代码.");
+    }
+}
