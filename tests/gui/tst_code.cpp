@@ -489,6 +489,115 @@ private slots:
         QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
     }
 
+    // 同步表结构 on T_USER after the table changed: a column added in the
+    // middle, one dropped, one changed from VARCHAR2 to CLOB.
+    void syncTableAsksAndKeepsOptions()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        const QString before = main->StatusText(0);
+        // An edit still pending in the grid belongs to what is kept.
+        code->GridColumn->setCurrentIndex(code->GridModel->index(1, Col::ColTitle));
+        code->GridModel->setData(code->GridModel->index(1, Col::ColTitle), QStringLiteral("用户名"));
+        clickCell(code->GridColumn, 2, Col::ColNotRepeat);
+
+        QSqlDatabase db = QSqlDatabase::database(TargetConnectionName);
+        FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_USER' and COLUMN_NAME = 'REMARK'"));
+        FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'EMAIL'"));
+        FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 "
+                                       "where TABLE_NAME = 'T_USER' and COLUMN_ID > 2"));
+        AddCatalogueColumn(db, Owner, QStringLiteral("T_USER"), QStringLiteral("PHONE"), QStringLiteral("VARCHAR2"), 20,
+                           true, QStringLiteral("电话"));
+        FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = 3 where COLUMN_NAME = 'PHONE'"));
+
+        const QString question = QStringLiteral("表 T_USER 的结构有以下变化:\n"
+                                                "新增: PHONE (VARCHAR2)\n"
+                                                "删除: REMARK\n"
+                                                "类型变化: EMAIL (VARCHAR2 -> CLOB)\n"
+                                                "\n"
+                                                "是否同步表结构? 保留的列的配置不变.");
+        // Cancel writes nothing.
+        boxes->answers = {false};
+        press("BarButtonSync");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Question);
+        QCOMPARE(boxes->shown[0].text, question);
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
+        QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);
+        QCOMPARE(stored(QStringLiteral("T_USER"))[4].FieldName, QStringLiteral("remark"));
+        QCOMPARE(code->GridModel->rowCount(), 8);
+        QCOMPARE(main->StatusText(0), before);
+
+        // OK: the grid shows the new rows in column order, options kept.
+        code->PageControl->setCurrentIndex(3);
+        boxes->answers = {true};
+        press("BarButtonSync");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(boxes->shown[1].text, question);
+        QCOMPARE(code->PageControl->currentIndex(), 0);
+        QCOMPARE(main->StatusText(0), QStringLiteral("同步完成."));
+        const ColumnRows rows = stored(QStringLiteral("T_USER"));
+        QStringList names, shown;
+        for (const ColumnConfig& row : rows)
+            names << row.FieldName;
+        for (int r = 0; r < code->GridModel->rowCount(); ++r)
+            shown << code->GridModel->index(r, Col::ColFieldName).data().toString();
+        const QStringList expected{"id", "name", "phone", "email", "birthday", "delflag", "rowtime", "rowver"};
+        QCOMPARE(names, expected);
+        QCOMPARE(shown, expected);
+        QCOMPARE(rows[1].Title, QStringLiteral("用户名"));
+        QCOMPARE(code->GridModel->index(1, Col::ColTitle).data().toString(), QStringLiteral("用户名"));
+        QCOMPARE(rows[2].Title, QStringLiteral("电话"));
+        QCOMPARE(rows[3].FieldType, QStringLiteral("CLOB"));
+        QVERIFY(rows[3].Validate_NotRepeat);
+        QVERIFY(checked(code, 3, Col::ColNotRepeat));
+        QVERIFY(!code->PanelID->isVisibleTo(code)); // still keyed by ID
+
+        // Nothing left to change: an information box, nothing written.
+        press("BarButtonSync");
+        QCOMPARE(boxes->shown.size(), 3);
+        QCOMPARE(boxes->shown[2].kind, Kind::Information);
+        QCOMPARE(boxes->shown[2].text, QStringLiteral("表结构没有变化."));
+        QCOMPARE(boxes->shown[2].caption, QStringLiteral("提示"));
+        QCOMPARE(stored(QStringLiteral("T_USER"))[0].ID, rows[0].ID);
+    }
+
+    // A table that is not stored yet is read for the first time (long lists
+    // cut short); a table the catalogue no longer has keeps its rows.
+    void syncTableFirstTimeAndGoneTable()
+    {
+        TFm_Code* code = open();
+        QSqlDatabase db = QSqlDatabase::database(TargetConnectionName);
+        for (int i = 1; i <= 12; ++i)
+            AddCatalogueColumn(db, Owner, QStringLiteral("T_WIDE"), QStringLiteral("C%1").arg(i), QStringLiteral("NUMBER"),
+                               22, true, QVariant());
+        editTable()->setEditText(QStringLiteral("T_WIDE"));
+        press("BarButtonSync");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].text,
+                 QStringLiteral("表 T_WIDE 的结构有以下变化:\n"
+                                "新增: C1 (NUMBER), C2 (NUMBER), C3 (NUMBER), C4 (NUMBER), C5 (NUMBER), C6 (NUMBER), "
+                                "C7 (NUMBER), C8 (NUMBER), C9 (NUMBER), C10 (NUMBER), … (共 12 列)\n"
+                                "\n"
+                                "是否同步表结构? 保留的列的配置不变."));
+        QCOMPARE(code->GridModel->rowCount(), 12);
+        QCOMPARE(stored(QStringLiteral("T_WIDE")).size(), 12);
+        QVERIFY(code->PanelID->isVisibleTo(code)); // no ID column: the key is chosen
+        QCOMPARE(code->ComboBoxKey->count(), 12);
+
+        FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_WIDE'"));
+        main->SetStatusText(0, QStringLiteral("before"));
+        press("BarButtonSync");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(boxes->shown[1].kind, Kind::Error);
+        QCOMPARE(boxes->shown[1].text,
+                 QStringLiteral("用户 DEMO 下找不到表 T_WIDE 的列 (表不存在或用户不对), 列配置未改变."));
+        QCOMPARE(stored(QStringLiteral("T_WIDE")).size(), 12);
+        QCOMPARE(code->GridModel->rowCount(), 12);
+        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QVERIFY(!main->ProgressBar->isVisible());
+    }
+
     void gridRules()
     {
         TFm_Code* code = open();

@@ -40,6 +40,26 @@ QStringList TableSyncChanges::Lines() const
     return lines;
 }
 
+QString SyncQuestionText(const QString& table, const TableSyncChanges& changes)
+{
+    auto line = [](const QString& label, const QStringList& items) {
+        if (items.isEmpty())
+            return QString();
+        QString text = label + QStringLiteral(": ") + items.mid(0, kSyncListLimit).join(QStringLiteral(", "));
+        if (items.size() > kSyncListLimit)
+            text += QStringLiteral(", … (共 %1 列)").arg(items.size());
+        return text + QLatin1Char('\n');
+    };
+    QStringList added, changed;
+    for (const auto& [name, type] : changes.Added)
+        added << QStringLiteral("%1 (%2)").arg(name, type);
+    for (const ColumnTypeChange& c : changes.TypeChanged)
+        changed << QStringLiteral("%1 (%2 -> %3)").arg(c.Name, c.OldType, c.NewType);
+    return QStringLiteral("表 %1 的结构有以下变化:\n").arg(table) + line(QStringLiteral("新增"), added)
+        + line(QStringLiteral("删除"), changes.Removed) + line(QStringLiteral("类型变化"), changed)
+        + QStringLiteral("\n是否同步表结构? 保留的列的配置不变.");
+}
+
 TableSyncPlan MergeTableColumns(const QString& table, const ColumnRows& stored, const ColumnRows& fresh)
 {
     TableSyncPlan plan;

@@ -45,6 +45,17 @@ struct TableSyncPlan {
 // from the catalogue now (`fresh`, in column order).
 TableSyncPlan MergeTableColumns(const QString& table, const ColumnRows& stored, const ColumnRows& fresh);
 
+// The question asked before a sync of `table` is written: a first line naming
+// the table, then one line per kind of change -- "新增: NAME (TYPE), ...",
+// "删除: NAME, ...", "类型变化: NAME (OLD -> NEW), ..." (kinds without changes
+// left out; a list longer than kSyncListLimit names ends in "… (共 N 列)") --
+// and the question itself.
+QString SyncQuestionText(const QString& table, const TableSyncChanges& changes);
+inline constexpr int kSyncListLimit = 10;
+inline const QString kSyncCaption = QStringLiteral("提示");
+inline const QString kSyncUnchangedText = QStringLiteral("表结构没有变化.");
+inline const QString kSyncDoneStatus = QStringLiteral("同步完成.");
+
 // %1: the reason, %2: the table name.
 inline const QString kNotSyncedText = QStringLiteral("%1 (表 %2 的列配置未改变, 请重新同步表结构.)");
 inline const QString kChangedMeanwhileText = QStringLiteral("同步期间本地列配置已被修改");

@@ -44,6 +44,8 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
     other->AddSeparator();
     BarButtonClear = addActionButton(other->AddSmallButton(
         QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), CommandIcon(QStringLiteral("清"), Orange)));
+    BarButtonSync = addActionButton(other->AddSmallButton(
+        QStringLiteral("BarButtonSync"), QStringLiteral("同步表结构"), CommandIcon(QStringLiteral("同"), Teal)));
     BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
                                           CommandIcon(QStringLiteral("退"), Red));
     connect(BarButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);

@@ -1,11 +1,11 @@
 #pragma once
 // The ribbon tab 操作 of the generator windows: the settings of a generation
 // (mode, author, table, class-name prefix, storage directory) and the
-// commands 读取表信息, 生成代码, 清空表历史 and 退出当前页.
+// commands 读取表信息, 生成代码, 清空表历史, 同步表结构 and 退出当前页.
 //
-// The three commands are action buttons: a generator window offers actions
-// named BarLargeButtonReadDataBase, BarLargeButtonBuilderCode and
-// BarButtonClear. The boxes belong to the bar; the active generator window
+// The first four commands are action buttons: a generator window offers
+// actions named BarLargeButtonReadDataBase, BarLargeButtonBuilderCode,
+// BarButtonClear and BarButtonSync. The boxes belong to the bar; the active generator window
 // fills them and connects to them on activation (see app/ChildWindow.h).
 
 #include "app/ChildWindow.h"
@@ -42,6 +42,7 @@ public:
     QToolButton* BarLargeButtonReadDataBase = nullptr;
     QToolButton* BarLargeButtonBuilderCode = nullptr;
     QToolButton* BarButtonClear = nullptr;
+    QToolButton* BarButtonSync = nullptr;   // 同步表结构
     QToolButton* BarButtonQuit = nullptr;   // closes the active child window
 
 signals:

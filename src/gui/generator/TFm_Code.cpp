@@ -102,9 +102,11 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     ActionReadDataBase = action("BarLargeButtonReadDataBase", "读取表信息", "读", QColor(0x1f, 0x8f, 0x96));
     ActionBuilderCode = action("BarLargeButtonBuilderCode", "生成代码", "生", QColor(0x2f, 0x6e, 0xc0));
     ActionClearDataBase = action("BarButtonClear", "清空表历史", "清", QColor(0xe0, 0x83, 0x1f));
+    ActionSyncTable = action("BarButtonSync", "同步表结构", "同", QColor(0x1f, 0x8f, 0x96));
     connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
     connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
     connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
+    connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
 
     MessageBoxes::Guard([this] { FormCreate(); });
 }
@@ -221,7 +223,7 @@ void TFm_Code::LoadCodeSettings()
 
 QList<QAction*> TFm_Code::barActions() const
 {
-    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase};
+    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase, ActionSyncTable};
 }
 
 void TFm_Code::activated(BarBinding& binding)
@@ -313,8 +315,22 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
         return;
     BusyScope busy(busy_);
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
+    reader.callbacks.ShowWait = [](const QString& text) { TFm_Wait::Execute(text); };
+    wireReader(reader);
+
+    const bool ok = MessageBoxes::Guard([&] { reader.ReadFieldsEvent(OracleUser); });
+    // The grid shows what the read stored, also after an error.
+    GridModel->RowsReplaced();
+    if (!ok)
+        return;
+    showKeyState();
+    GridColumn->GoToFirstRow();
+    emit TableRead();
+}
+
+void TFm_Code::wireReader(TableReader& reader)
+{
     TableReaderCallbacks& cb = reader.callbacks;
-    cb.ShowWait = [](const QString& text) { TFm_Wait::Execute(text); };
     cb.SetStatus = [](const QString& text) { setStatus(0, text); };
     cb.SetProgressVisible = [](bool visible) {
         if (QProgressBar* bar = mainProgress()) {
@@ -334,15 +350,6 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
     cb.StorePendingEdit = [this] { StorePendingEdit(); };
     cb.RowsChanged = [this] { GridModel->RowsReplaced(); };
     cb.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-
-    const bool ok = MessageBoxes::Guard([&] { reader.ReadFieldsEvent(OracleUser); });
-    // The grid shows what the read stored, also after an error.
-    GridModel->RowsReplaced();
-    if (!ok)
-        return;
-    showKeyState();
-    GridColumn->GoToFirstRow();
-    emit TableRead();
 }
 
 void TFm_Code::ClearDataBaseEvent()
@@ -354,6 +361,51 @@ void TFm_Code::ClearDataBaseEvent()
     reader.callbacks.ConfirmClear = [] { return MessageBoxes::AskOkCancel(kClearQuestion, kClearCaption); };
     reader.callbacks.RowsChanged = [this] { GridModel->RowsReplaced(); };
     MessageBoxes::Guard([&] { reader.ClearDataBaseEvent(); });
+}
+
+void TFm_Code::SyncTableEvent()
+{
+    if (busy_)
+        return;
+    BusyScope busy(busy_);
+    TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
+    wireReader(reader);
+    const QString owner = SettingsFile().ReadString(QStringLiteral("System"), QStringLiteral("User"), QString());
+    const QString table = Settings.FEditTable;
+
+    TableSyncPlan plan;
+    bool planned = false;
+    MessageBoxes::Guard([&] {
+        // A failed read leaves the status as it was, as a read does.
+        struct ProgressShown {
+            TableReader& r;
+            ~ProgressShown() { r.callbacks.SetProgressVisible(false); }
+        } shown{reader};
+        reader.callbacks.SetProgressVisible(true);
+        StorePendingEdit(); // the plan is made from what the grid shows
+        plan = reader.PlanSync(owner);
+        // No column at all: the table is gone or the owner (key User of
+        // section System) is not its owner. Removing every stored row would
+        // throw away the options like 清空表历史 does, so nothing is done.
+        if (plan.Merged.isEmpty() && !plan.Stored.isEmpty())
+            throw AppError(QStringLiteral("用户 %1 下找不到表 %2 的列 (表不存在或用户不对), 列配置未改变.")
+                               .arg(owner, table));
+        planned = true;
+    });
+    if (!planned)
+        return;
+    if (plan.Changes.IsEmpty()) {
+        MessageBoxes::ShowInformation(kSyncUnchangedText, kSyncCaption);
+        return;
+    }
+    if (!MessageBoxes::AskOkCancel(SyncQuestionText(table, plan.Changes), kSyncCaption))
+        return;
+    if (!MessageBoxes::Guard([&] { reader.ApplySync(plan); }))
+        return;
+    PageControl->setCurrentIndex(0);
+    showKeyState();
+    GridColumn->GoToFirstRow();
+    setStatus(0, kSyncDoneStatus);
 }
 
 // ---------------------------------------------------------------- run

@@ -32,6 +32,7 @@ class QComboBox;
 class QLabel;
 class QSplitter;
 class QTabWidget;
+class TableReader;
 
 class TFm_Code : public QWidget, public ChildWindow {
     Q_OBJECT
@@ -62,6 +63,10 @@ public:
     void BuilderCodeEvent();
     // 清空表历史 (asks first).
     void ClearDataBaseEvent();
+    // 同步表结构: matches FEditTable's stored rows with the table's current
+    // columns (TableSync.h), lists the changes in a question and writes them
+    // only on OK; the user's column options are kept.
+    void SyncTableEvent();
 
     // The settings bar's edits.
     void SetEditType(const QString& value); // "0" shows the four right-hand bands, "1" hides them
@@ -92,6 +97,7 @@ public:
     QAction* ActionReadDataBase = nullptr;  // 读取表信息
     QAction* ActionBuilderCode = nullptr;   // 生成代码
     QAction* ActionClearDataBase = nullptr; // 清空表历史
+    QAction* ActionSyncTable = nullptr;     // 同步表结构
 
     // The widgets.
     QTabWidget* PageControl = nullptr;
@@ -124,6 +130,8 @@ private:
     void buildGrid(QWidget* page);
     void buildPanes();
     void showKeyState();
+    // Status panel 0, the main progress bar and the grid tab for a read.
+    void wireReader(TableReader& reader);
     void pushPanes(const QList<const char*>& names);
 
     CodePanes panesText_;
