@@ -1,9 +1,9 @@
 #include "ChildWindows.h"
 
-#include "PlaceholderWindow.h"
 #include "TFm_Main.h"
 #include "generator/GeneratorBar.h"
 #include "generator/TFm_Code.h"
+#include "loadtest/TFm_Test.h"
 #include "loadtest/TesterBar.h"
 #include "frame/MessageBoxes.h"
 #include "menu/MenuEditorBar.h"
@@ -30,6 +30,6 @@ void RegisterChildWindows(TFm_Main* main)
         return window;
     }, TFm_Main::ContextMenu, Count::AtMostOne);
     main->RegisterChildFactory(QStringLiteral("TFm_Test"),
-                               [](TFm_Main*) { return new PlaceholderWindow(QStringLiteral("压力测试")); },
+                               [](TFm_Main* owner) { return new TFm_Test(owner); },
                                TFm_Main::ContextTest, Count::AtMostOne);
 }

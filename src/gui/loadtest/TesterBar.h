@@ -1,7 +1,7 @@
 #pragma once
 // The ribbon tab 测试管理 of the tester window: the planned thread count
 // 计划线程, the stored plans 历史计划, the commands 启动线程, 停止线程,
-// 保存计划 and 删除计划 (action buttons: the tester window offers actions of
+// 保存计划, 删除计划 and 导出结果 (action buttons: the tester window offers actions of
 // these objectNames) and 退出.
 
 #include "app/ChildWindow.h"
@@ -21,5 +21,6 @@ public:
     QToolButton* BarLargeButtonStopThread = nullptr;
     QToolButton* BarLargeButtonSavePlan = nullptr;
     QToolButton* BarLargeButtonDeletePlan = nullptr;
+    QToolButton* BarLargeButtonExport = nullptr;     // 导出结果: the last run's rows as CSV
     QToolButton* BarLargeButtonExit = nullptr;   // closes the active child window
 };

@@ -1,0 +1,597 @@
+#include "TFm_Test.h"
+
+#include "PlanParamModel.h"
+#include "RunChart.h"
+#include "RunStatsDisplay.h"
+#include "TesterBar.h"
+
+#include "app/TFm_Main.h"
+#include "frame/AppError.h"
+#include "frame/MessageBoxes.h"
+#include "frame/RowIndicator.h"
+#include "frame/SettingsFile.h"
+#include "loadtest/RunCsv.h"
+#include "loadtest/RunFigures.h"
+#include "loadtest/ThreadSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMonitorIntervalMs = 3000;
+constexpr int kLogIntervalMs = 100;
+// Workers are started for at most this long before pending events run.
+constexpr qint64 kStartSliceMs = 15;
+
+QLabel* Caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* Box(const char* name, const QString& accessibleName, int maxLength, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessibleName);
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QAction* Command(const char* barButton, const QString& caption, QObject* parent)
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(QString::fromLatin1(barButton));
+    return action;
+}
+
+} // namespace
+
+std::function<QString(QWidget*)>& TFm_Test::ExportFileChooser()
+{
+    static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出结果"), QStringLiteral("压力测试结果.csv"),
+                                            QStringLiteral("CSV 文件 (*.csv)"));
+    };
+    return chooser;
+}
+
+TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(owner)
+{
+    setObjectName(QStringLiteral("Fm_Test"));
+    setWindowTitle(QStringLiteral("压力测试"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    run_ = std::make_unique<TLoadTestRun>(owner ? owner->SharedRunStats() : std::make_shared<TRunStats>());
+
+    ActionStartThread = Command("BarLargeButtonStartThread", QStringLiteral("启动线程"), this);
+    ActionStopThread = Command("BarLargeButtonStopThread", QStringLiteral("停止线程"), this);
+    ActionSavePlan = Command("BarLargeButtonSavePlan", QStringLiteral("保存计划"), this);
+    ActionDeletePlan = Command("BarLargeButtonDeletePlan", QStringLiteral("删除计划"), this);
+    ActionExport = Command("BarLargeButtonExport", QStringLiteral("导出结果"), this);
+    const auto guarded = [this](QAction* action, void (TFm_Test::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
+    };
+    guarded(ActionStartThread, &TFm_Test::ActionStartThreadExecute);
+    guarded(ActionStopThread, &TFm_Test::ActionStopThreadExecute);
+    guarded(ActionSavePlan, &TFm_Test::ActionSavePlanExecute);
+    guarded(ActionDeletePlan, &TFm_Test::ActionDeletePlanExecute);
+    guarded(ActionExport, &TFm_Test::ActionExportExecute);
+
+    buildWindow();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(kMonitorIntervalMs);
+    connect(Timer, &QTimer::timeout, this, &TFm_Test::TimerTimer);
+    starter_ = new QTimer(this);
+    starter_->setInterval(0);
+    connect(starter_, &QTimer::timeout, this, &TFm_Test::startSomeWorkers);
+    logTimer_ = new QTimer(this);
+    logTimer_->setInterval(kLogIntervalMs);
+    connect(logTimer_, &QTimer::timeout, this, &TFm_Test::drainLogs);
+    logTimer_->start();
+
+    display_ = new RunStatsDisplay(owner, this, LabelMaxTimer, LabelMinTimer);
+    if (owner)
+        connect(owner, &TFm_Main::RunStatsPublished, this, &TFm_Test::showFigures);
+
+    MessageBoxes::Guard([this] { FormCreate(); });
+    Timer->start();
+    updateActions();
+}
+
+TFm_Test::~TFm_Test()
+{
+    stopRun();
+}
+
+void TFm_Test::FormCreate()
+{
+    const ThreadSettings settings = LoadThreadSettings(SettingsFile());
+    threadCount_ = settings.ThreadCount();
+    TextSuccess->setText(settings.SuccessText);
+    FPlanList.clear();
+    OpenTestQuery(QString());
+    OpenPlanList();
+    monitorTick();
+}
+
+// ---------------------------------------------------------------- layout
+
+void TFm_Test::buildWindow()
+{
+    auto* top = new QSplitter(Qt::Horizontal);
+    top->addWidget(buildPlanPanel());
+    top->addWidget(buildMonitorPanel());
+    top->setStretchFactor(0, 2);
+    top->setStretchFactor(1, 3);
+
+    auto* rows = new QSplitter(Qt::Vertical, this);
+    rows->addWidget(top);
+    rows->addWidget(buildResultPanel());
+    rows->setStretchFactor(0, 1);
+    rows->setStretchFactor(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(rows);
+}
+
+QWidget* TFm_Test::buildPlanPanel()
+{
+    auto* panel = new QGroupBox(QStringLiteral("场景计划"));
+    panel->setObjectName(QStringLiteral("GroupPlan"));
+    auto* grid = new QGridLayout(panel);
+
+    DBTextEditName = Box("DBTextEditName", QStringLiteral("计划名称"), 255, panel);
+    DBTextEditURL = Box("DBTextEditURL", QStringLiteral("请求地址"), 4000, panel);
+    grid->addWidget(Caption(QStringLiteral("1. 计划名称:"), panel, DBTextEditName), 0, 0);
+    grid->addWidget(DBTextEditName, 0, 1, 1, 5);
+    grid->addWidget(Caption(QStringLiteral("2. 请求地址:"), panel, DBTextEditURL), 1, 0);
+    grid->addWidget(DBTextEditURL, 1, 1, 1, 5);
+    connect(DBTextEditName, &QLineEdit::textChanged, this, &TFm_Test::updateActions);
+    connect(DBTextEditURL, &QLineEdit::textChanged, this, &TFm_Test::updateActions);
+
+    params_ = new PlanParamModel(&store_, this);
+    GridParams = new QTableView(panel);
+    GridParams->setObjectName(QStringLiteral("GridParams"));
+    GridParams->setAccessibleName(QStringLiteral("Post参数"));
+    GridParams->setModel(params_);
+    GridParams->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridParams->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridParams->horizontalHeader()->setSectionResizeMode(PlanParamModel::ColValue, QHeaderView::Stretch);
+    GridParams->setColumnWidth(PlanParamModel::ColName, 160);
+    InstallRowIndicator(GridParams);
+    GridEmptyText = new QLabel(QStringLiteral("无参数"), GridParams->viewport());
+    GridEmptyText->setObjectName(QStringLiteral("GridEmptyText"));
+    GridEmptyText->setAlignment(Qt::AlignCenter);
+    GridEmptyText->setEnabled(false);
+    const auto placeEmptyText = [this] {
+        GridEmptyText->setGeometry(GridParams->viewport()->rect().adjusted(0, 0, 0, -GridParams->viewport()->height() / 2));
+        GridEmptyText->setVisible(params_->rowCount() == 0);
+    };
+    connect(params_, &QAbstractItemModel::modelReset, this, placeEmptyText);
+    connect(params_, &QAbstractItemModel::rowsInserted, this, placeEmptyText);
+    connect(params_, &QAbstractItemModel::rowsRemoved, this, placeEmptyText);
+
+    auto* append = new QToolButton(panel);
+    append->setObjectName(QStringLiteral("GridNavigatorAppend"));
+    append->setText(QStringLiteral("新增"));
+    auto* remove = new QToolButton(panel);
+    remove->setObjectName(QStringLiteral("GridNavigatorDelete"));
+    remove->setText(QStringLiteral("删除"));
+    connect(append, &QToolButton::clicked, this, [this] {
+        MessageBoxes::Guard([this] {
+            const int row = params_->Append(QString(), QString(), false);
+            const QModelIndex cell = params_->index(row, PlanParamModel::ColName);
+            GridParams->setCurrentIndex(cell);
+            GridParams->edit(cell);
+        });
+    });
+    connect(remove, &QToolButton::clicked, this, [this] {
+        const QModelIndex current = GridParams->currentIndex();
+        if (current.isValid())
+            MessageBoxes::Guard([&] { params_->Remove(current.row()); });
+    });
+    auto* navigator = new QHBoxLayout;
+    navigator->addWidget(append);
+    navigator->addWidget(remove);
+    navigator->addStretch();
+
+    grid->addWidget(Caption(QStringLiteral("3. Post参数:"), panel, GridParams), 2, 0, Qt::AlignTop);
+    grid->addWidget(GridParams, 2, 1, 1, 5);
+    grid->addLayout(navigator, 3, 1, 1, 5);
+
+    TextEditParamName = Box("TextEditParamName", QStringLiteral("参数名称"), 255, panel);
+    TextEditParamValue = Box("TextEditParamValue", QStringLiteral("参数值"), 4000, panel);
+    CheckBoxAuto = new QCheckBox(QStringLiteral("随后自动增长"), panel);
+    CheckBoxAuto->setObjectName(QStringLiteral("CheckBoxAuto"));
+    ButtonAdd = new QToolButton(panel);
+    ButtonAdd->setObjectName(QStringLiteral("ButtonAdd"));
+    ButtonAdd->setText(QStringLiteral("添加参数"));
+    connect(ButtonAdd, &QToolButton::clicked, this, [this] { MessageBoxes::Guard([this] { ButtonAddClick(); }); });
+    connect(TextEditParamValue, &QLineEdit::returnPressed, ButtonAdd, &QToolButton::click);
+    grid->addWidget(Caption(QStringLiteral("参数名称:"), panel, TextEditParamName), 4, 0);
+    grid->addWidget(TextEditParamName, 4, 1);
+    grid->addWidget(Caption(QStringLiteral("参数值:"), panel, TextEditParamValue), 4, 2);
+    grid->addWidget(TextEditParamValue, 4, 3);
+    grid->addWidget(CheckBoxAuto, 4, 4);
+    grid->addWidget(ButtonAdd, 4, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+    grid->setRowStretch(2, 1);
+    return panel;
+}
+
+QWidget* TFm_Test::buildMonitorPanel()
+{
+    auto* panel = new QGroupBox(QStringLiteral("性能监控"));
+    panel->setObjectName(QStringLiteral("GroupMonitor"));
+    LabelMaxTimer = NamedLabel("LabelMaxTimer", QStringLiteral("最大耗时: 未知"), panel);
+    LabelMinTimer = NamedLabel("LabelMinTimer", QStringLiteral("最小耗时: 未知"), panel);
+    LabelStatus1 = NamedLabel("LabelStatus1", sessionLabels_.Status1, panel);
+    LabelStatus2 = NamedLabel("LabelStatus2", sessionLabels_.Status2, panel);
+    LabelStatus3 = NamedLabel("LabelStatus3", sessionLabels_.Status3, panel);
+    LabelRate = NamedLabel("LabelRate", RateText({}), panel);
+    LabelPercentiles = NamedLabel("LabelPercentiles", PercentilesText({}), panel);
+
+    auto* figures = new QGridLayout;
+    figures->addWidget(LabelMaxTimer, 0, 0);
+    figures->addWidget(LabelMinTimer, 1, 0);
+    figures->addWidget(LabelRate, 2, 0);
+    figures->addWidget(LabelPercentiles, 3, 0);
+    figures->addWidget(LabelStatus1, 0, 1);
+    figures->addWidget(LabelStatus2, 1, 1);
+    figures->addWidget(LabelStatus3, 2, 1);
+    figures->setColumnStretch(0, 1);
+    figures->setColumnStretch(1, 1);
+
+    Chart = new RunChart(panel);
+    auto* layout = new QVBoxLayout(panel);
+    layout->addLayout(figures);
+    layout->addWidget(Chart, 1);
+    return panel;
+}
+
+QWidget* TFm_Test::buildResultPanel()
+{
+    auto* panel = new QGroupBox(QStringLiteral("测试结果"));
+    panel->setObjectName(QStringLiteral("GroupResult"));
+    TextSuccess = Box("TextSuccess", QStringLiteral("成功字符"), 32767, panel);
+    TextSuccess->setMinimumWidth(220);
+    LogsCheckBox = new QCheckBox(QStringLiteral("不输入日志"), panel);
+    LogsCheckBox->setObjectName(QStringLiteral("LogsCheckBox"));
+    connect(LogsCheckBox, &QCheckBox::toggled, this, [this](bool off) {
+        if (sink_)
+            sink_->SetResultLogEnabled(!off);
+    });
+    auto* header = new QHBoxLayout;
+    header->addWidget(Caption(QStringLiteral("含"), panel, TextSuccess));
+    header->addWidget(TextSuccess);
+    header->addWidget(Caption(QStringLiteral("字符表示成功."), panel));
+    header->addSpacing(24);
+    header->addWidget(LogsCheckBox);
+    header->addStretch();
+
+    const auto logView = [panel](const char* name, const QString& accessibleName) {
+        auto* view = new QPlainTextEdit(panel);
+        view->setObjectName(QString::fromLatin1(name));
+        view->setAccessibleName(accessibleName);
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return view;
+    };
+    EditLog = logView("EditLog", QStringLiteral("测试结果"));
+    SysMemo = logView("SysMemo", QStringLiteral("测试日志"));
+    LogTabs = new QTabWidget(panel);
+    LogTabs->setObjectName(QStringLiteral("LogTabs"));
+    LogTabs->addTab(EditLog, QStringLiteral("测试结果    "));
+    LogTabs->addTab(SysMemo, QStringLiteral("测试日志    "));
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->addLayout(header);
+    layout->addWidget(LogTabs, 1);
+    return panel;
+}
+
+// ---------------------------------------------------------------- ribbon
+
+QList<QAction*> TFm_Test::barActions() const
+{
+    return {ActionStartThread, ActionStopThread, ActionSavePlan, ActionDeletePlan, ActionExport};
+}
+
+void TFm_Test::activated(BarBinding& bar)
+{
+    auto* tester = bar.as<TesterBar>();
+    bar_ = tester;
+    if (!tester)
+        return;
+    tester->EditThread->setValue(threadCount_);
+    // The history box takes the plan names as they were last loaded; what it
+    // shows as its text stays.
+    const QString text = tester->ComboBoxPlan->currentText();
+    tester->ComboBoxPlan->clear();
+    tester->ComboBoxPlan->addItems(FPlanList);
+    tester->ComboBoxPlan->setCurrentIndex(-1);
+    tester->ComboBoxPlan->setEditText(text);
+    bar.connect(tester->EditThread, &QSpinBox::valueChanged, this, [this](int value) { threadCount_ = value; });
+    bar.connect(tester->ComboBoxPlan, &QComboBox::textActivated, this, &TFm_Test::ComboBoxPlanCurChange);
+}
+
+void TFm_Test::deactivated() {}
+
+void TFm_Test::SetThreadCount(int count)
+{
+    threadCount_ = std::clamp(count, kMinThreads, kMaxThreads);
+    if (bar_)
+        bar_->EditThread->setValue(threadCount_);
+}
+
+void TFm_Test::ComboBoxPlanCurChange(const QString& text)
+{
+    MessageBoxes::Guard([&] { OpenTestQuery(text); });
+}
+
+void TFm_Test::closeEvent(QCloseEvent* event)
+{
+    stopRun();
+    if (bar_)
+        bar_->ComboBoxPlan->clear();
+    FPlanList.clear();
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- plans
+
+void TFm_Test::OpenTestQuery(const QString& planName)
+{
+    showPlan(store_.OpenTestQuery(planName));
+}
+
+void TFm_Test::showPlan(const TOpenedPlan& opened)
+{
+    plan_ = opened.Plan;
+    DBTextEditName->setText(plan_ ? plan_->PLANNAME : QString());
+    DBTextEditURL->setText(plan_ ? plan_->URL : QString());
+    params_->Reset(opened.Params);
+    updateActions();
+}
+
+void TFm_Test::OpenPlanList()
+{
+    FPlanList = store_.OpenPlanList();
+}
+
+void TFm_Test::ButtonAddClick()
+{
+    if (TextEditParamName->text().isEmpty())
+        return;
+    const int row = params_->Append(TextEditParamName->text(), TextEditParamValue->text(), CheckBoxAuto->isChecked());
+    GridParams->setCurrentIndex(params_->index(row, PlanParamModel::ColName));
+    TextEditParamName->clear();
+    TextEditParamValue->clear();
+    CheckBoxAuto->setChecked(false);
+    TextEditParamName->setFocus();
+}
+
+void TFm_Test::ActionSavePlanExecute()
+{
+    TTestPlanRow plan = plan_.value_or(TTestPlanRow{});
+    plan.PLANNAME = DBTextEditName->text();
+    plan.URL = DBTextEditURL->text();
+    QList<TTestPlanParamRow> params = params_->Rows();
+    store_.SavePlan(plan, params);
+    plan_ = plan;
+    params_->Reset(params);
+    MessageBoxes::ShowInformation(QStringLiteral("保存成功!"), QStringLiteral("提示..."));
+}
+
+void TFm_Test::ActionDeletePlanExecute()
+{
+    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前测试计划!"), QStringLiteral("提示")))
+        return;
+    store_.DeletePlan(plan_ ? plan_->ID : 0, params_->Rows());
+    showPlan(TOpenedPlan{});
+    OpenPlanList();
+}
+
+// ---------------------------------------------------------------- runs
+
+void TFm_Test::ActionStartThreadExecute()
+{
+    SaveThreadSettings(SettingsFile(), ThreadSettings{QString::number(threadCount_), TextSuccess->text()});
+
+    // Lines of workers of an earlier run still under way go to the earlier
+    // sink, which is dropped here: they never reach the emptied views.
+    sink_ = std::make_shared<TQueuedLogSink>();
+    sink_->SetResultLogEnabled(!LogsCheckBox->isChecked());
+    run_->SetLogSink(sink_);
+    run_->Reset();
+    EditLog->clear();
+    SysMemo->clear();
+
+    runPlan_ = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
+    nextWorker_ = 0;
+    workerCount_ = threadCount_;
+    runShown_ = true;
+    runClock_.start();
+    lastAnswerSeconds_ = 0;
+    prevRequests_ = 0;
+    prevSuccesses_ = 0;
+    Chart->StartRun();
+    LabelRate->setText(RateText({}));
+    LabelPercentiles->setText(PercentilesText({}));
+    starter_->start();
+    updateActions();
+}
+
+void TFm_Test::startSomeWorkers()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (nextWorker_ < workerCount_ && !run_->StopRequested()) {
+        try {
+            run_->StartWorker(runPlan_, nextWorker_);
+        } catch (const AppError& e) {
+            endCreation();
+            MessageBoxes::ShowError(e.message());
+            return;
+        }
+        ++nextWorker_;
+        if (slice.elapsed() >= kStartSliceMs)
+            return;
+    }
+    endCreation();
+}
+
+void TFm_Test::endCreation()
+{
+    starter_->stop();
+    workerCount_ = nextWorker_;
+    updateActions();
+}
+
+void TFm_Test::ActionStopThreadExecute()
+{
+    run_->RequestStop();
+    endCreation();
+}
+
+void TFm_Test::stopRun()
+{
+    if (!starter_)
+        return;
+    if (RunActive())
+        run_->RequestStop();
+    starter_->stop();
+    workerCount_ = nextWorker_;
+    // The engine keeps only a weak reference: lines of workers still running
+    // are dropped from here on.
+    sink_.reset();
+}
+
+bool TFm_Test::RunActive() const
+{
+    return nextWorker_ < workerCount_ || run_->PendingThreads() > 0;
+}
+
+void TFm_Test::drainLogs()
+{
+    if (sink_) {
+        const TQueuedLogSink::Lines lines = sink_->Take();
+        if (!lines.result.isEmpty())
+            EditLog->appendPlainText(lines.result.join(QLatin1Char('\n')));
+        if (!lines.worker.isEmpty())
+            SysMemo->appendPlainText(lines.worker.join(QLatin1Char('\n')));
+    }
+    if (runShown_ && !RunActive()) {
+        // The run is over: its final figures and the spread of its answers.
+        runShown_ = false;
+        lastAnswerSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
+        const TRunStatsSnapshot stats = run_->Statistics();
+        const std::vector<std::int64_t> latencies = run_->LatenciesMicros();
+        const TRunFigures figures = RunFigures(stats.RequestCount, latencies, lastAnswerSeconds_);
+        LabelRate->setText(RateText(figures));
+        LabelPercentiles->setText(PercentilesText(figures));
+        Chart->AddSample(SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount,
+                                       stats.SuccessCount));
+        prevRequests_ = stats.RequestCount;
+        prevSuccesses_ = stats.SuccessCount;
+        Chart->ShowHistogram(latencies);
+    }
+    updateActions();
+}
+
+void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
+{
+    if (!runShown_ || !isVisible())
+        return;
+    const double seconds = double(runClock_.nsecsElapsed()) / 1e9;
+    const TRunFigures figures = RunFigures(stats.RequestCount, run_->LatenciesMicros(), seconds);
+    LabelRate->setText(RateText(figures));
+    LabelPercentiles->setText(PercentilesText(figures));
+    Chart->AddSample(SampleBetween(seconds, prevRequests_, prevSuccesses_, stats.RequestCount, stats.SuccessCount));
+    prevRequests_ = stats.RequestCount;
+    prevSuccesses_ = stats.SuccessCount;
+}
+
+void TFm_Test::ActionExportExecute()
+{
+    const std::vector<TRequestRecord> records = run_->Stats()->Records();
+    if (records.empty())
+        return;
+    const QString path = ExportFileChooser()(this);
+    if (path.isEmpty())
+        return;
+    WriteRunCsv(path, records);
+    if (main_)
+        main_->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
+}
+
+void TFm_Test::updateActions()
+{
+    const bool hasPlan = !DBTextEditName->text().isEmpty() || !DBTextEditURL->text().isEmpty();
+    ActionStartThread->setEnabled(hasPlan);
+    ActionSavePlan->setEnabled(hasPlan);
+    ActionDeletePlan->setEnabled(hasPlan);
+    const bool active = RunActive();
+    ActionStopThread->setEnabled(active);
+    ActionExport->setEnabled(!active && run_->Statistics().RequestCount > 0);
+}
+
+// ---------------------------------------------------------------- monitor
+
+void TFm_Test::monitorTick()
+{
+    // Labels of a statement that ran before another failed are shown too.
+    const auto show = qScopeGuard([this] {
+        LabelStatus1->setText(sessionLabels_.Status1);
+        LabelStatus2->setText(sessionLabels_.Status2);
+        LabelStatus3->setText(sessionLabels_.Status3);
+    });
+    monitor_.Tick(sessionLabels_);
+}
+
+void TFm_Test::TimerTimer()
+{
+    // The error box of a failed tick is modal and lets the timer run on; one
+    // box at a time is enough for a lost connection.
+    if (monitorBusy_)
+        return;
+    monitorBusy_ = true;
+    MessageBoxes::Guard([this] { monitorTick(); });
+    monitorBusy_ = false;
+}

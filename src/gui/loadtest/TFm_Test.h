@@ -1,0 +1,160 @@
+#pragma once
+// The tester window 压力测试: test plans (a name, a URL and form parameters
+// kept in the local store), load-test runs of a plan, their live statistics
+// and logs, and the target database's session counts.
+//
+// At most one is open. Its commands (启动线程, 停止线程, 保存计划, 删除计划,
+// 导出结果) drive the buttons of the ribbon tab 测试管理 while it is the
+// active child; the tab's 计划线程 and 历史计划 boxes edit it only then.
+//
+// A run goes through the load-test engine on the main window's run
+// statistics. The workers are started a slice at a time from the event loop,
+// so the window answers input while thousands of threads start; their log
+// lines reach the two log views in batches from a timer. Closing the window
+// (or the program) during a run stops the run: workers not yet started never
+// send, requests under way finish and are still counted.
+
+#include "app/ChildWindow.h"
+#include "loadtest/LoadTestRun.h"
+#include "loadtest/SessionMonitor.h"
+#include "loadtest/TestPlanStore.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
+class PlanParamModel;
+class RunChart;
+class RunStatsDisplay;
+class TFm_Main;
+class TesterBar;
+struct TRunStatsSnapshot;
+
+class TFm_Test : public QWidget, public ChildWindow {
+    Q_OBJECT
+public:
+    explicit TFm_Test(TFm_Main* owner, QWidget* parent = nullptr);
+    ~TFm_Test() override;
+
+    QList<QAction*> barActions() const override;
+    void activated(BarBinding& bar) override;
+    void deactivated() override;
+
+    // Opens the first plan named planName (an empty name: an empty plan);
+    // scratch plans and parameters without a plan are deleted first.
+    void OpenTestQuery(const QString& planName);
+    // Reloads the names of the saved plans (the history box takes them at the
+    // window's next activation).
+    void OpenPlanList();
+    void ButtonAddClick();
+    void ComboBoxPlanCurChange(const QString& text);
+    // One tick of the session monitor (the 3000 ms Timer). While its error
+    // box is open, further ticks do nothing.
+    void TimerTimer();
+
+    void ActionStartThreadExecute();
+    void ActionStopThreadExecute();
+    void ActionSavePlanExecute();
+    void ActionDeletePlanExecute();
+    void ActionExportExecute();
+
+    QAction* ActionStartThread = nullptr;
+    QAction* ActionStopThread = nullptr;
+    QAction* ActionSavePlan = nullptr;
+    QAction* ActionDeletePlan = nullptr;
+    QAction* ActionExport = nullptr;
+    QTimer* Timer = nullptr;
+
+    const QStringList& PlanList() const { return FPlanList; }
+    // The planned thread count (the ribbon's 计划线程 while this window is active).
+    int ThreadCount() const { return threadCount_; }
+    void SetThreadCount(int count);
+    // Workers still to be started or running (the stop command is available
+    // exactly then).
+    bool RunActive() const;
+    TLoadTestRun& Run() { return *run_; }
+
+    // Where 导出结果 writes; by default a save dialog (empty: cancelled).
+    static std::function<QString(QWidget* parent)>& ExportFileChooser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildWindow();
+    QWidget* buildPlanPanel();
+    QWidget* buildMonitorPanel();
+    QWidget* buildResultPanel();
+    void showPlan(const TOpenedPlan& opened);
+    void monitorTick();
+    void startSomeWorkers();
+    void endCreation();
+    void drainLogs();
+    void showFigures(const TRunStatsSnapshot& stats);
+    void updateActions();
+    void stopRun();
+
+    TTestPlanStore store_;
+    TSessionMonitor monitor_;
+    TSessionLabels sessionLabels_;
+    QStringList FPlanList;
+    std::optional<TTestPlanRow> plan_; // the open plan row; none: an empty (new) plan
+    int threadCount_ = 1000;
+
+    // The run.
+    std::unique_ptr<TLoadTestRun> run_;
+    std::shared_ptr<TQueuedLogSink> sink_;
+    TLoadTestPlan runPlan_;
+    int nextWorker_ = 0;
+    int workerCount_ = 0;
+    bool runShown_ = false;          // the figures of the current run are still being followed
+    QElapsedTimer runClock_;
+    double lastAnswerSeconds_ = 0;
+    std::int64_t prevRequests_ = 0;
+    std::int64_t prevSuccesses_ = 0;
+    QTimer* starter_ = nullptr;
+    QTimer* logTimer_ = nullptr;
+    bool monitorBusy_ = false;
+
+    QPointer<TFm_Main> main_;
+    QPointer<TesterBar> bar_;
+    RunStatsDisplay* display_ = nullptr;
+    PlanParamModel* params_ = nullptr;
+
+    QLineEdit* DBTextEditName = nullptr;
+    QLineEdit* DBTextEditURL = nullptr;
+    QTableView* GridParams = nullptr;
+    QLabel* GridEmptyText = nullptr;
+    QLineEdit* TextEditParamName = nullptr;
+    QLineEdit* TextEditParamValue = nullptr;
+    QCheckBox* CheckBoxAuto = nullptr;
+    QToolButton* ButtonAdd = nullptr;
+    QLabel* LabelMaxTimer = nullptr;
+    QLabel* LabelMinTimer = nullptr;
+    QLabel* LabelStatus1 = nullptr;
+    QLabel* LabelStatus2 = nullptr;
+    QLabel* LabelStatus3 = nullptr;
+    QLabel* LabelRate = nullptr;
+    QLabel* LabelPercentiles = nullptr;
+    RunChart* Chart = nullptr;
+    QLineEdit* TextSuccess = nullptr;
+    QCheckBox* LogsCheckBox = nullptr;
+    QTabWidget* LogTabs = nullptr;
+    QPlainTextEdit* EditLog = nullptr;
+    QPlainTextEdit* SysMemo = nullptr;
+};

@@ -1,0 +1,471 @@
+// The tester window 压力测试: plans on the local store, runs against an HTTP
+// server on 127.0.0.1 that the test starts, the live display and the
+// session monitor on the catalogue-shaped target.
+
+#include "CatalogueFixture.h"
+#include "GuiTestSupport.h"
+#include "LocalServers.h"
+
+#include "app/ChildWindows.h"
+#include "app/TFm_Main.h"
+#include "frame/DataModule.h"
+#include "frame/LocalStore.h"
+#include "loadtest/RunCsv.h"
+#include "loadtest/TFm_Test.h"
+#include "loadtest/TesterBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <set>
+
+using MessageBoxes::Kind;
+
+namespace {
+
+int Count(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(SQLiteConnectionName));
+    if (!q.exec(sql) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+template <class T> T* Find(QWidget* window, const char* name)
+{
+    T* w = window->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        qWarning("no %s", name);
+    return w;
+}
+
+int LineCount(QPlainTextEdit* view)
+{
+    return view->toPlainText().isEmpty() ? 0 : view->document()->blockCount();
+}
+
+// Waits (bounded) until the run has no worker left and its lines are shown.
+bool WaitForRunEnd(TFm_Test* w, int ms = 120000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (w->RunActive() && t.elapsed() < ms)
+        QTest::qWait(20);
+    QTest::qWait(250); // the log timer's last batch
+    return !w->RunActive();
+}
+
+} // namespace
+
+class TesterWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempAppDir> app;
+    std::unique_ptr<TestHttpServer> server;
+
+    struct Opened {
+        std::unique_ptr<TFm_Main> main;
+        TFm_Test* window = nullptr;
+        TesterBar* bar = nullptr;
+    };
+
+    Opened open()
+    {
+        Opened o;
+        o.main = std::make_unique<TFm_Main>();
+        RegisterChildWindows(o.main.get());
+        o.main->show();
+        o.main->OpenOrActivateChild(QStringLiteral("TFm_Test"));
+        Settle();
+        o.window = qobject_cast<TFm_Test*>(o.main->ActiveChild());
+        o.bar = qobject_cast<TesterBar*>(o.main->contextBar(TFm_Main::ContextTest));
+        return o;
+    }
+
+    // A saved plan straight in the store.
+    static qint64 savePlan(const QString& name, const QString& url, const QStringList& params)
+    {
+        TTestPlanStore store;
+        TTestPlanRow plan;
+        plan.PLANNAME = name;
+        plan.URL = url;
+        QList<TTestPlanParamRow> rows;
+        for (const QString& p : params)
+            rows << store.AddParam(p.section('=', 0, 0), p.section('=', 1), false);
+        store.SavePlan(plan, rows);
+        return plan.ID;
+    }
+
+    static void activateOther(TFm_Main& main, TFm_Test* tester)
+    {
+        // Another child becomes active, then the tester again.
+        main.RegisterChildFactory(QStringLiteral("Other"), [](TFm_Main*) { return new QWidget; });
+        QWidget* other = main.OpenChild(QStringLiteral("Other"));
+        Settle();
+        QCOMPARE(main.ActiveChild(), other);
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+            if (sub->widget() == tester)
+                main.mdiArea()->setActiveSubWindow(sub);
+        Settle();
+        QCOMPARE(main.ActiveChild(), tester);
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<TempAppDir>();
+        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
+        store.setDatabaseName(app->dir.filePath(QStringLiteral("Quorvane.db")));
+        QVERIFY(store.open());
+        EnsureLocalStoreSchema(store);
+        QSqlDatabase target = OpenCatalogueFixture(TargetConnectionName);
+        for (int sid = 1; sid <= 15; ++sid)
+            AddSession(target, sid, sid <= 12 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
+        SetParameter(target, QStringLiteral("processes"), 300);
+        server = std::make_unique<TestHttpServer>();
+    }
+
+    void cleanup()
+    {
+        Settle();
+        server.reset();
+        CloseCatalogueFixture(TargetConnectionName);
+        QSqlDatabase::database(SQLiteConnectionName, false).close();
+        QSqlDatabase::removeDatabase(SQLiteConnectionName);
+        app.reset();
+    }
+
+    // Creation: section Thread, an empty plan, the plan list, one monitor
+    // tick; a second 压力测试 brings the same window to the front.
+    void creationAndSecondOpen()
+    {
+        app->writeIni("[Thread]\nNumber=200\nSuccessText=\"ok\"\n");
+        savePlan(QStringLiteral("older"), QStringLiteral("u1"), {});
+        savePlan(QStringLiteral("newer"), QStringLiteral("u2"), {});
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试"));
+        QCOMPARE(o.bar->EditThread->value(), 200);
+        QCOMPARE(Find<QLineEdit>(w, "TextSuccess")->text(), QStringLiteral("\"ok\""));
+        QCOMPARE(w->PlanList(), (QStringList{"newer", "older"}));
+        QCOMPARE(o.bar->ComboBoxPlan->count(), 2);
+        QCOMPARE(Find<QLineEdit>(w, "DBTextEditName")->text(), QString());
+        QCOMPARE(Find<QLabel>(w, "LabelStatus1")->text(), QStringLiteral("当前连接数:12"));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus2")->text(), QStringLiteral("并发连接数:3"));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus3")->text(), QStringLiteral("Oracle 最大进程数:300"));
+        QCOMPARE(Find<QLabel>(w, "LabelMaxTimer")->text(), QStringLiteral("最大耗时: 未知"));
+        QCOMPARE(Find<QLabel>(w, "LabelMinTimer")->text(), QStringLiteral("最小耗时: 未知"));
+        QStringList panels;
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            panels << g->title();
+        panels.sort();
+        QCOMPARE(panels, (QStringList{"场景计划", "性能监控", "测试结果"}));
+        auto* tabs = Find<QTabWidget>(w, "LogTabs");
+        QCOMPARE(tabs->tabText(0), QStringLiteral("测试结果    "));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("测试日志    "));
+        QVERIFY(Find<QLabel>(w, "GridEmptyText")->isVisible());
+        QCOMPARE(Find<QLabel>(w, "GridEmptyText")->text(), QStringLiteral("无参数"));
+        QCOMPARE(w->Timer->interval(), 3000);
+        QVERIFY(w->Timer->isActive());
+
+        // Both boxes empty: start, save and delete unavailable; no run, no stop.
+        QVERIFY(!o.bar->BarLargeButtonStartThread->isEnabled());
+        QVERIFY(!o.bar->BarLargeButtonSavePlan->isEnabled());
+        QVERIFY(!o.bar->BarLargeButtonDeletePlan->isEnabled());
+        QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        QVERIFY(o.bar->BarLargeButtonStartThread->isEnabled());
+        QVERIFY(o.bar->BarLargeButtonSavePlan->isEnabled());
+        QVERIFY(o.bar->BarLargeButtonDeletePlan->isEnabled());
+        QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
+
+        o.main->OpenOrActivateChild(QStringLiteral("TFm_Test"));
+        Settle();
+        QCOMPARE(o.main->Children().size(), 1);
+        QCOMPARE(o.main->ActiveChild(), w);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A new plan: parameters added with 添加参数 get the plan's ID when it is
+    // saved; the history box lists it after a reload and an activation.
+    void savingANewPlan()
+    {
+        savePlan(QStringLiteral("older"), QStringLiteral("u1"), {});
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditName")->setText(QStringLiteral("login"));
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        auto* name = Find<QLineEdit>(w, "TextEditParamName");
+        auto* value = Find<QLineEdit>(w, "TextEditParamValue");
+        auto* autoBox = Find<QCheckBox>(w, "CheckBoxAuto");
+        auto* add = Find<QToolButton>(w, "ButtonAdd");
+        QCOMPARE(add->text(), QStringLiteral("添加参数"));
+        add->click(); // an empty name adds nothing
+        QCOMPARE(Count("select count(*) from test_plan_param"), 0);
+        name->setText(QStringLiteral("user"));
+        value->setText(QStringLiteral("u"));
+        autoBox->setChecked(true);
+        add->click();
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(value->text(), QString());
+        QVERIFY(!autoBox->isChecked());
+        QCOMPARE(w->focusWidget(), name);
+        name->setText(QStringLiteral("pwd"));
+        value->setText(QStringLiteral("p"));
+        add->click();
+        QCOMPARE(Count("select count(*) from test_plan_param where pid = '' and auto = 1"), 1);
+        QVERIFY(!Find<QLabel>(w, "GridEmptyText")->isVisible());
+
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].kind, Kind::Information);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("保存成功!"));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("提示..."));
+        const int id = Count("select id from test_plan where planname = 'login' and save = 1");
+        QVERIFY(id > 0);
+        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(id)), 2);
+
+        // Not listed until the names are loaded again and the window is activated.
+        QCOMPARE(o.bar->ComboBoxPlan->count(), 1);
+        w->OpenPlanList();
+        QCOMPARE(o.bar->ComboBoxPlan->count(), 1);
+        activateOther(*o.main, w);
+        QCOMPARE(o.bar->ComboBoxPlan->itemText(0), QStringLiteral("login"));
+
+        // Saving again updates the same plan.
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(QStringLiteral("http://127.0.0.1/changed"));
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(Count("select count(*) from test_plan"), 2);
+        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where url = 'http://127.0.0.1/changed' and id = %1").arg(id)), 1);
+    }
+
+    // A new plan run but never saved is gone after the next history choice;
+    // of two plans with one name the first row opens, with its parameters.
+    void historyChoiceDropsTheUnsavedPlanAndOpensTheFirstOfOneName()
+    {
+        savePlan(QStringLiteral("same"), QStringLiteral("first-url"), {"which=first"});
+        savePlan(QStringLiteral("same"), QStringLiteral("second-url"), {"which=second"});
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditName")->setText(QStringLiteral("draft"));
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        Find<QLineEdit>(w, "TextEditParamName")->setText(QStringLiteral("x"));
+        Find<QToolButton>(w, "ButtonAdd")->click();
+        w->SetThreadCount(2);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        QCOMPARE(Count("select count(*) from test_plan_param where pid = ''"), 1);
+
+        QCOMPARE(o.bar->ComboBoxPlan->itemText(0), QStringLiteral("same"));
+        o.bar->ComboBoxPlan->setCurrentIndex(0);
+        emit o.bar->ComboBoxPlan->textActivated(QStringLiteral("same"));
+        QCOMPARE(Count("select count(*) from test_plan_param where pid = ''"), 0);
+        QCOMPARE(Count("select count(*) from test_plan where planname = 'draft'"), 0);
+        QCOMPARE(Find<QLineEdit>(w, "DBTextEditURL")->text(), QStringLiteral("first-url"));
+        auto* grid = Find<QTableView>(w, "GridParams");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("first"));
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void deletingAPlanWithThreeParameters()
+    {
+        const qint64 id = savePlan(QStringLiteral("three"), QStringLiteral("u"), {"a=1", "b=2", "c=3"});
+        savePlan(QStringLiteral("other"), QStringLiteral("u"), {"d=4"});
+        ScriptedBoxes boxes;
+        boxes.answers = {false, true};
+        Opened o = open();
+        TFm_Test* w = o.window;
+        emit o.bar->ComboBoxPlan->textActivated(QStringLiteral("three"));
+        QCOMPARE(Find<QTableView>(w, "GridParams")->model()->rowCount(), 3);
+
+        o.bar->BarLargeButtonDeletePlan->click(); // Cancel
+        QCOMPARE(Count("select count(*) from test_plan"), 2);
+        o.bar->BarLargeButtonDeletePlan->click(); // OK
+        QCOMPARE(boxes.count(Kind::Question), 2);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除当前测试计划!"));
+        QCOMPARE(boxes.shown[0].caption, QStringLiteral("提示"));
+        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where id = %1").arg(id)), 0);
+        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(id)), 0);
+        QCOMPARE(Count("select count(*) from test_plan_param"), 1);
+        QCOMPARE(w->PlanList(), QStringList{"other"});
+    }
+
+    // Two parameters marked: the later one is the run's auto-increment one.
+    void laterAutoIncrementParameterWins()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        for (const char* p : {"id=A", "b=B"}) {
+            Find<QLineEdit>(w, "TextEditParamName")->setText(QString::fromLatin1(p).section('=', 0, 0));
+            Find<QLineEdit>(w, "TextEditParamValue")->setText(QString::fromLatin1(p).section('=', 1));
+            Find<QCheckBox>(w, "CheckBoxAuto")->setChecked(true);
+            Find<QToolButton>(w, "ButtonAdd")->click();
+        }
+        w->SetThreadCount(3);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        std::set<std::string> bodies;
+        for (const SeenRequest& s : server->seen())
+            bodies.insert(s.body);
+        QCOMPARE(bodies, (std::set<std::string>{"id=A&b=B0", "id=A&b=B1", "id=A&b=B2"}));
+    }
+
+    // 4,000 workers from the window: the window answers input while they
+    // start, the counts add up, one log line per worker, and the rows export.
+    void fourThousandThreadRun()
+    {
+        app->writeIni("[Thread]\nSuccessText=ok\n");
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        o.bar->EditThread->setValue(4000);
+        QCOMPARE(w->ThreadCount(), 4000);
+
+        // The longest time the event loop went without running a timer.
+        qint64 longestGap = 0;
+        QElapsedTimer sinceTick;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+        });
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(o.bar->BarLargeButtonStopThread->isEnabled());
+        sinceTick.start();
+        probe.start();
+        auto* name = Find<QLineEdit>(w, "TextEditParamName");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("typed"));
+        QVERIFY(WaitForRunEnd(w));
+        probe.stop();
+        QCOMPARE(name->text(), QStringLiteral("typed"));
+        qInfo("longest pause of the event loop during the run: %lld ms", longestGap);
+        QVERIFY2(longestGap < 2000, "the window froze during the run");
+
+        o.main->TimerTimer();
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("线程数:4000 (成功:4000/失败:0/异常:0)"));
+        QVERIFY(Find<QLabel>(w, "LabelMaxTimer")->text().startsWith(QStringLiteral("最大耗时: 00:00:")));
+        QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "EditLog")), 4000);
+        QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "SysMemo")), 4000);
+        QVERIFY(Find<QLabel>(w, "LabelPercentiles")->text().startsWith(QStringLiteral("耗时 p50: ")));
+        QVERIFY(Find<QLabel>(w, "LabelRate")->text() != QStringLiteral("每秒请求数: 0.0"));
+        QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
+        QVERIFY(o.bar->BarLargeButtonExport->isEnabled());
+        QCOMPARE(QSettings(app->iniPath(), QSettings::IniFormat).value("Thread/Number").toString(), QStringLiteral("4000"));
+
+        const QString csv = app->dir.filePath(QStringLiteral("run.csv"));
+        TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
+        o.bar->BarLargeButtonExport->click();
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4001);
+        QCOMPARE(lines.filter(QStringLiteral(",200,成功,")).size(), 4000);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Stop and 不输入日志; closing the window during a run stops it and the
+    // requests already sent are all counted.
+    void stopLogSwitchAndCloseDuringARun()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        Find<QCheckBox>(w, "LogsCheckBox")->setChecked(true);
+        w->SetThreadCount(5);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "EditLog")), 0);
+        QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "SysMemo")), 5);
+
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/slow"));
+        w->SetThreadCount(4000);
+        o.bar->BarLargeButtonStartThread->click();
+        QTest::qWait(30);
+        o.bar->BarLargeButtonStopThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        const std::int64_t counted = o.main->RunStats().Snapshot().RequestCount;
+        QVERIFY2(counted < 4000, "a stop spares the workers not yet started");
+        QCOMPARE(counted, std::int64_t(server->seen().size()) - 5);
+
+        o.bar->BarLargeButtonStartThread->click();
+        QTest::qWait(50);
+        QPointer<TFm_Test> closing = w;
+        o.main->CloseActiveChild();
+        Settle();
+        QVERIFY(!closing);
+        QVERIFY(o.main->Children().isEmpty());
+        const auto stats = o.main->SharedRunStats();
+        QElapsedTimer t;
+        t.start();
+        std::int64_t before = -1;
+        while (t.elapsed() < 60000) { // until the counts settle
+            QTest::qWait(400);
+            const std::int64_t now = stats->Snapshot().RequestCount;
+            if (now == before)
+                break;
+            before = now;
+        }
+        QCOMPARE(stats->Snapshot().RequestCount, std::int64_t(server->seen().size()) - 5 - counted);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A failing monitor statement shows one error box; while it is open no
+    // further tick runs; the next tick after it works again.
+    void monitorErrorShowsOneBoxAtATime()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        QSqlDatabase target = QSqlDatabase::database(TargetConnectionName);
+        FixtureExec(target, QStringLiteral("alter table \"v$parameter\" rename to v_parameter_hidden"));
+        FixtureExec(target, QStringLiteral("update \"v$session\" set STATUS = 'KILLED' where SID = 15"));
+        int nested = 0;
+        boxes.onBox = [&](const MessageBoxes::Request&) {
+            ++nested;
+            w->TimerTimer(); // a tick of the timer while the box is open
+        };
+        w->TimerTimer();
+        QCOMPARE(boxes.count(Kind::Error), 1);
+        QCOMPARE(nested, 1);
+        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("v$parameter")));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus3")->text(), QStringLiteral("Oracle 最大进程数:300"));
+
+        boxes.onBox = nullptr;
+        FixtureExec(target, QStringLiteral("alter table v_parameter_hidden rename to \"v$parameter\""));
+        SetParameter(target, QStringLiteral("processes"), 500);
+        w->TimerTimer();
+        QCOMPARE(boxes.count(Kind::Error), 1);
+        QCOMPARE(Find<QLabel>(w, "LabelStatus2")->text(), QStringLiteral("并发连接数:1")); // KILLED comes last
+        QCOMPARE(Find<QLabel>(w, "LabelStatus3")->text(), QStringLiteral("Oracle 最大进程数:500"));
+    }
+};
+
+QTEST_MAIN(TesterWindowTest)
+#include "tst_tester.moc"
