@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kHistogramBins = 20;
+constexpr int kHistogramBins = 12;
 
 QChartView* ViewOf(QChart* chart, QWidget* parent)
 {
@@ -18,7 +18,7 @@ QChartView* ViewOf(QChart* chart, QWidget* parent)
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(160);
+    view->setMinimumHeight(230);
     return view;
 }
 
@@ -37,7 +37,8 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     live_->addSeries(succeeded_);
     liveX_ = new QValueAxis(live_);
     liveX_->setTitleText(QStringLiteral("秒"));
-    liveX_->setLabelFormat(QStringLiteral("%.1f"));
+    liveX_->setLabelFormat(QStringLiteral("%.0f"));
+    liveX_->setTickCount(6);
     liveY_ = new QValueAxis(live_);
     liveY_->setLabelFormat(QStringLiteral("%d"));
     live_->addAxis(liveX_, Qt::AlignBottom);
@@ -59,6 +60,10 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     histogram_->addAxis(countAxis_, Qt::AlignLeft);
     bars_->attachAxis(binAxis_);
     bars_->attachAxis(countAxis_);
+    histogram_->legend()->hide();
+    QFont small = binAxis_->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    binAxis_->setLabelsFont(small);
     addTab(ViewOf(histogram_, this), QStringLiteral("耗时分布"));
 
     StartRun();

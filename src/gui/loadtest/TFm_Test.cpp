@@ -160,8 +160,8 @@ void TFm_Test::buildWindow()
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(top);
     rows->addWidget(buildResultPanel());
-    rows->setStretchFactor(0, 1);
-    rows->setStretchFactor(1, 1);
+    rows->setStretchFactor(0, 3);
+    rows->setStretchFactor(1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -1,0 +1,108 @@
+// Pictures of the tester window for a person to look at:
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/tester_screens OUTDIR
+// A plan with parameters, a run in progress with its live chart, and the
+// finished run with its percentiles and latency histogram; against an HTTP
+// server on 127.0.0.1 and the catalogue-shaped target of the tests.
+
+#include "CatalogueFixture.h"
+#include "LocalServers.h"
+
+#include "app/ChildWindows.h"
+#include "app/TFm_Main.h"
+#include "frame/AppPaths.h"
+#include "frame/DataModule.h"
+#include "frame/LocalStore.h"
+#include "frame/MessageBoxes.h"
+#include "loadtest/TFm_Test.h"
+#include "loadtest/TesterBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+
+namespace {
+
+QString outDir;
+
+void settleFor(int ms)
+{
+    for (int i = 0; i < ms / 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void save(QWidget* w, const QString& name)
+{
+    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    w->grab().save(path);
+    printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(outDir);
+    QTemporaryDir dir;
+    SetAppPaths(dir.path() + QLatin1Char('/'), QStringLiteral("quorvane"));
+    MessageBoxes::SetHandler([](const MessageBoxes::Request&) { return true; });
+
+    QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
+    store.setDatabaseName(dir.filePath(QStringLiteral("Quorvane.db")));
+    store.open();
+    EnsureLocalStoreSchema(store);
+    QSqlDatabase target = OpenCatalogueFixture(TargetConnectionName);
+    for (int sid = 1; sid <= 15; ++sid)
+        AddSession(target, sid, sid <= 12 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
+    SetParameter(target, QStringLiteral("processes"), 300);
+    TestHttpServer server;
+
+    TFm_Main main;
+    RegisterChildWindows(&main);
+    main.show();
+    main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
+    settleFor(300);
+    auto* w = qobject_cast<TFm_Test*>(main.ActiveChild());
+    auto* bar = qobject_cast<TesterBar*>(main.contextBar(TFm_Main::ContextTest));
+    if (!w || !bar)
+        return 1;
+
+    w->findChild<QLineEdit*>(QStringLiteral("DBTextEditName"))->setText(QStringLiteral("登录接口"));
+    w->findChild<QLineEdit*>(QStringLiteral("DBTextEditURL"))->setText(server.url("/slow"));
+    w->findChild<QLineEdit*>(QStringLiteral("TextSuccess"))->setText(QStringLiteral("\"ok\":true"));
+    const struct {
+        const char* name;
+        const char* value;
+        bool autoIncrement;
+    } params[] = {{"user", "tester", true}, {"password", "secret", false}, {"remember", "1", false}};
+    for (const auto& p : params) {
+        w->findChild<QLineEdit*>(QStringLiteral("TextEditParamName"))->setText(QString::fromLatin1(p.name));
+        w->findChild<QLineEdit*>(QStringLiteral("TextEditParamValue"))->setText(QString::fromLatin1(p.value));
+        w->findChild<QCheckBox*>(QStringLiteral("CheckBoxAuto"))->setChecked(p.autoIncrement);
+        w->findChild<QToolButton*>(QStringLiteral("ButtonAdd"))->click();
+    }
+    bar->BarLargeButtonSavePlan->click();
+    settleFor(300);
+    save(&main, QStringLiteral("tester-plan"));
+
+    bar->EditThread->setValue(2000);
+    bar->BarLargeButtonStartThread->click();
+    settleFor(1800);
+    save(&main, QStringLiteral("tester-running"));
+
+    while (w->RunActive())
+        settleFor(100);
+    settleFor(600);
+    main.TimerTimer();
+    settleFor(200);
+    save(&main, QStringLiteral("tester-finished"));
+    return 0;
+}
