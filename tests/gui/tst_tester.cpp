@@ -422,16 +422,16 @@ private slots:
         QVERIFY(!closing);
         QVERIFY(o.main->Children().isEmpty());
         const auto stats = o.main->SharedRunStats();
+        // Every request the server saw is counted once its answer is in;
+        // wait until that holds twice in a row, a second apart.
+        const auto allCounted = [&] {
+            return stats->Snapshot().RequestCount == std::int64_t(server->seen().size()) - 5 - counted;
+        };
         QElapsedTimer t;
         t.start();
-        std::int64_t before = -1;
-        while (t.elapsed() < 60000) { // until the counts settle
-            QTest::qWait(400);
-            const std::int64_t now = stats->Snapshot().RequestCount;
-            if (now == before)
-                break;
-            before = now;
-        }
+        while (t.elapsed() < 90000 && !(allCounted() && (QTest::qWait(1000), allCounted())))
+            QTest::qWait(100);
+        QVERIFY(stats->Snapshot().RequestCount > 0);
         QCOMPARE(stats->Snapshot().RequestCount, std::int64_t(server->seen().size()) - 5 - counted);
         QVERIFY(boxes.shown.isEmpty());
     }
