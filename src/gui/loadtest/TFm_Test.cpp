@@ -174,8 +174,8 @@ QWidget* TFm_Test::buildPlanPanel()
     panel->setObjectName(QStringLiteral("GroupPlan"));
     auto* grid = new QGridLayout(panel);
 
-    DBTextEditName = Box("DBTextEditName", QStringLiteral("计划名称"), 255, panel);
-    DBTextEditURL = Box("DBTextEditURL", QStringLiteral("请求地址"), 4000, panel);
+    DBTextEditName = Box("DBTextEditName", QStringLiteral("1. 计划名称:"), 255, panel);
+    DBTextEditURL = Box("DBTextEditURL", QStringLiteral("2. 请求地址:"), 4000, panel);
     grid->addWidget(Caption(QStringLiteral("1. 计划名称:"), panel, DBTextEditName), 0, 0);
     grid->addWidget(DBTextEditName, 0, 1, 1, 5);
     grid->addWidget(Caption(QStringLiteral("2. 请求地址:"), panel, DBTextEditURL), 1, 0);
@@ -186,7 +186,7 @@ QWidget* TFm_Test::buildPlanPanel()
     params_ = new PlanParamModel(&store_, this);
     GridParams = new QTableView(panel);
     GridParams->setObjectName(QStringLiteral("GridParams"));
-    GridParams->setAccessibleName(QStringLiteral("Post参数"));
+    GridParams->setAccessibleName(QStringLiteral("3. Post参数:"));
     GridParams->setModel(params_);
     GridParams->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridParams->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -233,8 +233,8 @@ QWidget* TFm_Test::buildPlanPanel()
     grid->addWidget(GridParams, 2, 1, 1, 5);
     grid->addLayout(navigator, 3, 1, 1, 5);
 
-    TextEditParamName = Box("TextEditParamName", QStringLiteral("参数名称"), 255, panel);
-    TextEditParamValue = Box("TextEditParamValue", QStringLiteral("参数值"), 4000, panel);
+    TextEditParamName = Box("TextEditParamName", QStringLiteral("参数名称:"), 255, panel);
+    TextEditParamValue = Box("TextEditParamValue", QStringLiteral("参数值:"), 4000, panel);
     CheckBoxAuto = new QCheckBox(QStringLiteral("随后自动增长"), panel);
     CheckBoxAuto->setObjectName(QStringLiteral("CheckBoxAuto"));
     ButtonAdd = new QToolButton(panel);
