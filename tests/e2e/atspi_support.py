@@ -46,7 +46,8 @@ FRAME = pyatspi.ROLE_FRAME
 DIALOG = pyatspi.ROLE_DIALOG
 ALERT = pyatspi.ROLE_ALERT
 TABLE = pyatspi.ROLE_TABLE
-TREE = pyatspi.ROLE_TREE_TABLE
+TREE = pyatspi.ROLE_TREE              # what a Qt QTreeView reports
+TREE_TABLE = pyatspi.ROLE_TREE_TABLE
 TABLE_CELL = pyatspi.ROLE_TABLE_CELL
 WINDOW = pyatspi.ROLE_WINDOW
 
@@ -316,6 +317,22 @@ class Program:
         except E2EError as e:
             outline = "\n\n".join(describe(w) for w in self.windows()) if self.app else ""
             raise E2EError(f"{e}\nwhat is shown:\n{outline}") from None
+
+    def labelled(self, caption, role=None, timeout=DEFAULT_TIMEOUT):
+        """The control a shown label with this caption is the label of. On
+        Linux Qt names an editable combo box after its current text, so a
+        box with a caption beside it is found through its label."""
+        def target():
+            for label in self.find_all(LABEL, caption):
+                for relation in label.getRelationSet():
+                    if relation.getRelationType() != pyatspi.RELATION_LABEL_FOR:
+                        continue
+                    for i in range(relation.getNTargets()):
+                        control = relation.getTarget(i)
+                        if role is None or _role(control) == role:
+                            return control
+            return None
+        return self.wait_for(target, timeout, f"{_role_label(role)} labelled {caption!r}")
 
     def wait_gone(self, role=None, name=None, timeout=DEFAULT_TIMEOUT):
         wait_for(lambda: not self.find_all(role, name), timeout, f"{_role_label(role)} {name!r} to go away")
