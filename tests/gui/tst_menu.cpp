@@ -217,6 +217,40 @@ private slots:
         QCOMPARE(Enabled(*w), BrowsingActions);
     }
 
+    // Flag cells paint a whole check box in the middle of the cell, ticked
+    // or not, and no text.
+    void flagCellsPaintCentredCheckBoxes()
+    {
+        w->ActionExp->trigger();
+        Settle();
+        const QImage shot = w->DBTreeList->viewport()->grab().toImage();
+        const QModelIndex users = indexOfId("2");
+        struct Ink {
+            int pixels = 0;
+            QRect box;
+        };
+        // The pixels clearly darker than the row's background.
+        auto ink = [&](int column) {
+            const QRect cell = w->DBTreeList->visualRect(users.siblingAtColumn(column)).adjusted(1, 1, -2, -2);
+            const int background = qGray(shot.pixel(cell.topLeft()));
+            Ink found;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < background - 30) {
+                        ++found.pixels;
+                        found.box |= QRect(x, y, 1, 1);
+                    }
+            return std::pair{found, cell};
+        };
+        const auto [ticked, tickedCell] = ink(7);
+        const auto [clear, clearCell] = ink(8);
+        QVERIFY2(ticked.box.width() >= 8 && ticked.box.height() >= 8, "the ticked box is not drawn whole");
+        QVERIFY2(clear.box.width() >= 8 && clear.box.height() >= 8, "the clear box is not drawn whole");
+        QVERIFY(ticked.pixels > clear.pixels); // the tick
+        QVERIFY(qAbs(ticked.box.center().x() - tickedCell.center().x()) <= 2);
+        QVERIFY(qAbs(clear.box.center().y() - clearCell.center().y()) <= 2);
+    }
+
     void expandAndCollapseEveryNode()
     {
         QVERIFY(!w->DBTreeList->isExpanded(indexOfId("1")));

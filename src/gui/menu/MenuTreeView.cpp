@@ -24,12 +24,14 @@ public:
         if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
             // The check box alone, in the middle of the cell.
             const Qt::CheckState state = opt.checkState;
+            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+            // The indicator's size, asked while the option still has one (the
+            // style answers an empty rectangle for an item without it).
+            const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
             opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
             opt.text.clear();
-            QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
             QStyleOptionViewItem check = opt;
-            const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, opt.widget);
             check.rect = QRect(QPoint(0, 0), box.size());
             check.rect.moveCenter(option.rect.center());
             check.state = (opt.state & ~QStyle::State_HasFocus)

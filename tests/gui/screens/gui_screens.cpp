@@ -1,18 +1,31 @@
 // Takes pictures of the windows for a person to look at:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/gui_screens OUTDIR
-// Uses a temporary application folder and stand-in child windows; no
-// database is needed.
+// Runs on the demo database in a temporary application folder: the generator
+// window after reading T_USER and generating its code (code-grid,
+// code-entity), the menu editor on the demo menu (menu), and the frame's own
+// windows. No Oracle server is needed.
 
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
+#include "frame/DataModule.h"
+#include "frame/DemoMode.h"
 #include "frame/MessageBoxes.h"
+#include "frame/SettingsFile.h"
 #include "frame/TFm_Config.h"
 #include "frame/TFm_Progress.h"
 #include "frame/TFm_Wait.h"
 #include "frame/WindowPlacement.h"
+#include "generator/ColumnGrid.h"
+#include "generator/ColumnGridModel.h"
+#include "generator/GeneratorBar.h"
+#include "generator/TFm_Code.h"
+#include "menu/MenuTreeModel.h"
+#include "menu/MenuTreeView.h"
+#include "menu/TFm_Menu.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +72,23 @@ int main(int argc, char* argv[])
     QDir().mkpath(outDir);
     QTemporaryDir dir;
     SetAppPaths(dir.path() + QLatin1Char('/'), QStringLiteral("quorvane"));
-    MessageBoxes::SetHandler([](const MessageBoxes::Request&) { return false; });
+    // A box here is a fault of the pictures: say so.
+    MessageBoxes::SetHandler([](const MessageBoxes::Request& r) {
+        fprintf(stderr, "box: %s\n", qPrintable(r.text));
+        return false;
+    });
+    EnterDemoFolder();
+    TDBA dba;
+    dba.DataModuleCreate();
+    ConnectDemoTarget();
+    // A source tree with the four Java folders, so the code has a package.
+    const QString src = dir.filePath(QStringLiteral("shop/src/com/acme/shop"));
+    for (const char* folder : {"action", "service", "entity", "dao"})
+        QDir().mkpath(src + QLatin1Char('/') + QLatin1String(folder));
+    SettingsFile settings;
+    settings.WriteString(QStringLiteral("Code"), QStringLiteral("Author"), QStringLiteral("zhangsan"));
+    settings.WriteString(QStringLiteral("Code"), QStringLiteral("ClassName"), QStringLiteral("User"));
+    settings.WriteString(QStringLiteral("Code"), QStringLiteral("Package"), QDir::toNativeSeparators(src));
 
     {
         TFm_Config login;
@@ -79,11 +108,36 @@ int main(int argc, char* argv[])
     main.SetStatusText(TFm_Main::StatusPanel::Package, QStringLiteral("Package: com.acme.shop"));
     save(&main, QStringLiteral("main-start"));
 
+    // 代码生成: read T_USER, then generate its code.
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCode"))->click();
-    main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
-    save(&main, QStringLiteral("main-code"));
+    auto* code = qobject_cast<TFm_Code*>(main.ActiveChild());
+    auto* codeBar = main.findChild<GeneratorBar*>();
+    if (!code || !codeBar)
+        return 1;
+    codeBar->EditTable->setEditText(QStringLiteral("T_USER"));
+    codeBar->BarLargeButtonReadDataBase->click();
+    settleFor();
+    code->GridColumn->setCurrentIndex(code->GridModel->index(1, ColumnGridModel::ColTitle));
+    save(&main, QStringLiteral("code-grid"));
+    codeBar->BarLargeButtonBuilderCode->click();
+    code->PageControl->setCurrentIndex(1);
+    save(&main, QStringLiteral("code-entity"));
+    code->PageControl->setCurrentIndex(3);
+    save(&main, QStringLiteral("code-service"));
+
+    // 菜单配置: the demo menu, all of it shown, one entry chosen.
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonMenu"))->click();
-    save(&main, QStringLiteral("main-menu"));
+    auto* menu = qobject_cast<TFm_Menu*>(main.ActiveChild());
+    if (!menu)
+        return 1;
+    settleFor();
+    menu->ActionExpExecute();
+    const QModelIndexList users = menu->DBTreeList->model()->match(
+        menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("2"), 1,
+        Qt::MatchExactly | Qt::MatchRecursive);
+    if (!users.isEmpty())
+        menu->DBTreeList->setCurrentIndex(users.first());
+    save(&main, QStringLiteral("menu"));
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
     main.TimerTimer();
     save(&main, QStringLiteral("main-test"));
