@@ -317,7 +317,13 @@ void TFm_Main::buildHelpPage()
     });
     nv->addWidget(back, 0, Qt::AlignLeft);
     nv->addWidget(pageTab);
+    for (QToolButton* command : appMenuCommands_) {
+        command->setParent(nav);
+        nv->addWidget(command);
+        command->show();
+    }
     nv->addWidget(exit);
+    appMenuNav_ = nv;
     nv->addStretch();
     h->addWidget(nav);
 
@@ -354,6 +360,28 @@ void TFm_Main::layoutHelpPage()
 {
     helpPage_->setGeometry(0, 0, width(), height());
     logo_->move(helpPage_->width() - logo_->width(), helpPage_->height() - logo_->height());
+}
+
+QToolButton* TFm_Main::AddApplicationMenuCommand(const QString& name, const QString& caption, const QIcon& icon)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    button->setProperty("caption", caption);
+    button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(button, &QToolButton::clicked, this, [this] { ShowApplicationMenu(false); });
+    appMenuCommands_ << button;
+    if (appMenuNav_) {
+        button->setParent(appMenuNav_->parentWidget());
+        appMenuNav_->insertWidget(appMenuNav_->count() - 2, button); // above 退出 and the stretch
+        button->show();
+    } else {
+        button->hide(); // until the menu is built
+    }
+    return button;
 }
 
 void TFm_Main::ShowApplicationMenu(bool show)

@@ -26,6 +26,9 @@
 
 class ContextBar;
 
+class QIcon;
+class QToolButton;
+class QVBoxLayout;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -117,6 +120,9 @@ public:
 
     // The application menu's full-window page 帮助.
     void ShowApplicationMenu(bool show);
+    // A feature's command on the application menu, above 退出; a click
+    // closes the menu, then runs what the caller connects to the button.
+    QToolButton* AddApplicationMenuCommand(const QString& name, const QString& caption, const QIcon& icon);
     QWidget* HelpPage() const { return helpPage_; }
     QLabel* LogoImage() const { return logo_; }
 
@@ -169,6 +175,8 @@ private:
     QLabel* insertLabel_ = nullptr;
     QWidget* helpPage_ = nullptr;
     QLabel* logo_ = nullptr;
+    QList<QToolButton*> appMenuCommands_; // placed into the menu by buildHelpPage
+    QVBoxLayout* appMenuNav_ = nullptr;
     QHash<QString, ChildKind> kinds_;
     QHash<int, ContextBar*> bars_;
     QPointer<QMdiSubWindow> lastActive_;

@@ -1,5 +1,7 @@
 #include "GeneratorBar.h"
 
+#include "ProjectCommands.h"
+
 #include "app/Ribbon.h"
 #include "app/TFm_Main.h"
 #include "frame/Pictures.h"
@@ -41,14 +43,23 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
         QStringLiteral("BarLargeButtonReadDataBase"), QStringLiteral("读取表信息"), CommandIcon(QStringLiteral("读"), Teal)));
     BarLargeButtonBuilderCode = addActionButton(other->AddLargeButton(
         QStringLiteral("BarLargeButtonBuilderCode"), QStringLiteral("生成代码"), CommandIcon(QStringLiteral("生"), Blue)));
+    BarLargeButtonWriteProject = addActionButton(other->AddLargeButton(
+        QStringLiteral("BarLargeButtonWriteProject"), QStringLiteral("写入项目"), CommandIcon(QStringLiteral("写"), Green)));
     other->AddSeparator();
     BarButtonClear = addActionButton(other->AddSmallButton(
         QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), CommandIcon(QStringLiteral("清"), Orange)));
     BarButtonSync = addActionButton(other->AddSmallButton(
         QStringLiteral("BarButtonSync"), QStringLiteral("同步表结构"), CommandIcon(QStringLiteral("同"), Teal)));
+    BarButtonExportAll = addActionButton(other->AddSmallButton(
+        QStringLiteral("BarButtonExportAll"), QStringLiteral("导出全部"), CommandIcon(QStringLiteral("导"), Teal)));
     BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
                                           CommandIcon(QStringLiteral("退"), Red));
     connect(BarButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+
+    // Not tied to a window: the built-in templates, for the team to adapt.
+    QToolButton* exportTemplates = main->AddApplicationMenuCommand(
+        QStringLiteral("AppMenuExportTemplates"), QStringLiteral("导出模板"), CommandIcon(QStringLiteral("模"), Teal));
+    connect(exportTemplates, &QToolButton::clicked, this, [] { ProjectCommands::ExportTemplates(); });
 }
 
 void GeneratorBar::ShowPath(const QString& path)

@@ -1,11 +1,12 @@
 #pragma once
 // The ribbon tab 操作 of the generator windows: the settings of a generation
 // (mode, author, table, class-name prefix, storage directory) and the
-// commands 读取表信息, 生成代码, 清空表历史, 同步表结构 and 退出当前页.
+// commands 读取表信息, 生成代码, 写入项目, 清空表历史, 同步表结构, 导出全部 and 退出当前页.
 //
-// The first four commands are action buttons: a generator window offers
-// actions named BarLargeButtonReadDataBase, BarLargeButtonBuilderCode,
-// BarButtonClear and BarButtonSync. The boxes belong to the bar; the active generator window
+// The commands are action buttons: a generator window offers actions named
+// BarLargeButtonReadDataBase, BarLargeButtonBuilderCode, BarButtonClear,
+// BarButtonSync, BarLargeButtonWriteProject and BarButtonExportAll. The bar
+// also puts 导出模板 on the application menu. The boxes belong to the bar; the active generator window
 // fills them and connects to them on activation (see app/ChildWindow.h).
 
 #include "app/ChildWindow.h"
@@ -43,6 +44,8 @@ public:
     QToolButton* BarLargeButtonBuilderCode = nullptr;
     QToolButton* BarButtonClear = nullptr;
     QToolButton* BarButtonSync = nullptr;   // 同步表结构
+    QToolButton* BarLargeButtonWriteProject = nullptr; // 写入项目
+    QToolButton* BarButtonExportAll = nullptr;         // 导出全部
     QToolButton* BarButtonQuit = nullptr;   // closes the active child window
 
 signals:

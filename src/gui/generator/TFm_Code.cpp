@@ -4,6 +4,7 @@
 #include "ColumnGrid.h"
 #include "ColumnGridModel.h"
 #include "GeneratorBar.h"
+#include "ProjectCommands.h"
 #include "app/Ribbon.h"
 #include "app/TFm_Main.h"
 #include "frame/AppError.h"
@@ -107,6 +108,10 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
     connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
     connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
+    ActionWriteProject = action("BarLargeButtonWriteProject", "写入项目", "写", QColor(0x3a, 0x96, 0x4b));
+    ActionExportAll = action("BarButtonExportAll", "导出全部", "导", QColor(0x1f, 0x8f, 0x96));
+    connect(ActionWriteProject, &QAction::triggered, this, [this] { ProjectCommands::WriteProject(*this); });
+    connect(ActionExportAll, &QAction::triggered, this, [this] { ProjectCommands::ExportAll(*this); });
 
     MessageBoxes::Guard([this] { FormCreate(); });
 }
@@ -223,7 +228,8 @@ void TFm_Code::LoadCodeSettings()
 
 QList<QAction*> TFm_Code::barActions() const
 {
-    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase, ActionSyncTable};
+    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase, ActionSyncTable, ActionWriteProject,
+            ActionExportAll};
 }
 
 void TFm_Code::activated(BarBinding& binding)
@@ -435,8 +441,14 @@ void TFm_Code::BuilderCodeEvent()
     ctx.Velmora = CheckBoxVelmo->isChecked();
 
     std::unique_ptr<ProgressWindow> progress;
+    std::shared_ptr<const TemplateSet> templates;
     RunProgress report;
     report.started = [&](int maximum) {
+        // After the run's own refusals, before anything changes: the team's
+        // templates beside the program, checked whole (a broken one ends the
+        // run here with its file, block and line).
+        templates = LoadTemplateSet(TemplateFolder());
+        ctx.Templates = templates.get();
         setStatus(0, kGeneratingStatus);
         StorePendingEdit();
         progress = std::make_unique<ProgressWindow>(this, maximum);

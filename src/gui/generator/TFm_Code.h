@@ -98,6 +98,8 @@ public:
     QAction* ActionBuilderCode = nullptr;   // 生成代码
     QAction* ActionClearDataBase = nullptr; // 清空表历史
     QAction* ActionSyncTable = nullptr;     // 同步表结构
+    QAction* ActionWriteProject = nullptr;  // 写入项目 (ProjectCommands)
+    QAction* ActionExportAll = nullptr;     // 导出全部 (ProjectCommands)
 
     // The widgets.
     QTabWidget* PageControl = nullptr;

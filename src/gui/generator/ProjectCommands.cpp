@@ -1,0 +1,115 @@
+#include "ProjectCommands.h"
+
+#include "ProjectWriteDialog.h"
+#include "TFm_Code.h"
+#include "frame/MessageBoxes.h"
+#include "generator/CodePane.h"
+#include "generator/TemplateStore.h"
+
+#include <QDir>
+#include <algorithm>
+#include <QFileDialog>
+
+namespace ProjectCommands {
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString FileList(const QStringList& names)
+{
+    return QStringLiteral("    ") + names.join(QStringLiteral("\n    "));
+}
+
+} // namespace
+
+std::function<bool(QWidget*, ProjectPlan&)>& ChooseFiles()
+{
+    static std::function<bool(QWidget*, ProjectPlan&)> choose = [](QWidget* parent, ProjectPlan& plan) {
+        ProjectWriteDialog dialog(plan, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return choose;
+}
+
+std::function<QString(QWidget*)>& ChooseExportFolder()
+{
+    static std::function<QString(QWidget*)> choose = [](QWidget* parent) {
+        return QFileDialog::getExistingDirectory(parent, ExportFolderTitle);
+    };
+    return choose;
+}
+
+CodePanes CurrentPanes(const TFm_Code& window)
+{
+    CodePanes panes;
+    for (const PaneInfo& info : AllPanes()) {
+        if (const CodePane* pane = window.Pane(QString::fromLatin1(info.objectName)))
+            (panes.*info.pane).Append(pane->PaneText());
+    }
+    return panes;
+}
+
+void WriteProject(TFm_Code& window)
+{
+    MessageBoxes::Guard([&] {
+        ProjectPlan plan = PlanProjectFiles(CurrentPanes(window), window.Settings.FEditType, window.Settings.FPackage,
+                                            window.Settings.FEditPath);
+        const bool differs = std::any_of(plan.files.cbegin(), plan.files.cend(), [](const ProjectFile& f) {
+            return f.state == ProjectFileState::Differs;
+        });
+        if (differs && !ChooseFiles()(&window, plan))
+            return;
+        const ProjectWriteResult result = WriteProjectFiles(plan);
+        MessageBoxes::ShowInformation(ProjectSummary(result));
+    });
+}
+
+void ExportAll(TFm_Code& window)
+{
+    MessageBoxes::Guard([&] {
+        const CodePanes panes = CurrentPanes(window);
+        bool any = false;
+        for (const PaneInfo& info : AllPanes())
+            any = any || !(panes.*info.pane).IsEmpty();
+        if (!any) {
+            MessageBoxes::ShowInformation(QStringLiteral("尚未生成代码: 请先生成代码, 再导出."));
+            return;
+        }
+        const QString folder = ChooseExportFolder()(&window);
+        if (folder.isEmpty())
+            return;
+        const QStringList existing = ExistingExportFiles(folder);
+        if (!existing.isEmpty()
+            && !MessageBoxes::AskOkCancel(QStringLiteral("目录 %1 中已有这些文件:\n%2\n替换它们吗?")
+                                              .arg(Native(folder), FileList(existing))))
+            return;
+        ExportPaneFiles(folder, panes);
+        MessageBoxes::ShowInformation(
+            QStringLiteral("已导出 %1 个文件到 %2.").arg(AllPanes().size()).arg(Native(folder)));
+    });
+}
+
+void ExportTemplates()
+{
+    MessageBoxes::Guard([] {
+        const QString folder = TemplateFolder();
+        const QStringList existing = ExistingTemplateFiles(folder);
+        if (!existing.isEmpty()
+            && !MessageBoxes::AskOkCancel(
+                QStringLiteral("模板目录 %1 中已有这些模板:\n%2\n用内置模板替换它们吗? 对它们的修改会丢失.")
+                    .arg(Native(folder), FileList(existing))))
+            return;
+        ExportBuiltInTemplates(folder);
+        MessageBoxes::ShowInformation(
+            QStringLiteral("已将 %1 个内置模板导出到 %2.\n修改其中的文件即可替换对应的内置模板 (生成代码时生效); "
+                           "删除文件则恢复内置模板.")
+                .arg(BuiltInTemplateFiles().size())
+                .arg(Native(folder)));
+    });
+}
+
+} // namespace ProjectCommands
