@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -296,6 +297,7 @@ private slots:
             QSKIP("set QUORVANE_SCREENSHOTS=DIR to save the screenshot");
         TFm_Code* code = generated();
         QVERIFY(code);
+        main->grab().save(dir + QStringLiteral("/generator-ribbon.png"));
         press(bar()->BarLargeButtonWriteProject);
         CodePane* entity = code->Pane("EntityMemo");
         QString text = entity->PaneText();

@@ -126,6 +126,8 @@ ProjectWriteDialog::ProjectWriteDialog(ProjectPlan& plan, QWidget* parent) : QDi
     DiffView->setReadOnly(true);
     DiffView->setMarginWidth(1, 0);
     DiffView->setWrapMode(QsciScintilla::WrapNone);
+    DiffView->setScrollWidth(1); // as wide as the longest line shown, no wider
+    DiffView->setScrollWidthTracking(true);
     split->addWidget(DiffView);
     split->setSizes({330, 670});
 
