@@ -1,6 +1,7 @@
 // 写入项目, 导出全部 and 导出模板 from the generator window, driven through
 // tab 操作 and the application menu as a user drives them.
 
+#include "AccessibleNames.h"
 #include "GuiTestSupport.h"
 
 #include "CatalogueFixture.h"
@@ -153,6 +154,11 @@ private slots:
             if (list->rowCount() != 6 || list->item(2, 0)->text() != QStringLiteral("service/UserService.java")
                 || list->item(2, 1)->text() != QStringLiteral("不同") || list->item(0, 1)->text() != QStringLiteral("相同"))
                 return false;
+            const QStringList unnamed = UnnamedControls(&dialog);
+            if (!unnamed.isEmpty()) {
+                qWarning() << unnamed;
+                return false;
+            }
             choice = dialog.Choice(2)->currentText();
             diff = dialog.DiffView->text(); // the differing file is shown first
             if (dialogs == 3)
