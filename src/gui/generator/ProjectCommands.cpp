@@ -55,6 +55,9 @@ CodePanes CurrentPanes(const TFm_Code& window)
 
 void WriteProject(TFm_Code& window)
 {
+    // A run in progress lets clicks through between its steps: its panes are half-filled.
+    if (window.IsBusy())
+        return;
     MessageBoxes::Guard([&] {
         ProjectPlan plan = PlanProjectFiles(CurrentPanes(window), window.Settings.FEditType, window.Settings.FPackage,
                                             window.Settings.FEditPath);
@@ -70,6 +73,8 @@ void WriteProject(TFm_Code& window)
 
 void ExportAll(TFm_Code& window)
 {
+    if (window.IsBusy())
+        return;
     MessageBoxes::Guard([&] {
         const CodePanes panes = CurrentPanes(window);
         bool any = false;
