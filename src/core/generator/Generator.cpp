@@ -40,13 +40,21 @@ QString LengthText(const ColumnConfig& row)
 void AppendBlock(PaneText& pane, const QStringList& block, const Placeholders& values)
 {
     for (const QString& line : block)
-        pane.Append(values.Fill(line));
+        values.AppendFilled(pane.NextItem(), line);
 }
 
 void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values)
 {
     for (const QString& line : block)
         lines << values.Fill(line);
+}
+
+void CollectBlock(QString& lines, const QStringList& block, const Placeholders& values)
+{
+    for (const QString& line : block) {
+        values.AppendFilled(lines, line);
+        lines += kCrLf;
+    }
 }
 
 void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date)

@@ -87,6 +87,9 @@ QString LengthText(const ColumnConfig& row);
 void AppendBlock(PaneText& pane, const QStringList& block, const Placeholders& values);
 // Fills each template line and appends it to a line list.
 void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values);
+// The same into a text of lines, each followed by CR LF (for
+// PaneText::AppendLines / AppendEachLine): no string per line.
+void CollectBlock(QString& lines, const QStringList& block, const Placeholders& values);
 
 // Clears the pane and appends the five lines of the header comment.
 void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date);

@@ -26,6 +26,38 @@ void PaneText::AppendList(const QStringList& lines)
     }
 }
 
+void PaneText::AppendLines(const QString& lines)
+{
+    if (lines.isEmpty()) {
+        Append(QString());
+        return;
+    }
+    if (!text_.isEmpty())
+        text_ += kCrLf;
+    text_ += lines;
+}
+
+void PaneText::AppendEachLine(const QString& lines)
+{
+    if (lines.isEmpty())
+        return;
+    if (text_.isEmpty()) {
+        // The first items decide whether line breaks come before them (an
+        // empty item on an empty pane adds nothing): one at a time, split at
+        // CR LF (the generators use this on panes that hold their header).
+        qsizetype start = 0;
+        while (start < lines.size()) {
+            const qsizetype end = lines.indexOf(kCrLf, start);
+            Append(lines.mid(start, end - start));
+            start = end + 2;
+        }
+        return;
+    }
+    // Every item is preceded by CR LF: the lines without their last CR LF.
+    text_ += kCrLf;
+    text_ += QStringView(lines).first(lines.size() - 2);
+}
+
 const std::array<PaneInfo, 11>& AllPanes()
 {
     static const std::array<PaneInfo, 11> panes = {{

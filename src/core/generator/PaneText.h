@@ -21,6 +21,20 @@ public:
     void Clear() { text_.resize(0); }
     void Append(const QString& item);
     void AppendList(const QStringList& lines);
+    // AppendList of the lines of `lines`, a text in which every line is
+    // followed by CR LF (the form CollectBlock builds); empty: no lines.
+    void AppendLines(const QString& lines);
+    // Append() of each line of `lines` (same form) as an item of its own.
+    void AppendEachLine(const QString& lines);
+    // Starts the next item and returns the text to append it to: the same
+    // result as Append(item) once the item has been appended there.
+    QString& NextItem()
+    {
+        if (!text_.isEmpty())
+            text_ += kCrLf;
+        return text_;
+    }
+    void Reserve(qsizetype size) { text_.reserve(size); }
     const QString& Text() const { return text_; }
     bool IsEmpty() const { return text_.isEmpty(); }
 

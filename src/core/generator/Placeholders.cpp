@@ -2,6 +2,8 @@
 
 #include "frame/AppError.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t kOpen = u'\u00AB';  // «
 constexpr char16_t kClose = u'\u00BB'; // »
@@ -47,9 +49,20 @@ const QString& Placeholders::Value(QStringView name) const
 
 QString Placeholders::Fill(const QString& line) const
 {
-    qsizetype open = line.indexOf(QChar(kOpen));
-    if (open < 0)
+    if (!line.contains(QChar(kOpen)))
         return line; // shared, no copy
+    QString result;
+    AppendFilled(result, line);
+    return result;
+}
+
+void Placeholders::AppendFilled(QString& out, const QString& line) const
+{
+    qsizetype open = line.indexOf(QChar(kOpen));
+    if (open < 0) {
+        out += line;
+        return;
+    }
     // First pass: resolve every placeholder and size the result exactly.
     struct Piece {
         qsizetype from, length; // literal text before the placeholder
@@ -73,16 +86,17 @@ QString Placeholders::Fill(const QString& line) const
         open = line.indexOf(QChar(kOpen), from);
     }
     size += line.size() - from;
-    QString result;
-    result.reserve(size);
+    // Room for this line on top of what `out` holds; the growth of `out`
+    // itself stays geometric (reserve only when the capacity is short).
+    if (out.capacity() - out.size() < size)
+        out.reserve(std::max(out.size() + size, out.capacity() * 2));
     const QStringView view(line);
     for (qsizetype i = 0; i < count; ++i) {
         const Piece& piece = i < 16 ? pieces[i] : more[size_t(i - 16)];
-        result += view.mid(piece.from, piece.length);
-        result += *piece.value;
+        out += view.mid(piece.from, piece.length);
+        out += *piece.value;
     }
-    result += view.mid(from);
-    return result;
+    out += view.mid(from);
 }
 
 QStringList Placeholders::Fill(const QStringList& lines) const

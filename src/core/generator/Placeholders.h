@@ -22,6 +22,8 @@ public:
 
     // The line with every «name» replaced by its value.
     QString Fill(const QString& line) const;
+    // The same, appended to `out` (no string of its own for the line).
+    void AppendFilled(QString& out, const QString& line) const;
     QStringList Fill(const QStringList& lines) const;
 
 private:

@@ -13,6 +13,8 @@
 #include "generator/templates/EditPageGenerator.h"
 #include "generator/templates/PageText.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -45,7 +47,8 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
     const Placeholders run = RunPlaceholders(ctx, className);
 
     // Step 1: the pass.
-    QStringList ruleLines, tableLines;
+    // Each list is a text of lines, every line followed by CR LF.
+    QString ruleLines, tableLines;
     bool rowOpened = false;
     for (const ColumnConfig& row : std::as_const(ctx.Rows)) {
         if (!row.Edit_Out)
@@ -82,21 +85,22 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
     // row half full; the last rule object loses its comma (",", CR, LF).
     if (rowOpened)
         CollectBlock(tableLines, filler, run);
-    QString ruleText = PageListText(ruleLines);
-    if (!ruleText.trimmed().isEmpty()) {
-        ruleText.chop(3);
-        ruleLines = PageSplitLines(ruleText);
+    if (!QStringView(ruleLines).trimmed().isEmpty()) {
+        ruleLines.chop(3);
+        PageNormalizeLines(ruleLines);
     }
 
     // Step 3: assembly; the pane keeps its previous page until this is done.
     PaneText page;
+    // Room for the whole page at once: about the size of the last one, at least the lists.
+    page.Reserve(std::max(ctx.Panes.EditMemo.Text().size(), ruleLines.size() + tableLines.size()));
     AppendBlock(page, Block("P1"), run);
-    page.AppendList(ruleLines);
+    page.AppendLines(ruleLines);
     AppendBlock(page, Block("P2"), run);
     if (velmora)
         AppendBlock(page, Block("P3"), run);
     AppendBlock(page, Block("P4"), run);
-    page.AppendList(tableLines);
+    page.AppendLines(tableLines);
     AppendBlock(page, Block("P5"), run);
     AppendBlock(page, Variant("P6", velmora), run);
     AppendBlock(page, Block("P7"), run);

@@ -41,7 +41,7 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
 
     Placeholders run = RunPlaceholders(ctx, className);
     QString keyType;
-    QStringList properties, accessors;
+    QString properties, accessors; // lines, each followed by CR LF
     for (const ColumnConfig& row : ctx.Rows) {
         const QString upper = AsciiUpper(row.FieldName);
         const ColumnRole role = ColumnRoleOf(row.FieldName);
@@ -81,13 +81,11 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
     if (keyPanel)
         AppendBlock(pane, Block("E2"), run);
     AppendBlock(pane, Block("E3"), run);
-    for (const QString& line : properties)
-        pane.Append(line);
+    pane.AppendEachLine(properties);
     pane.Append(QString());
     if (keyPanel)
         AppendBlock(pane, Block("E5"), run);
-    for (const QString& line : accessors)
-        pane.Append(line);
+    pane.AppendEachLine(accessors);
     AppendBlock(pane, Block("E7"), run);
 }
 
@@ -95,7 +93,7 @@ void BuildDetailEntity(GeneratorContext& ctx, const QString& className)
 {
     const QStringList d2 = Block("D2"), e6 = Block("E6");
     const Placeholders run = RunPlaceholders(ctx, className);
-    QStringList properties, accessors;
+    QString properties, accessors; // lines, each followed by CR LF
     for (const ColumnConfig& row : ctx.Rows) {
         if (!row.Field)
             continue;
@@ -107,10 +105,8 @@ void BuildDetailEntity(GeneratorContext& ctx, const QString& className)
     PaneText& pane = ctx.Panes.EntityMemo;
     WriteHeaderComment(pane, ctx.Settings.FEditUser, ctx.Date);
     AppendBlock(pane, Block("D1"), run);
-    for (const QString& line : properties)
-        pane.Append(line);
+    pane.AppendEachLine(properties);
     pane.Append(QString());
-    for (const QString& line : accessors)
-        pane.Append(line);
+    pane.AppendEachLine(accessors);
     AppendBlock(pane, Block("E7"), run);
 }

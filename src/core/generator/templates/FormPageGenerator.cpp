@@ -13,6 +13,8 @@
 #include "generator/templates/FormPageGenerator.h"
 #include "generator/templates/PageText.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -62,7 +64,8 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
     run.Set(QStringLiteral("unique selector"), unique).Set(QStringLiteral("unique selector escaped"), uniqueEscaped);
 
     // Step 1: the pass.
-    QStringList fixedLines, scrollLines, searchLines, editLines;
+    // Each list is a text of lines, every line followed by CR LF.
+    QString fixedLines, scrollLines, searchLines, editLines;
     bool linkGiven = false;
     int searchRows = 0, editRows = 0;
     for (qsizetype i = 0; i < ctx.Rows.size(); ++i) {
@@ -108,25 +111,30 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
 
     // Step 2: completion. The last fixed column loses its comma (",", CR, LF);
     // the markers get the values known now that the pass is over.
-    QString fixedText = PageListText(fixedLines);
-    const bool hasFixed = !fixedText.trimmed().isEmpty();
+    const bool hasFixed = !QStringView(fixedLines).trimmed().isEmpty();
     if (hasFixed)
-        fixedText.chop(3);
-    fixedLines = PageSplitLines(fixedText.replace(kUniqueMarker, uniqueEscaped));
-    scrollLines = PageSplitLines(PageListText(scrollLines).replace(kUniqueMarker, uniqueEscaped));
-    searchLines = PageSplitLines(PageListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
+        fixedLines.chop(3);
+    fixedLines.replace(kUniqueMarker, uniqueEscaped);
+    PageNormalizeLines(fixedLines);
+    scrollLines.replace(kUniqueMarker, uniqueEscaped);
+    PageNormalizeLines(scrollLines);
+    searchLines.replace(kRowspanMarker, QString::number(searchRows));
+    PageNormalizeLines(searchLines);
 
     // Step 3: assembly; the pane keeps its previous page until this is done.
     PaneText page;
+    // Room for the whole page at once: about the size of the last one, at least the lists.
+    page.Reserve(std::max(ctx.Panes.BootstrapMemo.Text().size(),
+                          fixedLines.size() + scrollLines.size() + searchLines.size() + editLines.size()));
     AppendBlock(page, Block("F1"), run);
     AppendBlock(page, Block(hasFixed ? "F2a" : "F2b"), run);
-    page.AppendList(fixedLines);
+    page.AppendLines(fixedLines);
     AppendBlock(page, Block("F3"), run);
-    page.AppendList(scrollLines);
+    page.AppendLines(scrollLines);
     AppendBlock(page, Block("F4"), run);
-    page.AppendList(searchLines);
+    page.AppendLines(searchLines);
     AppendBlock(page, Block("F5"), run);
-    page.AppendList(editLines);
+    page.AppendLines(editLines);
     AppendBlock(page, Block("F6"), run);
     ctx.Panes.BootstrapMemo = page;
 }

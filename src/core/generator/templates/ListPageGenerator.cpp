@@ -13,6 +13,8 @@
 #include "generator/templates/ListPageGenerator.h"
 #include "generator/templates/PageText.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -49,7 +51,8 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     const Placeholders run = RunPlaceholders(ctx, className);
 
     // Step 1: the pass.
-    QStringList fixedLines, scrollLines, searchLines;
+    // Each list is a text of lines, every line followed by CR LF.
+    QString fixedLines, scrollLines, searchLines;
     bool linkGiven = false;
     int searchRows = 0;
     for (qsizetype i = 0; i < ctx.Rows.size(); ++i) {
@@ -95,17 +98,19 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     // Step 2: completion. The last fixed column loses the comma that ends it
     // (the three characters ",", CR, LF), and the search button cell spans
     // all search rows.
-    QString fixedText = PageListText(fixedLines);
-    const bool hasFixed = !fixedText.trimmed().isEmpty();
+    const bool hasFixed = !QStringView(fixedLines).trimmed().isEmpty();
     if (hasFixed) {
-        fixedText.chop(3);
-        fixedLines = PageSplitLines(fixedText);
+        fixedLines.chop(3);
+        PageNormalizeLines(fixedLines);
     }
-    searchLines = PageSplitLines(PageListText(searchLines).replace(kRowspanMarker, QString::number(searchRows)));
+    searchLines.replace(kRowspanMarker, QString::number(searchRows));
+    PageNormalizeLines(searchLines);
 
     // Step 3: assembly, into a fresh text so the pane keeps its previous page
     // until the new one is complete.
     PaneText page;
+    // Room for the whole page at once: about the size of the last one, at least the lists.
+    page.Reserve(std::max(ctx.Panes.ListMemo.Text().size(), fixedLines.size() + scrollLines.size() + searchLines.size()));
     AppendBlock(page, Block("L1"), run);
     if (velmora)
         AppendBlock(page, Block("L2"), run);
@@ -113,9 +118,9 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     AppendBlock(page, Variant("L4", velmora), run);
     AppendBlock(page, Block("L5"), run);
     AppendBlock(page, Block(hasFixed ? "L6a" : "L6b"), run);
-    page.AppendList(fixedLines);
+    page.AppendLines(fixedLines);
     AppendBlock(page, Block("L7"), run);
-    page.AppendList(scrollLines);
+    page.AppendLines(scrollLines);
     AppendBlock(page, Block("L8"), run);
     AppendBlock(page, Variant("L9", velmora), run);
     AppendBlock(page, Block("L10"), run);
@@ -127,7 +132,7 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     AppendBlock(page, Block("L16"), run);
     AppendBlock(page, Variant("L17", velmora), run);
     AppendBlock(page, Block("L18"), run);
-    page.AppendList(searchLines);
+    page.AppendLines(searchLines);
     AppendBlock(page, Block("L19"), run);
     AppendBlock(page, Variant("L20", velmora), run);
     AppendBlock(page, Block("L21"), run);

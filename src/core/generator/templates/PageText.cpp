@@ -1,38 +1,38 @@
 #include "generator/templates/PageText.h"
 
-QString PageListText(const QStringList& lines)
+void PageNormalizeLines(QString& text)
 {
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    QString text;
-    text.reserve(size);
-    for (const QString& line : lines) {
-        text += line;
-        text += kCrLf;
-    }
-    return text;
-}
-
-QStringList PageSplitLines(const QString& text)
-{
-    // CR LF, a lone CR and a lone LF each end a line.
-    QStringList lines;
-    const QChar* data = text.constData();
     const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    const QChar* data = text.constData();
+    bool lone = false;
+    for (qsizetype i = 0; i < size && !lone; ++i) {
         const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(QString(data + start, i - start));
-        if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n')
-            ++i;
-        start = i + 1;
+        if (c == u'\n')
+            lone = true;
+        else if (c == u'\r') {
+            if (i + 1 < size && data[i + 1].unicode() == u'\n')
+                ++i;
+            else
+                lone = true;
+        }
     }
-    if (start < size)
-        lines.append(QString(data + start, size - start));
-    return lines;
+    if (lone) {
+        QString out;
+        out.reserve(size + size / 8 + 2);
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = data[i].unicode();
+            if (c == u'\r' || c == u'\n') {
+                out += kCrLf;
+                if (c == u'\r' && i + 1 < size && data[i + 1].unicode() == u'\n')
+                    ++i;
+            } else {
+                out += data[i];
+            }
+        }
+        text = std::move(out);
+    }
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n')))
+        text += kCrLf;
 }
 
 QStringList PageBlock(const QString& file, const char* label)

@@ -6,12 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-// A work list's text: every line followed by CR LF.
-QString PageListText(const QStringList& lines);
-
-// Text split into lines again (CR LF, CR or LF); a final line break does not
-// add an empty line.
-QStringList PageSplitLines(const QString& text);
+// A work list (a text of lines, each followed by CR LF) made whole again
+// after an edit of its text: the text is taken as lines ended by CR LF, a
+// lone CR or a lone LF, and each line is ended by CR LF; a last line without
+// a line break gets one. Allocates only when a lone CR or LF is there.
+void PageNormalizeLines(QString& text);
 
 // Block `label` of a page template, or its Velmora variant: label + "a"
 // (with the store identifier) or label + "b" (without).
