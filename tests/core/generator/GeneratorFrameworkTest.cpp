@@ -5,6 +5,7 @@
 #include "frame/AppError.h"
 #include "frame/SettingsFile.h"
 #include "generator/PackageRule.h"
+#include "generator/templates/PageText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,11 +41,46 @@ TEST(PaneText, AppendModel)
          [](PaneText& p) { p.Append("h"); p.AppendList({}); p.Append("t"); }, "h\r\n\r\nt"},
         {"a list on an empty pane", [](PaneText& p) { p.AppendList({"x"}); p.Append("t"); }, "x\r\n\r\nt"},
         {"clear starts over", [](PaneText& p) { p.Append("old"); p.Clear(); p.Append(""); p.Append("n"); }, "n"},
+        // The same model for texts of lines (each followed by CR LF) and items filled in place.
+        {"a text of lines is one item like a list",
+         [](PaneText& p) { p.Append("h"); p.AppendLines("x\r\ny\r\n"); p.Append("t"); }, "h\r\nx\r\ny\r\n\r\nt"},
+        {"an empty text of lines is an empty list",
+         [](PaneText& p) { p.Append("h"); p.AppendLines(""); p.Append("t"); }, "h\r\n\r\nt"},
+        {"each line of a text as an item",
+         [](PaneText& p) { p.Append("h"); p.AppendEachLine("x\r\n\r\ny\r\n"); p.Append("t"); }, "h\r\nx\r\n\r\ny\r\nt"},
+        {"each line on an empty pane: a first empty item adds nothing",
+         [](PaneText& p) { p.AppendEachLine("\r\nx\r\n"); }, "x"},
+        {"items filled in place",
+         [](PaneText& p) { p.NextItem() += ""; p.NextItem() += "a"; p.NextItem() += ""; p.NextItem() += "b"; },
+         "a\r\n\r\nb"},
     };
     for (const Case& c : cases) {
         PaneText pane;
         c.build(pane);
         EXPECT_EQ(S(pane.Text()), S(c.text)) << c.name;
+    }
+}
+
+TEST(PageText, NormalizedListsEndEveryLineWithCrLf)
+{
+    // A page's list after an edit of its text: every CR LF, lone CR and lone
+    // LF ends a line with CR LF, and the last line is ended too.
+    const struct {
+        QString text, normalized;
+    } cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\nb\r\n", "a\r\nb\r\n"},
+        {"a\rb\r\n", "a\r\nb\r\n"},
+        {"\r\r\n\n", "\r\n\r\n\r\n"},
+        {"a\r", "a\r\n"},
+        {"\n", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        QString text = c.text;
+        PageNormalizeLines(text);
+        EXPECT_EQ(S(text), S(c.normalized)) << S(c.text);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "generator/templates/MyBatisGenerator.h"
 
+#include <cstring>
+#include <deque>
+#include <utility>
+
 // The mapper is the chosen blocks of mybatis.tmpl, each template line one
 // pane item. Only FieldName of a row matters: it decides the row's class
 // (compared ASCII-upper-cased) and gives «lowercolumn». Each list (columns,
@@ -46,7 +50,18 @@ public:
     }
 
 private:
-    static QStringList Block(const char* label) { return TemplateBlock(kTemplate, QString::fromLatin1(label)); }
+    // Each block is looked up once per run: the passes use a few blocks for
+    // every row.
+    const QStringList& Block(const char* label)
+    {
+        for (const auto& [name, lines] : blocks_) {
+            if (std::strcmp(name, label) == 0)
+                return lines;
+        }
+        blocks_.emplace_back(label, TemplateBlock(kTemplate, QString::fromLatin1(label)));
+        return blocks_.back().second;
+    }
+    std::deque<std::pair<const char*, QStringList>> blocks_; // a deque: references stay valid
 
     GeneratorContext& ctx_;
     PaneText& pane_;

@@ -4,18 +4,14 @@ void PageNormalizeLines(QString& text)
 {
     const qsizetype size = text.size();
     const QChar* data = text.constData();
+    // Found with the library's vectorised search: a CR not followed by LF,
+    // an LF not preceded by CR.
+    const QStringView view(text);
     bool lone = false;
-    for (qsizetype i = 0; i < size && !lone; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == u'\n')
-            lone = true;
-        else if (c == u'\r') {
-            if (i + 1 < size && data[i + 1].unicode() == u'\n')
-                ++i;
-            else
-                lone = true;
-        }
-    }
+    for (qsizetype i = view.indexOf(u'\n'); i >= 0 && !lone; i = view.indexOf(u'\n', i + 1))
+        lone = i == 0 || data[i - 1].unicode() != u'\r';
+    for (qsizetype i = view.indexOf(u'\r'); i >= 0 && !lone; i = view.indexOf(u'\r', i + 1))
+        lone = i + 1 == size || data[i + 1].unicode() != u'\n';
     if (lone) {
         QString out;
         out.reserve(size + size / 8 + 2);
