@@ -140,7 +140,8 @@ function clientLoadError(err) {
 }
 
 // options: { oracledb (module or loader result), input, output, exit,
-//            connectTimeoutSeconds, timeZone (for TIMESTAMP WITH LOCAL TIME ZONE) }
+//            connectTimeoutSeconds, timeZone (for TIMESTAMP WITH LOCAL TIME ZONE),
+//            preload (load the driver module as soon as the helper is idle) }
 function createBridge(options = {}) {
   const input = options.input || process.stdin;
   const output = options.output || process.stdout;
@@ -155,6 +156,19 @@ function createBridge(options = {}) {
   function oracledb() {
     if (!driver) driver = loadOracledb();
     return driver;
+  }
+
+  // The program may start the helper before the user has pressed OK; the
+  // driver module then loads meanwhile. A module that fails to load is
+  // reported by the connect request, which tries again.
+  if (options.preload) {
+    setImmediate(() => {
+      try {
+        oracledb();
+      } catch (_) {
+        // see above
+      }
+    });
   }
 
   function send(answer) {
@@ -354,6 +368,6 @@ if (require.main === module) {
   const timeZone = Intl.DateTimeFormat().resolvedOptions().timeZone;
   if (!process.env.ORA_SDTZ) process.env.ORA_SDTZ = offsetText(new Date());
   process.env.TZ = 'UTC';
-  createBridge({ timeZone });
+  createBridge({ timeZone, preload: true });
 }
 

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QMutex>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -461,27 +462,43 @@ void OracleBridgeDriver::close()
     setOpenError(false);
 }
 
-bool OracleBridgeDriver::StartHelper(QString* error)
+namespace {
+
+// A helper started ahead of its connection by PrestartOracleHelper(), and
+// the command it runs. At most one; the next open() with the same command
+// takes it.
+struct SpareHelper {
+    QPointer<QProcess> process;
+    QString node, script, clientDir;
+};
+
+SpareHelper& Spare()
 {
-    StopHelper();
-    QString node = node_;
-    if (node.isEmpty()) {
-        node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty()) {
-            *error = QStringLiteral("找不到 Node.js (node): 连接 Oracle 需要 Node.js 18 或更高版本. "
-                                    "请安装 Node.js (Debian/Ubuntu: apt-get install nodejs; Windows: nodejs.org) "
-                                    "并确保 node 在 PATH 中, 然后重试.");
-            return false;
-        }
+    static SpareHelper spare;
+    return spare;
+}
+
+// Ends the spare helper (closing its input makes it exit) without waiting.
+void DropSpare()
+{
+    QProcess* process = Spare().process;
+    Spare() = SpareHelper();
+    if (!process)
+        return;
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
     }
-    if (!QFileInfo::exists(script_)) {
-        *error = QStringLiteral("找不到 Oracle 连接助手 \"%1\": oracle-bridge 文件夹须在程序旁边, 请重新安装程序.")
-                     .arg(QDir::toNativeSeparators(script_));
-        return false;
-    }
-    process_ = new QProcess(this);
-    process_->setProcessChannelMode(QProcess::SeparateChannels);
-    if (!clientDir_.isEmpty()) {
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->closeWriteChannel();
+}
+
+// The helper's process setup: its working folder, and the Instant Client
+// folder first on the library path when one is set.
+void PrepareHelperProcess(QProcess* process, const QString& script, const QString& clientDir)
+{
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    if (!clientDir.isEmpty()) {
         // Instant Client's libraries load each other through the library
         // path, which must be in place when the process starts.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -492,12 +509,80 @@ bool OracleBridgeDriver::StartHelper(QString* error)
         const QString variable = QStringLiteral("LD_LIBRARY_PATH");
         const QChar separator = u':';
 #endif
-        const QString dir = QDir::toNativeSeparators(clientDir_);
+        const QString dir = QDir::toNativeSeparators(clientDir);
         const QString old = env.value(variable);
         env.insert(variable, old.isEmpty() ? dir : dir + separator + old);
-        process_->setProcessEnvironment(env);
+        process->setProcessEnvironment(env);
     }
-    process_->setWorkingDirectory(QFileInfo(script_).absolutePath());
+    process->setWorkingDirectory(QFileInfo(script).absolutePath());
+}
+
+QString NodeExecutable(const QString& configured)
+{
+    return configured.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("node")) : configured;
+}
+
+}  // namespace
+
+void PrestartOracleHelper(const QString& connectOptions, const QString& clientDir)
+{
+    const QStringList options = connectOptions.split(u';', Qt::SkipEmptyParts);
+    const QString node = NodeExecutable(Option(options, QStringLiteral("QORACLEBRIDGE_NODE")));
+    QString script = Option(options, QStringLiteral("QORACLEBRIDGE_SCRIPT"));
+    if (script.isEmpty())
+        script = DefaultOracleBridgeScript();
+    const SpareHelper& spare = Spare();
+    if (spare.process && spare.process->state() != QProcess::NotRunning && spare.node == node &&
+        spare.script == script && spare.clientDir == clientDir)
+        return;
+    DropSpare();
+    // Nothing to start: open() reports what is missing.
+    if (node.isEmpty() || !QFileInfo::exists(script) || !QCoreApplication::instance())
+        return;
+    // Owned by the application: a spare never used ends with the program.
+    auto* process = new QProcess(QCoreApplication::instance());
+    PrepareHelperProcess(process, script, clientDir);
+    process->start(node, {script});
+    Spare() = SpareHelper{process, node, script, clientDir};
+}
+
+qint64 PrestartedOracleHelperPid()
+{
+    const SpareHelper& spare = Spare();
+    return spare.process && spare.process->state() != QProcess::NotRunning ? spare.process->processId() : 0;
+}
+
+bool OracleBridgeDriver::StartHelper(QString* error)
+{
+    StopHelper();
+    const QString node = NodeExecutable(node_);
+    if (node.isEmpty()) {
+        *error = QStringLiteral("找不到 Node.js (node): 连接 Oracle 需要 Node.js 18 或更高版本. "
+                                "请安装 Node.js (Debian/Ubuntu: apt-get install nodejs; Windows: nodejs.org) "
+                                "并确保 node 在 PATH 中, 然后重试.");
+        return false;
+    }
+    if (!QFileInfo::exists(script_)) {
+        *error = QStringLiteral("找不到 Oracle 连接助手 \"%1\": oracle-bridge 文件夹须在程序旁边, 请重新安装程序.")
+                     .arg(QDir::toNativeSeparators(script_));
+        return false;
+    }
+    // A helper started ahead for this command (the login dialog does that)
+    // has had its start-up while the user typed.
+    SpareHelper& spare = Spare();
+    if (spare.process && spare.node == node && spare.script == script_ && spare.clientDir == clientDir_ &&
+        spare.process->state() != QProcess::NotRunning && spare.process->thread() == thread()) {
+        process_ = spare.process;
+        spare = SpareHelper();
+        process_->setParent(this);
+        if (process_->waitForStarted(15000))
+            return true;
+        StopHelper(); // it failed after all: start one as usual
+    } else if (spare.process) {
+        DropSpare(); // started for other settings
+    }
+    process_ = new QProcess(this);
+    PrepareHelperProcess(process_, script_, clientDir_);
     process_->start(node, {script_});
     if (!process_->waitForStarted(15000)) {
         const bool missing = process_->error() == QProcess::FailedToStart;

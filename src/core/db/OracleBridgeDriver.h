@@ -75,6 +75,19 @@ void RegisterOracleBridgeDriver();
 // The helper script used when no QORACLEBRIDGE_SCRIPT option is given.
 QString DefaultOracleBridgeScript();
 
+// Starts a helper now for the next open() with these connect options and
+// Instant Client folder, so that open() pays only Oracle's own login: the
+// helper's start-up and the loading of its driver module happen while the
+// user fills in the login dialog. Returns at once; call it on the thread that
+// will open the connection. open() takes the helper when node, script and
+// folder are the same, and otherwise ends it and starts its own. One such
+// helper at a time (a second call with the same settings keeps the running
+// one); one never used exits with the program. Nothing happens when node or
+// the script is missing: open() says so.
+void PrestartOracleHelper(const QString& connectOptions, const QString& clientDir);
+// The process id of the helper started ahead and not yet taken; 0 for none.
+qint64 PrestartedOracleHelperPid();
+
 // The call timeout Oracle gets for a call time limit: a little below it
 // (limit - limit/10, the margin kept between 500 and 5000 ms; half the limit
 // when that leaves nothing), so Oracle's own error arrives before the driver

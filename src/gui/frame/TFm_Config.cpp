@@ -3,7 +3,9 @@
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "TFm_Wait.h"
+#include "db/OracleBridgeDriver.h"
 #include "frame/ConnectionSettings.h"
+#include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
 #include "TargetConnection.h"
 
@@ -104,6 +106,10 @@ void TFm_Config::FormCreate()
     EditUser->setText(settings.User);
     EditPassword->setText(settings.Password()); // a damaged stored form leaves this and the instance empty
     EditSID->setText(settings.SID);
+    // The Oracle helper starts while the user reads the dialog, so that OK
+    // waits only for Oracle's own login.
+    if (DBA)
+        PrestartOracleHelper(DBA->TargetConnectOptions, settings.OracleClient);
 }
 
 void TFm_Config::ButtonEnterClick()

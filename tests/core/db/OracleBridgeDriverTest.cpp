@@ -1,6 +1,7 @@
 // The QORACLEBRIDGE driver against a fake helper that speaks the bridge protocol.
 #include "db/OracleBridgeDriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -375,4 +376,39 @@ TEST_F(BridgeDriverTest, InstantClientFolderReachesTheHelperAndItsLibraryPath)
         db = QSqlDatabase();
         TearDown();
     }
+}
+
+TEST_F(BridgeDriverTest, AHelperStartedAheadServesTheNextOpenWithItsSettings)
+{
+    const QString options = QStringLiteral("QORACLEBRIDGE_SCRIPT=") + kFake;
+    auto helperPid = [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("select whoami")) && q.next() ? q.value(0).toLongLong() : -1;
+    };
+
+    PrestartOracleHelper(options, QString());
+    const qint64 spare = PrestartedOracleHelperPid();
+    ASSERT_GT(spare, 0);
+    PrestartOracleHelper(options, QString()); // same settings: the running one stays
+    EXPECT_EQ(PrestartedOracleHelperPid(), spare);
+    QSqlDatabase db = OpenFake();
+    ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+    EXPECT_EQ(helperPid(db), spare);
+    EXPECT_EQ(PrestartedOracleHelperPid(), 0);
+    db.close();
+
+    // Started for another Instant Client folder: open() starts its own and the other one ends.
+    PrestartOracleHelper(options, QStringLiteral("/nonexistent/instantclient"));
+    const qint64 other = PrestartedOracleHelperPid();
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    const qint64 own = helperPid(db);
+    EXPECT_GT(own, 0);
+    EXPECT_NE(own, other);
+    EXPECT_EQ(PrestartedOracleHelperPid(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(other)) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(other))) << "the unused helper still runs";
 }
