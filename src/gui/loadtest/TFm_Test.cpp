@@ -10,6 +10,7 @@
 #include "frame/MessageBoxes.h"
 #include "frame/RowIndicator.h"
 #include "frame/SettingsFile.h"
+#include "loadtest/HostResolver.h"
 #include "loadtest/RunCsv.h"
 #include "loadtest/RunFigures.h"
 #include "loadtest/ThreadSettings.h"
@@ -30,6 +31,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -454,8 +456,41 @@ void TFm_Test::ActionStartThreadExecute()
     Chart->StartRun();
     LabelRate->setText(RateText({}));
     LabelPercentiles->setText(PercentilesText({}));
-    starter_->start();
+    lookUpHostAndStart();
     updateActions();
+}
+
+void TFm_Test::lookUpHostAndStart()
+{
+    // The URL's host is looked up once, off this thread (a slow name server
+    // must not freeze the window); the workers start when it is known. A
+    // stop or another start meanwhile makes the answer stale.
+    const QString url = runPlan_.URL;
+    const int lookup = ++lookups_;
+    auto host = std::make_shared<TResolvedHost>();
+    auto error = std::make_shared<QString>();
+    QThread* thread = QThread::create([url, host, error] {
+        try {
+            *host = ResolveUrlHost(url);
+        } catch (const AppError& e) {
+            *error = e.message();
+        } catch (...) {
+            *error = QStringLiteral("无法解析主机: 未知错误.");
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, lookup, url, host, error] {
+        if (lookup != lookups_ || nextWorker_ >= workerCount_ || run_->StopRequested())
+            return;
+        if (!error->isEmpty()) {
+            endCreation();
+            MessageBoxes::ShowError(*error);
+            return;
+        }
+        run_->UseResolvedHost(url, *host);
+        starter_->start();
+    });
+    thread->start();
 }
 
 void TFm_Test::startSomeWorkers()

@@ -102,6 +102,7 @@ private:
     QWidget* buildResultPanel();
     void showPlan(const TOpenedPlan& opened);
     void monitorTick();
+    void lookUpHostAndStart();
     void startSomeWorkers();
     void endCreation();
     void drainLogs();
@@ -128,6 +129,7 @@ private:
     std::int64_t prevRequests_ = 0;
     std::int64_t prevSuccesses_ = 0;
     QTimer* starter_ = nullptr;
+    int lookups_ = 0; // host look-ups started; only the latest one's answer counts
     QTimer* logTimer_ = nullptr;
     bool monitorBusy_ = false;
 
