@@ -2,8 +2,9 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/gui_screens OUTDIR
 // Runs on the demo database in a temporary application folder: the generator
 // window after reading T_USER and generating its code (code-grid,
-// code-entity), the menu editor on the demo menu (menu), and the frame's own
-// windows. No Oracle server is needed.
+// code-entity, code-service) and after reading T_ORDER (code-key), the menu
+// editor on the demo menu (menu), and the frame's own windows. No Oracle
+// server is needed.
 
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
@@ -124,6 +125,13 @@ int main(int argc, char* argv[])
     save(&main, QStringLiteral("code-entity"));
     code->PageControl->setCurrentIndex(3);
     save(&main, QStringLiteral("code-service"));
+
+    // T_ORDER has no ID column: the key chooser shows above the grid.
+    code->PageControl->setCurrentIndex(0);
+    codeBar->EditTable->setEditText(QStringLiteral("T_ORDER"));
+    codeBar->BarLargeButtonReadDataBase->click();
+    code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+    save(&main, QStringLiteral("code-key"));
 
     // 菜单配置: the demo menu, all of it shown, one entry chosen.
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonMenu"))->click();
