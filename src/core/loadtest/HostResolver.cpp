@@ -64,7 +64,6 @@ QList<QByteArray> SystemHostLookup(const QByteArray& host, int port)
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
     addrinfo* found = nullptr;
     const int rc = getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
     if (rc != 0)
