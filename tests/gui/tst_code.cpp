@@ -321,6 +321,24 @@ private slots:
         QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("order_no")));
     }
 
+    // A mode the generators do not know generates nothing and says so,
+    // instead of reporting a finished run.
+    void runInAnUnknownModeIsAnError()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        code->Settings.FEditType = QStringLiteral("2");
+        main->SetStatusText(0, QStringLiteral("before"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Error);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("生成方式 \"2\" 无效, 未生成代码."));
+        QVERIFY(!main->ProgressBar->isVisible());
+        QVERIFY(main->StatusText(0) != QStringLiteral("代码生成完成."));
+        for (CodePane* pane : code->AllCodePanes())
+            QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
+    }
+
     void runFillsEveryPaneAsTheCommandLine_data()
     {
         QTest::addColumn<QString>("mode");

@@ -484,6 +484,10 @@ void TFm_Code::BuilderCodeEvent()
         ComboBoxKey->setFocus();
         return;
     }
+    if (outcome == RunOutcome::UnknownMode) {
+        MessageBoxes::ShowError(UnknownModeMessage(Settings.FEditType));
+        return;
+    }
     if (outcome != RunOutcome::Done)
         return;
     if (QProgressBar* bar = mainProgress())
