@@ -256,6 +256,7 @@ private slots:
         QCOMPARE(first, g);
         QCOMPARE(read->defaultAction(), g->read);
         QVERIFY(read->isEnabled());
+        QVERIFY(!read->icon().isNull());   // the action brings no icon: the designed one stays
         read->click();
         QCOMPARE(g->reads, 1);
         g->read->setEnabled(false);

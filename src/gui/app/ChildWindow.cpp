@@ -52,6 +52,10 @@ void BarBinding::bind(QToolButton* button, QAction* action)
 {
     if (!button || !action)
         return;
+    // A command that brings no picture of its own shows the one the bar was
+    // designed with, so a bound button never loses its icon.
+    if (action->icon().isNull())
+        action->setIcon(button->property(DesignedIconProperty).value<QIcon>());
     button->setDefaultAction(action);
     bound_ << std::pair{QPointer<QToolButton>(button), QPointer<QAction>(action)};
 }

@@ -110,9 +110,14 @@ void RunChart::ShowHistogram(const std::vector<std::int64_t>& latenciesMicros)
     auto* set = new QBarSet(QStringLiteral("请求数"));
     QStringList labels;
     int most = 0;
+    // Twelve bars share the chart's width: bounds of five digits and more
+    // would be elided, so long runs are labelled in seconds.
+    const bool inSeconds = bins.back().ToMs >= 10000;
+    binAxis_->setTitleText(inSeconds ? QStringLiteral("耗时 (秒)") : QStringLiteral("耗时 (ms)"));
     for (const THistogramBin& b : bins) {
         *set << b.Count;
-        labels << QString::number(b.ToMs, 'f', b.ToMs < 10 ? 1 : 0);
+        labels << (inSeconds ? QString::number(b.ToMs / 1000.0, 'f', 1)
+                             : QString::number(b.ToMs, 'f', b.ToMs < 10 ? 1 : 0));
         most = std::max(most, b.Count);
         histogramTotal_ += b.Count;
     }
