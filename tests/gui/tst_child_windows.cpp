@@ -38,6 +38,20 @@ namespace {
 
 int allDeactivations = 0;   // of every FakeGenerator, also of deleted ones
 
+// The program's folder, local store and target connection on the demo
+// catalogue (owner DEMO), for the registered windows.
+struct DemoDesktop {
+    TempAppDir app;
+    TDBA dba;
+    DemoDesktop()
+    {
+        app.writeIni("[System]\r\nUser=DEMO\r\n");
+        dba.DataModuleCreate();
+        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
+    }
+    ~DemoDesktop() { CloseCatalogueFixture(TargetConnectionName); }
+};
+
 // A generator-like child: owns the action 读取表信息 and an author of its own
 // that the bar's EditUser and EditType edit while it is active.
 class FakeGenerator : public QWidget, public ChildWindow {
@@ -125,14 +139,7 @@ private slots:
     // 压力测试 at most one, by the count given at registration.
     void registeredKindsOpenAsOftenAsTheirCountAllows()
     {
-        TempAppDir app;
-        app.writeIni("[System]\r\nUser=DEMO\r\n");
-        TDBA dba;
-        dba.DataModuleCreate();
-        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
-        struct CloseTarget {
-            ~CloseTarget() { CloseCatalogueFixture(TargetConnectionName); }
-        } closeTarget;
+        DemoDesktop demo;
         ScriptedBoxes boxes;
         TFm_Main main;
         RegisterChildWindows(&main);
@@ -159,14 +166,7 @@ private slots:
     // box filters its tree.
     void menuEditorDrivesTabMenuOnlyWhileActive()
     {
-        TempAppDir app;
-        app.writeIni("[System]\r\nUser=DEMO\r\n");
-        TDBA dba;
-        dba.DataModuleCreate();
-        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
-        struct CloseTarget {
-            ~CloseTarget() { CloseCatalogueFixture(TargetConnectionName); }
-        } closeTarget;
+        DemoDesktop demo;
         ScriptedBoxes boxes;
         TFm_Main main;
         RegisterChildWindows(&main);
