@@ -240,8 +240,9 @@ TEST(GenerateCommand, AFailedWriteLeavesEveryOldFileAsItWas)
         EXPECT_FALSE(r.out.contains("wrote")) << S(r.out);
         EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
         for (const QString& name : kFiles) {
-            if (QFileInfo(out + "/" + name).isFile())
+            if (QFileInfo(out + "/" + name).isFile()) {
                 EXPECT_EQ(ReadFile(out + "/" + name), before[name]) << S(name);
+            }
         }
         EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), kFiles.size())
             << "no temporary file left: " << S(QDir(out).entryList().join(' '));

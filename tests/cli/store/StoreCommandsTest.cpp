@@ -215,11 +215,13 @@ TEST(GenerateStore, NothingIsStoredWhenTheFilesCannotBeWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QSqlDatabase db = QSqlDatabase::database(StoreFile::kName);
-        if (c.lockStore)
+        if (c.lockStore) {
             ASSERT_TRUE(QSqlQuery(db).exec("begin immediate"));
+        }
         const CliRun r = Cli(QStringList{"generate", "--store", file.path(), "--table", "T_STAFF"} + Options(c.out));
-        if (c.lockStore)
+        if (c.lockStore) {
             ASSERT_TRUE(QSqlQuery(db).exec("rollback"));
+        }
         EXPECT_EQ(r.code, 2) << S(r.err);
         EXPECT_TRUE(r.err.contains(c.mention)) << S(r.err);
         EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
