@@ -176,6 +176,10 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.list);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvane");
+    // A 4 KB receive buffer instead of 16 KB: thousands of requests are in
+    // flight at once and the answers of a load test are mostly small; a
+    // larger answer only takes more reads.
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 4096L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
