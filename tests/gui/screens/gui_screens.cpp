@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -120,6 +121,14 @@ int main(int argc, char* argv[])
     settleFor();
     code->GridColumn->setCurrentIndex(code->GridModel->index(1, ColumnGridModel::ColTitle));
     save(&main, QStringLiteral("code-grid"));
+    // The progress window over the generator window while the run goes: the
+    // run lets events through between its steps, so a queued call finds it.
+    QTimer::singleShot(0, &main, [] {
+        if (!Fm_Progress)
+            return;
+        settleFor(200);
+        saveScreen(QStringLiteral("code-progress"));
+    });
     codeBar->BarLargeButtonBuilderCode->click();
     code->PageControl->setCurrentIndex(1);
     save(&main, QStringLiteral("code-entity"));
