@@ -4,6 +4,7 @@
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
 #include "generator/ColumnConfig.h"
+#include "generator/TableReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +47,16 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<TDBA> dba_;
+};
+
+// The state a generator window keeps for one table, with its reader.
+struct ReaderWindow {
+    explicit ReaderWindow(const QString& table) { settings.FEditTable = table; }
+    GenerationSettings settings;
+    KeyState key;
+    RunState run;
+    ColumnRows rows;
+    TableReader reader{settings, key, run, rows};
 };
 
 inline ColumnConfig MakeRow(const QString& table, const QString& field, const QString& type = QStringLiteral("VARCHAR2"))

@@ -23,16 +23,6 @@ struct WindowLog {
     }
 };
 
-// The state a generator window keeps, with its reader.
-struct Window {
-    explicit Window(const QString& table) { settings.FEditTable = table; }
-    GenerationSettings settings;
-    KeyState key;
-    RunState run;
-    ColumnRows rows;
-    TableReader reader{settings, key, run, rows};
-};
-
 } // namespace
 
 class TableReaderTest : public LocalStoreTest {
@@ -63,9 +53,9 @@ protected:
         LocalStoreTest::TearDown();
     }
 
-    std::unique_ptr<Window> window(const QString& table)
+    std::unique_ptr<ReaderWindow> window(const QString& table)
     {
-        auto w = std::make_unique<Window>(table);
+        auto w = std::make_unique<ReaderWindow>(table);
         log.attach(w->reader.callbacks);
         return w;
     }

@@ -15,15 +15,6 @@ namespace {
 
 const QString kOwner = QStringLiteral("APP");
 
-struct Window {
-    explicit Window(const QString& table) { settings.FEditTable = table; }
-    GenerationSettings settings;
-    KeyState key;
-    RunState run;
-    ColumnRows rows;
-    TableReader reader{settings, key, run, rows};
-};
-
 // Every stored row of every table, IDs included, as the file holds them.
 std::vector<std::string> StoreDump()
 {
@@ -62,7 +53,7 @@ protected:
     }
 
     // The user's edits on the first read's rows: titles, a length, NotRepeat.
-    void readAndEdit(Window& w)
+    void readAndEdit(ReaderWindow& w)
     {
         w.reader.ReadFieldsEvent(kOwner);
         ASSERT_EQ(w.rows.size(), 5);
@@ -97,7 +88,7 @@ protected:
 
 TEST_F(TableSyncTest, KeepsOptionsAddsDropsRetypesAndFollowsTheColumnOrder)
 {
-    Window w(QStringLiteral("T_USER"));
+    ReaderWindow w(QStringLiteral("T_USER"));
     readAndEdit(w);
     const ColumnRows before = ColumnStore().Rows(QStringLiteral("T_USER"));
     changeCatalogue();
@@ -144,7 +135,7 @@ TEST_F(TableSyncTest, KeepsOptionsAddsDropsRetypesAndFollowsTheColumnOrder)
 
 TEST_F(TableSyncTest, AFailedWriteLeavesTheStoreAndTheWindowAsTheyWere)
 {
-    Window w(QStringLiteral("T_USER"));
+    ReaderWindow w(QStringLiteral("T_USER"));
     readAndEdit(w);
     ColumnConfig other = MakeRow(QStringLiteral("T_OTHER"), QStringLiteral("x"));
     ColumnStore().Append(other);
@@ -191,12 +182,12 @@ TEST_F(TableSyncTest, AFailedWriteLeavesTheStoreAndTheWindowAsTheyWere)
 TEST_F(TableSyncTest, UnstoredAndLowerCaseTablesAreReadForTheFirstTime)
 {
     // Nothing stored: every column is new, and the rows are those of a first read.
-    Window w(QStringLiteral("t_user"));
+    ReaderWindow w(QStringLiteral("t_user"));
     EXPECT_EQ(w.reader.SyncTableColumns(kOwner, /*dryRun=*/true).Lines().size(), 5);
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("t_user")).isEmpty());
     EXPECT_EQ(w.reader.SyncTableColumns(kOwner).Lines(),
               (QStringList{"+ ID NUMBER", "+ USER_NAME VARCHAR2", "+ AGE NUMBER", "+ EMAIL VARCHAR2", "+ DELFLAG NUMBER"}));
-    Window read(QStringLiteral("t_user"));
+    ReaderWindow read(QStringLiteral("t_user"));
     read.reader.ReadFieldsEvent(kOwner);
     EXPECT_EQ(Dump(read.rows), Dump(w.rows));
     EXPECT_TRUE(w.rows[1].Title.isEmpty()); // the lower-case name finds no comments, as a read
