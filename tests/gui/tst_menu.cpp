@@ -1,6 +1,7 @@
 // The menu editor: tree and panel, the commands and their states, as a user
 // clicks them, on a SQLite database shaped like the target's system_menu.
 
+#include "FullDisk.h"
 #include "GuiTestSupport.h"
 
 #include "frame/ScreenCursor.h"
@@ -478,6 +479,33 @@ private slots:
                             " ifnull(URL, '-') || '|' || ifnull(ICO, '-') || '|' || POWER || WRITE || DELFLAG"
                             " || '|' || ifnull(DESCRIPTION, '-') from system_menu order by ID"),
                  before);
+    }
+
+    // A full disk while exporting over an earlier script: the error box says
+    // so and the earlier script stays whole.
+    void exportOnAFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("menu.sql"));
+        const QByteArray old("-- earlier export\r\n");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        w->AskExportPath = [&](const QString&) { return path; };
+        click("1");
+        {
+            FileSizeLimit full(8);
+            w->ActionExport->trigger();
+        }
+        QCOMPARE(boxes->count(Kind::Error), 1);
+        QVERIFY(boxes->shown.last().text.startsWith(
+            QStringLiteral("无法写入文件 %1: ").arg(QDir::toNativeSeparators(path))));
+        QVERIFY(boxes->shown.last().text.endsWith(QStringLiteral(". 请选择另一个位置.")));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
     }
 
     void reopenedConnectionClosesTheQuery()

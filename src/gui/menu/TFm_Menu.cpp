@@ -2,6 +2,7 @@
 
 #include "app/TFm_Main.h"
 #include "frame/AppError.h"
+#include "frame/FileSet.h"
 #include "frame/MessageBoxes.h"
 #include "frame/Pictures.h"
 #include "frame/ScreenCursor.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -28,11 +28,7 @@
 
 namespace {
 
-const QColor Blue(0x2f, 0x6e, 0xc0);
-const QColor Green(0x3a, 0x96, 0x4b);
-const QColor Orange(0xe0, 0x83, 0x1f);
-const QColor Red(0xc8, 0x3a, 0x30);
-const QColor Teal(0x1f, 0x8f, 0x96);
+using namespace Pictures::CommandColor;
 
 const int kPanelWidth = 332;
 
@@ -368,9 +364,9 @@ void TFm_Menu::ActionExportExecute()
         return;
     const QList<int> nodes = model_->Tree().Subtree(currentNode_);
     const QByteArray text = MenuInsertScript(model_->Entries(), nodes).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw AppError(QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString reason;
+    if (!TryWriteFileWhole(path, text, &reason))
+        throw AppError(QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
     if (Fm_Main)
         Fm_Main->SetStatusText(0, QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
 }
