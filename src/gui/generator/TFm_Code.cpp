@@ -100,16 +100,16 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    ActionReadDataBase = action("BarLargeButtonReadDataBase", "读取表信息", "读", QColor(0x1f, 0x8f, 0x96));
-    ActionBuilderCode = action("BarLargeButtonBuilderCode", "生成代码", "生", QColor(0x2f, 0x6e, 0xc0));
-    ActionClearDataBase = action("BarButtonClear", "清空表历史", "清", QColor(0xe0, 0x83, 0x1f));
-    ActionSyncTable = action("BarButtonSync", "同步表结构", "同", QColor(0x1f, 0x8f, 0x96));
+    ActionReadDataBase = action("BarLargeButtonReadDataBase", "读取表信息", "读", Pictures::CommandColor::Teal);
+    ActionBuilderCode = action("BarLargeButtonBuilderCode", "生成代码", "生", Pictures::CommandColor::Blue);
+    ActionClearDataBase = action("BarButtonClear", "清空表历史", "清", Pictures::CommandColor::Orange);
+    ActionSyncTable = action("BarButtonSync", "同步表结构", "同", Pictures::CommandColor::Teal);
     connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
     connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
     connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
     connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
-    ActionWriteProject = action("BarLargeButtonWriteProject", "写入项目", "写", QColor(0x3a, 0x96, 0x4b));
-    ActionExportAll = action("BarButtonExportAll", "导出全部", "导", QColor(0x1f, 0x8f, 0x96));
+    ActionWriteProject = action("BarLargeButtonWriteProject", "写入项目", "写", Pictures::CommandColor::Green);
+    ActionExportAll = action("BarButtonExportAll", "导出全部", "导", Pictures::CommandColor::Teal);
     connect(ActionWriteProject, &QAction::triggered, this, [this] { ProjectCommands::WriteProject(*this); });
     connect(ActionExportAll, &QAction::triggered, this, [this] { ProjectCommands::ExportAll(*this); });
 
