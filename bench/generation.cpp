@@ -1,5 +1,6 @@
 // Time of one generation run over a 1,000-column table: all ten generators
-// of a mode filling their panes (goal: under 10 ms per run).
+// of a mode filling their panes (goal: a median of at most 4 ms for a
+// master run).
 //
 //   cmake --build build --target bench_generation && build/bench_generation [runs]
 
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    std::printf("generation run, 1000 columns (goal: under 10 ms per run)\n");
+    std::printf("generation run, 1000 columns (goal: master median at most 4 ms)\n");
     Measure("master", kMasterMode, false, runs);
     Measure("master, Velmora", kMasterMode, true, runs);
     Measure("detail", kDetailMode, false, runs);

@@ -37,10 +37,10 @@ QString LengthText(const ColumnConfig& row)
     return row.Validate_Length ? QString::number(*row.Validate_Length) : QString();
 }
 
-void AppendBlock(PaneText& pane, const QStringList& block, const Placeholders& values)
+void AppendBlock(PaneText& pane, const TemplateLines& block, const Placeholders& values)
 {
-    for (const QString& line : block)
-        values.AppendFilled(pane.NextItem(), line);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block.AppendFilled(pane.NextItem(), i, values);
 }
 
 void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values)
@@ -49,12 +49,10 @@ void CollectBlock(QStringList& lines, const QStringList& block, const Placeholde
         lines << values.Fill(line);
 }
 
-void CollectBlock(QString& lines, const QStringList& block, const Placeholders& values)
+void CollectBlock(QString& lines, const TemplateLines& block, const Placeholders& values)
 {
-    for (const QString& line : block) {
-        values.AppendFilled(lines, line);
-        lines += kCrLf;
-    }
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block.AppendFilled(lines, i, values, /*crlf=*/true);
 }
 
 void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date)

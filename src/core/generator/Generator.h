@@ -16,8 +16,9 @@
 //
 // Template text lives in a .tmpl file beside the generator (templates/x.tmpl,
 // blocks opened by "@@ LABEL" lines, see TemplateStore.h). Fetch a block
-// once, before any loop over the rows:
-//     const QStringList head = TemplateBlock("entity.tmpl", "E1");
+// once, before any loop over the rows, as TemplateLines (read once into
+// text and placeholder slots; a QStringList converts to it):
+//     const TemplateLines head = TemplateBlock("entity.tmpl", "E1");
 // Placeholders: the run's map holds «Package» «Class» «class» «lowerclass»
 // «Table» «lowertable» «Author» «Date» «KEY» «lowerkey» «IdType»; a per-row
 // map adds «field» «Field» «title» «JavaType»; add your own with Set():
@@ -43,6 +44,7 @@
 #include "generator/Naming.h"
 #include "generator/PaneText.h"
 #include "generator/Placeholders.h"
+#include "generator/TemplateLines.h"
 #include "generator/TemplateStore.h"
 
 #include <QDateTime>
@@ -84,12 +86,12 @@ Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row
 QString LengthText(const ColumnConfig& row);
 
 // Fills each template line and appends it to the pane as one item.
-void AppendBlock(PaneText& pane, const QStringList& block, const Placeholders& values);
+void AppendBlock(PaneText& pane, const TemplateLines& block, const Placeholders& values);
 // Fills each template line and appends it to a line list.
 void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values);
 // The same into a text of lines, each followed by CR LF (for
 // PaneText::AppendLines / AppendEachLine): no string per line.
-void CollectBlock(QString& lines, const QStringList& block, const Placeholders& values);
+void CollectBlock(QString& lines, const TemplateLines& block, const Placeholders& values);
 
 // Clears the pane and appends the five lines of the header comment.
 void WriteHeaderComment(PaneText& pane, const QString& author, const QString& date);

@@ -1,5 +1,7 @@
 #include "generator/Naming.h"
 
+#include <algorithm>
+
 namespace {
 
 QChar Upper(QChar c)
@@ -16,8 +18,14 @@ QChar Lower(QChar c)
 
 } // namespace
 
+// Each helper hands back the text itself (shared, no copy) when nothing in
+// it changes: column names arrive lower-cased, so most calls change nothing.
+
 QString AsciiUpper(const QString& text)
 {
+    const auto lower = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
+    if (std::none_of(text.cbegin(), text.cend(), lower))
+        return text;
     QString result = text;
     for (QChar& c : result)
         c = Upper(c);
@@ -26,6 +34,9 @@ QString AsciiUpper(const QString& text)
 
 QString AsciiLower(const QString& text)
 {
+    const auto upper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    if (std::none_of(text.cbegin(), text.cend(), upper))
+        return text;
     QString result = text;
     for (QChar& c : result)
         c = Lower(c);
@@ -34,7 +45,7 @@ QString AsciiLower(const QString& text)
 
 QString UpperFirst(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || Upper(text[0]) == text[0])
         return text;
     QString result = text;
     result[0] = Upper(result[0]);
@@ -43,7 +54,7 @@ QString UpperFirst(const QString& text)
 
 QString LowerFirst(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || Lower(text[0]) == text[0])
         return text;
     QString result = text;
     result[0] = Lower(result[0]);

@@ -17,8 +17,6 @@ Placeholders& Placeholders::Set(const QString& name, const QString& value)
             return *this;
         }
     }
-    if (values_.empty())
-        values_.reserve(8);
     values_.emplace_back(name, value);
     return *this;
 }

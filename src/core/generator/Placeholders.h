@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ private:
     const QString* Find(QStringView name) const;
 
     // A handful of entries per map: a flat list searched without allocating
-    // is faster here than a hash (maps are built per row of large tables).
+    // is faster here than a hash, and a per-row map (built for every row of
+    // large tables, by each generator) fits in place without a heap block.
     const Placeholders* parent_;
-    std::vector<std::pair<QString, QString>> values_;
+    QVarLengthArray<std::pair<QString, QString>, 8> values_;
 };

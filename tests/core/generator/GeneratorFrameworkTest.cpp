@@ -155,6 +155,58 @@ TEST(Placeholders, UnknownOrUnclosedPlaceholderIsAnError)
     }
 }
 
+// Template lines read once must fill exactly as a line searched every time.
+TEST(TemplateLines, FillLikePlaceholdersAndFailBeforeWriting)
+{
+    Placeholders run;
+    run.Set("Class", "User").Set("a«b", "nested").Set("", "empty name");
+    Placeholders row(&run);
+    row.Set("field", "name").Set("title", "«Class» stays").Set("x", "");
+    QString many;
+    for (int i = 0; i < 20; ++i)
+        many += "«field»,";
+    const QStringList lines = {
+        "",
+        "plain » text",
+        "«Class»",
+        "get«Class»«field»() «field»",
+        "«x»«x»",
+        "«title»",
+        "«a«b» and «»",
+        "名称«field»名称",
+        many,
+    };
+    const TemplateLines block(lines);
+    ASSERT_EQ(block.size(), lines.size());
+    QString out = "head\n", expected = "head\n";
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        block.AppendFilled(out, i, row, /*crlf=*/i % 2 == 0);
+        expected += row.Fill(lines[i]) + (i % 2 == 0 ? "\r\n" : "");
+    }
+    EXPECT_EQ(S(out), S(expected));
+    EXPECT_TRUE(out.contains("getUsername() name\r\n«Class» staysnested and empty name\r\n名称name名称"));
+
+    const TemplateLines broken(QStringList{"a«Nope»b", "«Class» «unclosed", "«Nope» «unclosed"});
+    const QString before = out;
+    const struct {
+        qsizetype line;
+        const char* message;
+    } errors[] = {
+        {0, "Unknown template placeholder «Nope»."},
+        {1, "Unclosed template placeholder in line: «Class» «unclosed"},
+        {2, "Unknown template placeholder «Nope»."}, // the first problem of the line counts
+    };
+    for (const auto& e : errors) {
+        try {
+            broken.AppendFilled(out, e.line, row, true);
+            ADD_FAILURE() << e.line;
+        } catch (const AppError& error) {
+            EXPECT_EQ(S(error.message()), e.message);
+        }
+        EXPECT_EQ(S(out), S(before)) << e.line;
+    }
+}
+
 TEST(TemplateStore, BlocksKeepEveryByteOfTheirLines)
 {
     const QString text = "comment before the first block\n"

@@ -38,9 +38,9 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
     FirstRowOnExit firstRow{ctx};
     const bool velmora = ctx.Velmora;
 
-    const QStringList ruleHead = Block("R1"), lengthRule = Block("R2"), emailRule = Block("R3"),
+    const TemplateLines ruleHead = Block("R1"), lengthRule = Block("R2"), emailRule = Block("R3"),
                       uniqueRule = Variant("R4", velmora), ruleTail = Block("R5");
-    const QStringList rowOpen = Block("T1"), captionOpen = Block("T2"), requiredCaption = Block("T3a"),
+    const TemplateLines rowOpen = Block("T1"), captionOpen = Block("T2"), requiredCaption = Block("T3a"),
                       plainCaption = Block("T3b"), inputCell = Block("T4"), tip = Block("T5"), cellEnd = Block("T6"),
                       rowEnd = Block("T7"), filler = Block("T8");
 

@@ -33,7 +33,7 @@ QString ExcelArguments(const ColumnConfig& row)
 
 void BuildEntity(GeneratorContext& ctx, const QString& className)
 {
-    const QStringList e4 = Block("E4"), excel = Block("E4_EXCEL"), notEmpty = Block("E4_NOTEMPTY"),
+    const TemplateLines e4 = Block("E4"), excel = Block("E4_EXCEL"), notEmpty = Block("E4_NOTEMPTY"),
                       length = Block("E4_LENGTH"), email = Block("E4_EMAIL"), property = Block("E4_PROPERTY"),
                       e6 = Block("E6");
     const bool keyPanel = ctx.Key.PanelIDVisible;
@@ -43,7 +43,6 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
     QString keyType;
     QString properties, accessors; // lines, each followed by CR LF
     for (const ColumnConfig& row : ctx.Rows) {
-        const QString upper = AsciiUpper(row.FieldName);
         const ColumnRole role = ColumnRoleOf(row.FieldName);
         if (role == ColumnRole::Delflag)
             ctx.Run.DelflagField = QStringLiteral("delflag");
@@ -68,7 +67,7 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
         CollectBlock(properties, property, values);
         CollectBlock(accessors, e6, values);
 
-        if (keyPanel && upper == key) {
+        if (keyPanel && AsciiUpper(row.FieldName) == key) {
             keyType = JavaTypeOf(row.FieldType);
             ctx.Key.EntityIDType = keyType;
         }
@@ -91,7 +90,7 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
 
 void BuildDetailEntity(GeneratorContext& ctx, const QString& className)
 {
-    const QStringList d2 = Block("D2"), e6 = Block("E6");
+    const TemplateLines d2 = Block("D2"), e6 = Block("E6");
     const Placeholders run = RunPlaceholders(ctx, className);
     QString properties, accessors; // lines, each followed by CR LF
     for (const ColumnConfig& row : ctx.Rows) {

@@ -39,11 +39,11 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
     FirstRowOnExit firstRow{ctx};
 
     const QStringList selectorForms = Block("U");
-    const QStringList fixedLink = Block("G1"), fixedPlain = Block("G2"), scrollLink = Block("G3"),
+    const TemplateLines fixedLink = Block("G1"), fixedPlain = Block("G2"), scrollLink = Block("G3"),
                       scrollPlain = Block("G4");
-    const QStringList searchOpen = Block("S1"), captionFirst = Block("S2a"), caption = Block("S2b"),
+    const TemplateLines searchOpen = Block("S1"), captionFirst = Block("S2a"), caption = Block("S2b"),
                       searchInput = Block("S3"), buttons = Block("S4"), searchEnd = Block("S5");
-    const QStringList editOpen = Block("E1"), editCaptionFirst = Block("E2a"), editCaption = Block("E2b"),
+    const TemplateLines editOpen = Block("E1"), editCaptionFirst = Block("E2a"), editCaption = Block("E2b"),
                       inputPlain = Block("E3a"), inputNotNull = Block("E3b"), inputNotRepeat = Block("E3c"),
                       inputBoth = Block("E3d"), tipCell = Block("E4"), noTip = Block("E5a"), tip = Block("E5b"),
                       editEnd = Block("E6");
@@ -96,7 +96,7 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
         }
 
         if (row.Edit_Out) {
-            const QStringList& input = row.Validate_NotNull
+            const TemplateLines& input = row.Validate_NotNull
                 ? (row.Validate_NotRepeat ? inputBoth : inputNotNull)
                 : (row.Validate_NotRepeat ? inputNotRepeat : inputPlain);
             CollectBlock(editLines, editOpen, values);

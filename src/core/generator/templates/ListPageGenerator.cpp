@@ -40,11 +40,11 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     const bool velmora = ctx.Velmora;
 
     // All blocks are fetched first: a missing block fails before any row is touched.
-    const QStringList fixedLink = Block("G1"), fixedLinkLine = Variant("G1", velmora), fixedLinkEnd = Block("G1c"),
+    const TemplateLines fixedLink = Block("G1"), fixedLinkLine = Variant("G1", velmora), fixedLinkEnd = Block("G1c"),
                       fixedPlain = Block("G2");
-    const QStringList scrollLink = Block("G3"), scrollLinkLine = Variant("G3", velmora),
+    const TemplateLines scrollLink = Block("G3"), scrollLinkLine = Variant("G3", velmora),
                       scrollLinkEnd = Block("G3c"), scrollPlain = Block("G4");
-    const QStringList searchHeadFirst = Block("S1a"), searchHead = Block("S1b"), searchInput = Block("S2"),
+    const TemplateLines searchHeadFirst = Block("S1a"), searchHead = Block("S1b"), searchInput = Block("S2"),
                       buttonsHead = Block("S3"), appendButton = Variant("S3", velmora), buttonsEnd = Block("S3c"),
                       searchEnd = Block("S4");
 

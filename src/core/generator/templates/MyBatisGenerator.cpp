@@ -52,7 +52,7 @@ public:
 private:
     // Each block is looked up once per run: the passes use a few blocks for
     // every row.
-    const QStringList& Block(const char* label)
+    const TemplateLines& Block(const char* label)
     {
         for (const auto& [name, lines] : blocks_) {
             if (std::strcmp(name, label) == 0)
@@ -61,7 +61,7 @@ private:
         blocks_.emplace_back(label, TemplateBlock(kTemplate, QString::fromLatin1(label)));
         return blocks_.back().second;
     }
-    std::deque<std::pair<const char*, QStringList>> blocks_; // a deque: references stay valid
+    std::deque<std::pair<const char*, TemplateLines>> blocks_; // a deque: references stay valid
 
     GeneratorContext& ctx_;
     PaneText& pane_;
