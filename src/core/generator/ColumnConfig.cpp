@@ -2,16 +2,35 @@
 
 #include "generator/Naming.h"
 
+namespace {
+
+// `name` equals the upper-case ASCII `upper` once its ASCII letters are
+// upper-cased; compared in place (called for every row by several generators).
+bool AsciiUpperEquals(const QString& name, QLatin1StringView upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char16_t c = name[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - 32);
+        if (c != upper[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ColumnRole ColumnRoleOf(const QString& columnName)
 {
-    const QString name = AsciiUpper(columnName);
-    if (name == QLatin1String("ID"))
+    if (AsciiUpperEquals(columnName, QLatin1StringView("ID")))
         return ColumnRole::Id;
-    if (name == QLatin1String("DELFLAG"))
+    if (AsciiUpperEquals(columnName, QLatin1StringView("DELFLAG")))
         return ColumnRole::Delflag;
-    if (name == QLatin1String("ROWTIME"))
+    if (AsciiUpperEquals(columnName, QLatin1StringView("ROWTIME")))
         return ColumnRole::RowTime;
-    if (name == QLatin1String("ROWVER"))
+    if (AsciiUpperEquals(columnName, QLatin1StringView("ROWVER")))
         return ColumnRole::RowVer;
     return ColumnRole::Other;
 }

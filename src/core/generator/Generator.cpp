@@ -25,10 +25,10 @@ Placeholders RunPlaceholders(const GeneratorContext& ctx, const QString& classNa
 Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row, bool detail)
 {
     Placeholders p(&parent);
-    p.Set(QStringLiteral("field"), LowerFirst(row.FieldName))
-        .Set(QStringLiteral("Field"), UpperFirst(row.FieldName))
-        .Set(QStringLiteral("title"), row.Title)
-        .Set(QStringLiteral("JavaType"), detail ? DetailJavaTypeOf(row.FieldType) : JavaTypeOf(row.FieldType));
+    p.Add(QStringLiteral("field"), LowerFirst(row.FieldName))
+        .Add(QStringLiteral("Field"), UpperFirst(row.FieldName))
+        .Add(QStringLiteral("title"), row.Title)
+        .Add(QStringLiteral("JavaType"), detail ? DetailJavaTypeOf(row.FieldType) : JavaTypeOf(row.FieldType));
     return p;
 }
 

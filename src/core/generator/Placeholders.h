@@ -17,6 +17,13 @@ public:
     explicit Placeholders(const Placeholders* parent = nullptr) : parent_(parent) {}
 
     Placeholders& Set(const QString& name, const QString& value);
+    // Set() of a name this map does not hold yet (not checked): for maps
+    // built afresh per row with fixed names.
+    Placeholders& Add(const QString& name, const QString& value)
+    {
+        values_.emplace_back(name, value);
+        return *this;
+    }
     bool Has(QStringView name) const;
     // The value of «name»; throws AppError when neither this map nor a parent knows it.
     const QString& Value(QStringView name) const;

@@ -54,7 +54,7 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
         if (!row.Edit_Out)
             continue;
         Placeholders values = RowPlaceholders(run, row, false);
-        values.Set(QStringLiteral("length"), LengthText(row));
+        values.Add(QStringLiteral("length"), LengthText(row));
         const bool required = row.Validate_NotNull || row.Validate_NotRepeat || row.Validate_Email;
 
         if (required) {

@@ -52,7 +52,7 @@ void BuildEntity(GeneratorContext& ctx, const QString& className)
             continue;
 
         Placeholders values = RowPlaceholders(run, row, /*detail=*/false);
-        values.Set(QStringLiteral("length"), LengthText(row)).Set(QStringLiteral("excel"), ExcelArguments(row));
+        values.Add(QStringLiteral("length"), LengthText(row)).Add(QStringLiteral("excel"), ExcelArguments(row));
         CollectBlock(properties, e4, values);
         if (role != ColumnRole::Id) {
             if (row.Import || row.Export)

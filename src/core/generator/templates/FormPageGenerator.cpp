@@ -72,7 +72,7 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
         // A copy: storing the write-back below may detach the shared row list.
         const ColumnConfig row = ctx.Rows.at(i);
         Placeholders values = RowPlaceholders(run, row, false);
-        values.Set(QStringLiteral("length"), LengthText(row));
+        values.Add(QStringLiteral("length"), LengthText(row));
 
         if (row.List_FixOut) {
             CollectBlock(fixedLines, linkGiven ? fixedPlain : fixedLink, values);

@@ -44,7 +44,7 @@ public:
             if (!label)
                 continue;
             Placeholders row(&run_);
-            row.Set(QStringLiteral("lowercolumn"), AsciiLower(rows[i].FieldName));
+            row.Add(QStringLiteral("lowercolumn"), AsciiLower(rows[i].FieldName));
             AppendBlock(pane_, Block(label), row);
         }
     }
@@ -55,7 +55,7 @@ private:
     const TemplateLines& Block(const char* label)
     {
         for (const auto& [name, lines] : blocks_) {
-            if (std::strcmp(name, label) == 0)
+            if (name == label || std::strcmp(name, label) == 0) // the same literal, mostly
                 return lines;
         }
         blocks_.emplace_back(label, TemplateBlock(kTemplate, QString::fromLatin1(label)));
