@@ -86,18 +86,24 @@ QString RibbonGroup::caption() const
     return property(CaptionProperty).toString();
 }
 
-QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& caption, const QIcon& icon)
+QToolButton* RibbonGroup::makeButton(const QString& name, const QString& caption, const QIcon& icon, int iconSize,
+                                     Qt::ToolButtonStyle style)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(name);
     b->setProperty(CaptionProperty, caption);
     b->setAccessibleName(caption);
     b->setText(caption);
-    b->setAccessibleName(caption);
     b->setIcon(icon);
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(iconSize, iconSize));
+    b->setToolButtonStyle(style);
     b->setAutoRaise(true);
+    return b;
+}
+
+QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& caption, const QIcon& icon)
+{
+    QToolButton* b = makeButton(name, caption, icon, 32, Qt::ToolButtonTextUnderIcon);
     b->setMinimumWidth(52);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     b->setProperty("ribbonLarge", true);
@@ -108,16 +114,7 @@ QToolButton* RibbonGroup::AddLargeButton(const QString& name, const QString& cap
 
 QToolButton* RibbonGroup::MakeSmallButton(const QString& name, const QString& caption, const QIcon& icon)
 {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setProperty(CaptionProperty, caption);
-    b->setAccessibleName(caption);
-    b->setText(caption);
-    b->setAccessibleName(caption);
-    b->setIcon(icon);
-    b->setIconSize(QSize(16, 16));
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
+    QToolButton* b = makeButton(name, caption, icon, 16, Qt::ToolButtonTextBesideIcon);
     b->setFixedHeight(SmallItemHeight);
     return b;
 }
@@ -135,7 +132,6 @@ QWidget* RibbonGroup::captioned(const QString& caption, QWidget* editor)
     editor->setAccessibleName(caption);
     if (caption.isEmpty())
         return editor;
-    editor->setAccessibleName(caption);
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(2, 0, 2, 0);

@@ -68,6 +68,8 @@ public:
     QString caption() const;
 
 private:
+    QToolButton* makeButton(const QString& name, const QString& caption, const QIcon& icon, int iconSize,
+                            Qt::ToolButtonStyle style);
     void addSmall(QWidget* w);
     QWidget* captioned(const QString& caption, QWidget* editor);
     QHBoxLayout* columns_;
