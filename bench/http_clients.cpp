@@ -16,6 +16,7 @@
 //   curl-lean   one libcurl easy handle with as few options as the engine's
 //               request allows (no reset, no header or error callbacks)
 //   httplib     cpp-httplib's client (keep-alive off, the engine's headers)
+//   plain       the engine's own HTTP/1.0 client for http:// URLs
 //
 // Without --url a loopback server runs in a child process (epoll, answers
 // every request with {"ok":true} and closes). Prints for each kind the median
@@ -28,6 +29,7 @@
 #include "loadtest/CurlHttpClient.h"
 #include "loadtest/DetachedThread.h"
 #include "loadtest/LoadTestRun.h"
+#include "loadtest/PlainHttpClient.h"
 
 #include <curl/curl.h>
 #include <httplib.h>
@@ -348,6 +350,7 @@ int main(int argc, char** argv)
         {"curl", [&] { return ClientRequest(std::make_unique<TCurlHttpClient>(), url); }},
         {"curl-lean", [&] { return CurlLean(urlBytes); }},
         {"httplib", [&] { return HttplibRequest(host, port, path); }},
+        {"plain", [&] { return ClientRequest(std::make_unique<TPlainHttpClient>(), url); }},
     };
 
     std::printf("%d requests per round, %d round(s), %s; load before: ", requests, rounds, urlBytes.constData());

@@ -1,5 +1,7 @@
 #include "CurlHttpClient.h"
 
+#include "AnswerBody.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,16 +11,8 @@
 namespace {
 
 struct Received {
-    qint64 limit = 0;        // bytes of the body kept at most
-    QByteArray body;
-    // Find-only mode: the body is not kept; `tail` holds the last bytes seen
-    // (one less than the text), so that a match across two chunks is found.
-    bool findOnly = false;
-    QByteArray findText;
-    QByteArray tail;
-    qint64 seen = 0;         // bytes of the body looked at (up to limit)
-    bool found = false;
-    qint64 dropped = 0;      // bytes read past the limit and thrown away
+    explicit Received(qint64 limit, bool findOnly, const QByteArray& findText) : body(limit, findOnly, findText) {}
+    TAnswerBody body;
     bool outOfMemory = false;
     QByteArray statusLine; // the last one seen (after redirects: the final answer's)
 };
@@ -28,25 +22,12 @@ struct Received {
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
     auto* r = static_cast<Received*>(user);
-    const qint64 n = qint64(size * count);
-    const qint64 kept = r->findOnly ? r->seen : qint64(r->body.size());
-    const qint64 keep = std::clamp(r->limit - kept, qint64(0), n);
     try {
-        if (!r->findOnly) {
-            r->body.append(data, qsizetype(keep));
-        } else if (keep > 0) {
-            r->seen += keep;
-            if (!r->found && !r->findText.isEmpty()) {
-                const QByteArray window = r->tail + QByteArray::fromRawData(data, qsizetype(keep));
-                r->found = window.contains(r->findText);
-                r->tail = window.right(r->findText.size() - 1);
-            }
-        }
+        r->body.Append(data, qint64(size * count));
     } catch (const std::bad_alloc&) {
         r->outOfMemory = true;
         return 0;
     }
-    r->dropped += n - keep;
     return size * count;
 }
 
@@ -57,19 +38,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
         const QByteArray line(data, qsizetype(size * count));
         if (line.startsWith("HTTP/")) {
             r->statusLine = line.trimmed();
-            r->body.clear(); // a new answer begins
-            r->body.squeeze();
-            r->dropped = 0;
-            r->tail.clear();
-            r->seen = 0;
-            r->found = false;
+            r->body.Restart(); // a new answer begins
         } else if (line.size() > 15 && line.left(15).compare("Content-Length:", Qt::CaseInsensitive) == 0) {
-            // Room for the whole (kept part of the) body at once: growing
-            // step by step would need up to twice the memory.
             bool ok = false;
             const qint64 length = line.mid(15).trimmed().toLongLong(&ok);
-            if (ok && length > 0 && !r->findOnly)
-                r->body.reserve(qsizetype(std::min(length, r->limit)));
+            if (ok)
+                r->body.ExpectLength(length);
         }
     } catch (const std::bad_alloc&) {
         r->outOfMemory = true;
@@ -131,14 +105,23 @@ void TCurlHttpClient::SetResolvedHost(const TResolvedHost& host)
 
 QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
 {
+    return Perform(url, body, false, 0, limits_.totalTimeoutMs);
+}
+
+QByteArray TCurlHttpClient::Continue(const QString& url, const QByteArray& body, bool asGet, int redirectsFollowed,
+                                     long msLeft)
+{
+    return Perform(url, body, asGet, redirectsFollowed, msLeft);
+}
+
+QByteArray TCurlHttpClient::Perform(const QString& url, const QByteArray& body, bool asGet, int redirectsFollowed,
+                                    long totalTimeoutMs)
+{
     if (!curl_)
         throw EHttpError(QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT)));
 
     status_ = 0;
-    Received received;
-    received.limit = std::max<qint64>(0, limits_.maxAnswerBytes);
-    received.findOnly = findOnly_;
-    received.findText = findText_;
+    Received received(limits_.maxAnswerBytes, findOnly_, findText_);
     dropped_ = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray urlBytes = url.toUtf8();
@@ -168,11 +151,15 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     // which would measure the proxy instead of the server under test.
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+    if (asGet) {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+    }
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, follow_ ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 15L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(kMaxRedirects - redirectsFollowed));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.list);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Quorvane");
@@ -181,7 +168,7 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
     // larger answer only takes more reads.
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 4096L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -198,6 +185,8 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
 
     if (received.outOfMemory)
         throw EHttpError(kAnswerOutOfMemoryText);
+    if (rc == CURLE_TOO_MANY_REDIRECTS)
+        throw EHttpError(TooManyRedirectsText()); // counted from the first request, not this one
     if (rc != CURLE_OK) {
         const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
                                             : QString::fromUtf8(curl_easy_strerror(rc));
@@ -209,8 +198,6 @@ QByteArray TCurlHttpClient::Post(const QString& url, const QByteArray& body)
                                  : QString::fromLatin1(received.statusLine);
         throw EHttpError(text);
     }
-    dropped_ = received.dropped;
-    if (received.findOnly)
-        return received.found ? findText_ : QByteArray();
-    return std::move(received.body);
+    dropped_ = received.body.Dropped();
+    return received.body.Take();
 }

@@ -22,6 +22,12 @@ public:
     void SetAcceptLanguage(const QByteArray& value) override { acceptLanguage_ = value; }
 
     QByteArray Post(const QString& url, const QByteArray& body) override;
+    // Carries on a request that another client began and that was
+    // redirected `redirectsFollowed` times so far: follows the rest of the
+    // chain from `url` (as a GET when `asGet`, else posting `body` again)
+    // within the `msLeft` milliseconds left of the request's time limit
+    // (0: none).
+    QByteArray Continue(const QString& url, const QByteArray& body, bool asGet, int redirectsFollowed, long msLeft);
     int LastStatus() const override { return status_; }
     qint64 DroppedAnswerBytes() const override { return dropped_; }
     void SetResolvedHost(const TResolvedHost& host) override;
@@ -32,6 +38,9 @@ public:
     }
 
 private:
+    QByteArray Perform(const QString& url, const QByteArray& body, bool asGet, int redirectsFollowed,
+                       long totalTimeoutMs);
+
     CURL* curl_ = nullptr;
     THttpLimits limits_;
     qint64 dropped_ = 0;

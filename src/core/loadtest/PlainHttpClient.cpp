@@ -1,0 +1,786 @@
+#include "PlainHttpClient.h"
+
+#include "AnswerBody.h"
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A small answer (the usual case) arrives in one read; once an answer proves
+// big, a larger buffer saves reads.
+constexpr qsizetype kReceiveBufferSize = 4096;
+constexpr qsizetype kLargeReceiveBufferSize = 16384;
+constexpr qint64 kLargeAnswerBytes = 64 * 1024;
+// libcurl's limits on one header line and on all headers of an answer.
+constexpr qsizetype kMaxHeaderLine = 100 * 1024;
+constexpr qsizetype kMaxHeaderBytes = 300 * 1024;
+// libcurl's connect limit when none is set.
+constexpr long kDefaultConnectTimeoutMs = 300000;
+// Hexadecimal digits of a chunk size at most (a 64-bit size).
+constexpr int kMaxChunkSizeDigits = 16;
+
+using UrlPtr = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// One part of a parsed URL; `present` tells a missing part from an empty one.
+QByteArray UrlPart(CURLU* url, CURLUPart part, unsigned flags = 0, bool* present = nullptr)
+{
+    char* text = nullptr;
+    const bool found = curl_url_get(url, part, &text, flags) == CURLUE_OK && text;
+    if (present)
+        *present = found;
+    if (!found)
+        return {};
+    QByteArray value(text);
+    curl_free(text);
+    return value;
+}
+
+long MsSince(Clock::time_point start)
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// strerror_r comes in two shapes (GNU returns the text, XSI fills the buffer).
+[[maybe_unused]] const char* ErrorText(int rc, const char* buffer)
+{
+    return rc == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* ErrorText(const char* text, const char*)
+{
+    return text;
+}
+QString ErrnoText(int error)
+{
+    char buffer[128] = {0};
+    return QString::fromLocal8Bit(ErrorText(strerror_r(error, buffer, sizeof buffer), buffer));
+}
+
+[[noreturn]] void Fail(const QString& text)
+{
+    throw EHttpError(text);
+}
+
+struct Address {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+
+    bool Parse(const QByteArray& text, quint16 port)
+    {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+        if (inet_pton(AF_INET, text.constData(), &v4->sin_addr) == 1) {
+            v4->sin_family = AF_INET;
+            v4->sin_port = htons(port);
+            length = sizeof(sockaddr_in);
+            return true;
+        }
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        if (inet_pton(AF_INET6, text.constData(), &v6->sin6_addr) == 1) {
+            v6->sin6_family = AF_INET6;
+            v6->sin6_port = htons(port);
+            length = sizeof(sockaddr_in6);
+            return true;
+        }
+        return false;
+    }
+};
+
+// Where one request of a chain goes.
+struct Target {
+    QByteArray hostHeader; // host as in the URL, with the port unless it is 80
+    QByteArray hostName;   // for messages: without IPv6 brackets
+    int port = 0;
+    QByteArray path;       // path and query, as the request line carries them
+    std::vector<Address> addresses;
+};
+
+// Fills `target` when this client can serve `url` itself: an http URL
+// without user name whose host is an address or the looked-up host.
+bool Servable(CURLU* url, const TResolvedHost& resolved, Target& target)
+{
+    if (UrlPart(url, CURLUPART_SCHEME).toLower() != "http")
+        return false;
+    bool user = false, password = false, options = false;
+    UrlPart(url, CURLUPART_USER, 0, &user);
+    UrlPart(url, CURLUPART_PASSWORD, 0, &password);
+    UrlPart(url, CURLUPART_OPTIONS, 0, &options);
+    if (user || password || options)
+        return false;
+    const QByteArray host = UrlPart(url, CURLUPART_HOST);
+    bool numericPort = false;
+    const int port = UrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numericPort);
+    if (host.isEmpty() || !numericPort || port <= 0 || port > 65535)
+        return false;
+
+    target.addresses.clear();
+    Address address;
+    if (host.startsWith('[') && host.endsWith(']')) {
+        target.hostName = host.mid(1, host.size() - 2);
+        if (!address.Parse(target.hostName, quint16(port)) || address.storage.ss_family != AF_INET6)
+            return false;
+        target.addresses.push_back(address);
+    } else if (address.Parse(host, quint16(port)) && address.storage.ss_family == AF_INET) {
+        target.hostName = host;
+        target.addresses.push_back(address);
+    } else if (!resolved.IsEmpty() && host == resolved.Host && port == resolved.Port) {
+        target.hostName = host;
+        for (const QByteArray& text : resolved.Addresses)
+            if (address.Parse(text, quint16(port)))
+                target.addresses.push_back(address);
+        if (target.addresses.empty())
+            return false;
+    } else {
+        return false; // a name to look up: libcurl does that
+    }
+    target.port = port;
+    target.hostHeader = port == 80 ? host : host + ':' + QByteArray::number(port);
+    target.path = UrlPart(url, CURLUPART_PATH);
+    if (target.path.isEmpty())
+        target.path = "/";
+    bool query = false;
+    const QByteArray queryText = UrlPart(url, CURLUPART_QUERY, 0, &query);
+    if (query)
+        target.path += '?' + queryText;
+    return true;
+}
+
+bool StartsWithNoCase(const QByteArray& line, const char* prefix)
+{
+    const qsizetype n = qsizetype(std::strlen(prefix));
+    return line.size() >= n && qstrnicmp(line.constData(), prefix, n) == 0;
+}
+
+QByteArray HeaderValue(const QByteArray& line, qsizetype nameLength)
+{
+    return line.mid(nameLength).trimmed();
+}
+
+// One request and its answer on one connection.
+class Exchange {
+public:
+    Exchange(const THttpLimits& limits, Clock::time_point operationStart, TAnswerBody& answer,
+             std::unique_ptr<char[]>& buffer, qsizetype& bufferSize)
+        : limits_(limits), operationStart_(operationStart), answer_(answer), buffer_(buffer), bufferSize_(bufferSize)
+    {
+        requestStart_ = Clock::now();
+        if (limits_.totalTimeoutMs > 0)
+            totalDeadline_ = operationStart_ + std::chrono::milliseconds(limits_.totalTimeoutMs);
+    }
+    ~Exchange()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    // Sends `request` to `target` and reads the answer. `follow`: a redirect
+    // ends the answer after its headers (its Location is then in Location()).
+    void Run(const Target& target, const QByteArray& request, bool follow)
+    {
+        follow_ = follow;
+        Connect(target);
+        Send(request);
+        Receive();
+    }
+
+    int Status() const { return status_; }
+    const QByteArray& StatusLine() const { return statusLine_; }
+    // The redirect to follow; empty when the answer is final.
+    const QByteArray& Location() const { return redirect_; }
+
+private:
+    enum class Stage { StatusLine, Headers, Body, ChunkSize, ChunkLineEnd, ChunkData, ChunkDataEnd, Trailer, Done };
+
+    bool HasTotalLimit() const { return limits_.totalTimeoutMs > 0; }
+
+    // Milliseconds to wait at most until `deadline` (-1: no deadline).
+    static int WaitMs(Clock::time_point deadline, bool limited)
+    {
+        if (!limited)
+            return -1;
+        // Rounded up: a wait that ends before the deadline would look like no time-out.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return int(std::clamp<long long>(left, 0, 24LL * 3600 * 1000));
+    }
+
+    void Connect(const Target& target)
+    {
+        const long connectMs = limits_.connectTimeoutMs > 0 ? limits_.connectTimeoutMs : kDefaultConnectTimeoutMs;
+        const Clock::time_point connectDeadline = requestStart_ + std::chrono::milliseconds(connectMs);
+        const bool totalFirst = HasTotalLimit() && totalDeadline_ < connectDeadline;
+        const Clock::time_point deadline = totalFirst ? totalDeadline_ : connectDeadline;
+        bool timedOut = false;
+        for (std::size_t i = 0; i < target.addresses.size() && !timedOut; ++i) {
+            const Address& a = target.addresses[i];
+            const int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                continue;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) == 0) {
+                fd_ = fd;
+                return;
+            }
+            if (errno == EINPROGRESS) {
+                // Each address but the last gets its share of the time left.
+                Clock::time_point until = deadline;
+                const std::size_t left = target.addresses.size() - i;
+                if (left > 1)
+                    until = Clock::now() + (deadline - Clock::now()) / qint64(left);
+                pollfd p{fd, POLLOUT, 0};
+                int rc;
+                do {
+                    rc = ::poll(&p, 1, WaitMs(until, true));
+                } while (rc < 0 && errno == EINTR);
+                int error = 0;
+                socklen_t length = sizeof error;
+                if (rc > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+                    fd_ = fd;
+                    return;
+                }
+                if (rc == 0 && (left == 1 || Clock::now() >= deadline))
+                    timedOut = true;
+            }
+            ::close(fd);
+        }
+        if (timedOut && totalFirst)
+            Fail(QStringLiteral("Connection timed out after %1 milliseconds").arg(MsSince(requestStart_)));
+        Fail(QStringLiteral("Failed to connect to %1 port %2 after %3 ms: %4")
+                 .arg(QString::fromUtf8(target.hostName))
+                 .arg(target.port)
+                 .arg(MsSince(requestStart_))
+                 .arg(timedOut ? QStringLiteral("Timeout was reached") : QStringLiteral("Couldn't connect to server")));
+    }
+
+    // Waits until the socket is ready for `events` or the request's time is up.
+    void Wait(short events)
+    {
+        pollfd p{fd_, events, 0};
+        int rc;
+        do {
+            rc = ::poll(&p, 1, WaitMs(totalDeadline_, HasTotalLimit()));
+        } while (rc < 0 && errno == EINTR);
+        if (rc == 0)
+            FailTimeout();
+    }
+
+    [[noreturn]] void FailTimeout()
+    {
+        const long ms = MsSince(operationStart_);
+        if (contentLength_ >= 0 && !chunked_)
+            Fail(QStringLiteral("Operation timed out after %1 milliseconds with %2 out of %3 bytes received")
+                     .arg(ms)
+                     .arg(answer_.Received())
+                     .arg(contentLength_));
+        Fail(QStringLiteral("Operation timed out after %1 milliseconds with %2 bytes received")
+                 .arg(ms)
+                 .arg(answer_.Received()));
+    }
+
+    void Send(const QByteArray& request)
+    {
+        qsizetype sent = 0;
+        bool noDelay = false;
+        while (sent < request.size()) {
+            const ssize_t n = ::send(fd_, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += n;
+                // A request that did not go out in one piece: its last small
+                // segment must not wait for the acknowledgement of the first.
+                if (!noDelay && sent < request.size()) {
+                    int yes = 1;
+                    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                    noDelay = true;
+                }
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                Wait(POLLOUT);
+            } else if (n < 0 && errno != EINTR) {
+                Fail(QStringLiteral("Send failure: %1").arg(ErrnoText(errno)));
+            }
+        }
+    }
+
+    // Reads into the buffer; returns the bytes read, 0 at the end of the stream.
+    qsizetype Read()
+    {
+        while (true) {
+            const ssize_t n = ::recv(fd_, buffer_.get(), size_t(bufferSize_), 0);
+            if (n >= 0)
+                return qsizetype(n);
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                Wait(POLLIN);
+            else if (errno != EINTR)
+                Fail(QStringLiteral("Recv failure: %1").arg(ErrnoText(errno)));
+        }
+    }
+
+    void Receive()
+    {
+        while (stage_ != Stage::Done) {
+            if (answer_.Received() > kLargeAnswerBytes && bufferSize_ < kLargeReceiveBufferSize) {
+                buffer_.reset(new char[size_t(kLargeReceiveBufferSize)]);
+                bufferSize_ = kLargeReceiveBufferSize;
+            }
+            const qsizetype n = Read();
+            if (n == 0) {
+                EndOfStream();
+                return;
+            }
+            const char* p = buffer_.get();
+            const char* const end = p + n;
+            while (p < end && stage_ != Stage::Done)
+                p = Consume(p, end);
+        }
+    }
+
+    // Takes bytes up to the end of a line into line_; true when the line is
+    // complete (then without its CR LF or LF).
+    bool TakeLine(const char*& p, const char* end)
+    {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        line_.append(p, qsizetype(stop - p));
+        headerBytes_ += stop - p;
+        p = lf ? lf + 1 : end;
+        if (line_.size() > kMaxHeaderLine || headerBytes_ > kMaxHeaderBytes)
+            Fail(QStringLiteral("Out of memory")); // what libcurl reports for oversized headers
+        if (!lf)
+            return false;
+        if (line_.endsWith('\r'))
+            line_.chop(1);
+        return true;
+    }
+
+    const char* Consume(const char* p, const char* end)
+    {
+        switch (stage_) {
+        case Stage::StatusLine: {
+            const bool complete = TakeLine(p, end);
+            // Anything but "HTTP/" at the start is an HTTP/0.9 answer, which
+            // libcurl refuses.
+            const qsizetype n = std::min<qsizetype>(line_.size(), 5);
+            if (qstrnicmp(line_.constData(), "HTTP/", n) != 0)
+                Fail(QStringLiteral("Received HTTP/0.9 when not allowed"));
+            if (complete) {
+                StatusLineDone();
+                line_.clear();
+            }
+            return p;
+        }
+        case Stage::Headers:
+        case Stage::Trailer:
+            if (TakeLine(p, end)) {
+                if (stage_ == Stage::Trailer) {
+                    if (line_.isEmpty())
+                        stage_ = Stage::Done;
+                } else if (line_.isEmpty()) {
+                    HeadersDone();
+                } else {
+                    Header(line_);
+                }
+                line_.clear();
+            }
+            return p;
+        case Stage::Body: {
+            qint64 take = end - p;
+            if (contentLength_ >= 0)
+                take = std::min(take, contentLength_ - answer_.Received());
+            answer_.Append(p, take);
+            if (contentLength_ >= 0 && answer_.Received() >= contentLength_)
+                stage_ = Stage::Done;
+            return p + take;
+        }
+        case Stage::ChunkSize:
+            for (; p < end; ++p) {
+                if (std::isxdigit(static_cast<unsigned char>(*p))) {
+                    if (chunkDigits_.size() >= kMaxChunkSizeDigits)
+                        Fail(QStringLiteral("Too long hexadecimal number in chunked-encoding"));
+                    chunkDigits_ += *p;
+                    continue;
+                }
+                bool ok = false;
+                chunkLeft_ = chunkDigits_.toLongLong(&ok, 16);
+                if (chunkDigits_.isEmpty() || !ok || chunkLeft_ < 0)
+                    Fail(QStringLiteral("Illegal or missing hexadecimal sequence in chunked-encoding"));
+                chunkDigits_.clear();
+                stage_ = Stage::ChunkLineEnd; // extensions and blanks up to the line's end are skipped
+                return p;
+            }
+            return p;
+        case Stage::ChunkLineEnd:
+            for (; p < end; ++p) {
+                if (*p == '\n') {
+                    stage_ = chunkLeft_ == 0 ? Stage::Trailer : Stage::ChunkData;
+                    return p + 1;
+                }
+            }
+            return p;
+        case Stage::ChunkData: {
+            const qint64 take = std::min<qint64>(end - p, chunkLeft_);
+            answer_.Append(p, take);
+            chunkLeft_ -= take;
+            if (chunkLeft_ == 0)
+                stage_ = Stage::ChunkDataEnd;
+            return p + take;
+        }
+        case Stage::ChunkDataEnd:
+            // CR LF (or LF) after a chunk's data, nothing else.
+            if (*p == '\n')
+                stage_ = Stage::ChunkSize;
+            else if (*p != '\r')
+                Fail(QStringLiteral("Malformed encoding found in chunked-encoding"));
+            return p + 1;
+        case Stage::Done:
+            break;
+        }
+        return end;
+    }
+
+    void StatusLineDone()
+    {
+        // The status line as libcurl reads it: version digit, '.', digit,
+        // one blank, a code of three digits ("HTTP/2 200" and "HTTP/3 200"
+        // as well).
+        int major = 0, minor = 0, code = 0;
+        char separator = 0, digit4 = 0;
+        char twoOrThree[2];
+        int fields = std::sscanf(line_.constData(), " HTTP/%1d.%1d%c%3d%c", &major, &minor, &separator, &code, &digit4);
+        if (fields == 1 && major >= 2 && std::sscanf(line_.constData(), " HTTP/%1[23] %d", twoOrThree, &code) == 2) {
+            fields = 4;
+            separator = ' ';
+            major = 2;
+            minor = 0;
+        } else if (std::isdigit(static_cast<unsigned char>(digit4)) || (fields >= 4 && code < 100)) {
+            Fail(QStringLiteral("Unsupported response code in HTTP response"));
+        }
+        if (fields < 4 || separator != ' ')
+            Fail(QStringLiteral("Unsupported HTTP version in response"));
+        const int version = major * 10 + minor;
+        if (version != 10 && version != 11 && version != 20)
+            Fail(QStringLiteral("Unsupported HTTP version (%1.%2) in response").arg(major).arg(minor));
+        status_ = code;
+        statusLine_ = line_.trimmed();
+        contentLength_ = -1;
+        chunked_ = false;
+        location_.clear();
+        answer_.Restart();
+        stage_ = Stage::Headers;
+    }
+
+    bool Bodyless() const { return (status_ >= 100 && status_ < 200) || status_ == 204 || status_ == 304; }
+
+    void Header(const QByteArray& line)
+    {
+        if (StartsWithNoCase(line, "Content-Length:")) {
+            if (Bodyless())
+                return;
+            const QByteArray value = line.mid(15);
+            const char* text = value.constData();
+            while (*text == ' ' || *text == '\t')
+                ++text;
+            char* stop = nullptr;
+            errno = 0;
+            const long long length = *text == '-' ? -1 : std::strtoll(text, &stop, 10);
+            if (length < 0 || stop == text)
+                Fail(QStringLiteral("Invalid Content-Length: value"));
+            if (errno != ERANGE) // a length too large for a number: read until the server closes
+                contentLength_ = length;
+        } else if (StartsWithNoCase(line, "Transfer-Encoding:")) {
+            for (const QByteArray& coding : line.mid(18).split(','))
+                if (coding.trimmed().compare("chunked", Qt::CaseInsensitive) == 0)
+                    chunked_ = true;
+        } else if (status_ >= 300 && status_ < 400 && location_.isEmpty() && StartsWithNoCase(line, "Location:")) {
+            location_ = HeaderValue(line, 9);
+        }
+    }
+
+    void HeadersDone()
+    {
+        if (status_ >= 100 && status_ < 200 && status_ != 101) {
+            stage_ = Stage::StatusLine; // an interim answer: the real one follows
+            return;
+        }
+        if (follow_ && !location_.isEmpty()) {
+            redirect_ = location_; // the connection closes; its body is not needed
+            stage_ = Stage::Done;
+            return;
+        }
+        if (Bodyless()) {
+            stage_ = Stage::Done;
+        } else if (chunked_) {
+            contentLength_ = -1;
+            stage_ = Stage::ChunkSize;
+        } else if (contentLength_ == 0) {
+            stage_ = Stage::Done;
+        } else {
+            if (contentLength_ > 0)
+                answer_.ExpectLength(contentLength_);
+            stage_ = Stage::Body;
+        }
+    }
+
+    // The server closed the connection: the answer is complete unless it
+    // announced more.
+    void EndOfStream()
+    {
+        if (stage_ == Stage::StatusLine)
+            Fail(QStringLiteral("Empty reply from server"));
+        if (stage_ == Stage::Headers) {
+            HeadersDone();
+            if (stage_ == Stage::StatusLine)
+                Fail(QStringLiteral("Empty reply from server"));
+            if (stage_ == Stage::Done)
+                return;
+        }
+        if (stage_ == Stage::Body && (contentLength_ < 0 || answer_.Received() >= contentLength_))
+            return;
+        if (stage_ == Stage::Body)
+            Fail(QStringLiteral("transfer closed with %1 bytes remaining to read")
+                     .arg(contentLength_ - answer_.Received()));
+        Fail(QStringLiteral("transfer closed with outstanding read data remaining"));
+    }
+
+    const THttpLimits& limits_;
+    Clock::time_point operationStart_;
+    Clock::time_point requestStart_;
+    Clock::time_point totalDeadline_;
+    TAnswerBody& answer_;
+    std::unique_ptr<char[]>& buffer_;
+    qsizetype& bufferSize_;
+    int fd_ = -1;
+    bool follow_ = false;
+
+    Stage stage_ = Stage::StatusLine;
+    QByteArray line_;
+    qint64 headerBytes_ = 0;
+    int status_ = 0;
+    QByteArray statusLine_;
+    qint64 contentLength_ = -1;
+    bool chunked_ = false;
+    QByteArray location_;
+    QByteArray redirect_;
+    QByteArray chunkDigits_;
+    qint64 chunkLeft_ = 0;
+};
+
+// libcurl leaves out a header whose value is empty.
+void AddHeader(QByteArray& out, const char* name, const QByteArray& value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+}
+
+} // namespace
+
+TPlainHttpClient::TPlainHttpClient(const THttpLimits& limits) : limits_(limits) {}
+
+TPlainHttpClient::~TPlainHttpClient() = default;
+
+void TPlainHttpClient::SetHandleRedirects(bool follow)
+{
+    follow_ = follow;
+    if (curl_)
+        curl_->SetHandleRedirects(follow);
+}
+
+void TPlainHttpClient::SetContentType(const QByteArray& value)
+{
+    contentType_ = value;
+    if (curl_)
+        curl_->SetContentType(value);
+}
+
+void TPlainHttpClient::SetAcceptCharset(const QByteArray& value)
+{
+    acceptCharset_ = value;
+    if (curl_)
+        curl_->SetAcceptCharset(value);
+}
+
+void TPlainHttpClient::SetAcceptEncoding(const QByteArray& value)
+{
+    acceptEncoding_ = value;
+    if (curl_)
+        curl_->SetAcceptEncoding(value);
+}
+
+void TPlainHttpClient::SetAcceptLanguage(const QByteArray& value)
+{
+    acceptLanguage_ = value;
+    if (curl_)
+        curl_->SetAcceptLanguage(value);
+}
+
+void TPlainHttpClient::SetResolvedHost(const TResolvedHost& host)
+{
+    resolved_ = host;
+    if (curl_)
+        curl_->SetResolvedHost(host);
+}
+
+void TPlainHttpClient::SetFindOnly(const QByteArray& text)
+{
+    findOnly_ = true;
+    findText_ = text;
+    if (curl_)
+        curl_->SetFindOnly(text);
+}
+
+int TPlainHttpClient::LastStatus() const
+{
+    // A redirect chain that libcurl finished without an answer still had the
+    // redirect's status last, as when libcurl follows the whole chain.
+    if (handedOver_ && curl_->LastStatus() != 0)
+        return curl_->LastStatus();
+    return status_;
+}
+
+qint64 TPlainHttpClient::DroppedAnswerBytes() const
+{
+    return handedOver_ ? curl_->DroppedAnswerBytes() : dropped_;
+}
+
+TCurlHttpClient& TPlainHttpClient::Curl()
+{
+    if (!curl_) {
+        curl_ = std::make_unique<TCurlHttpClient>(limits_);
+        curl_->SetHandleRedirects(follow_);
+        if (!contentType_.isNull())
+            curl_->SetContentType(contentType_);
+        if (!acceptCharset_.isNull())
+            curl_->SetAcceptCharset(acceptCharset_);
+        if (!acceptEncoding_.isNull())
+            curl_->SetAcceptEncoding(acceptEncoding_);
+        if (!acceptLanguage_.isNull())
+            curl_->SetAcceptLanguage(acceptLanguage_);
+        curl_->SetResolvedHost(resolved_);
+        if (findOnly_)
+            curl_->SetFindOnly(findText_);
+    }
+    return *curl_;
+}
+
+QByteArray TPlainHttpClient::HandOver(const QString& url, const QByteArray& body, bool asGet, int redirectsFollowed,
+                                      long msLeft)
+{
+    handedOver_ = true;
+    TCurlHttpClient& curl = Curl();
+    if (redirectsFollowed == 0 && !asGet)
+        return curl.Post(url, body);
+    return curl.Continue(url, body, asGet, redirectsFollowed, msLeft);
+}
+
+QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
+{
+    status_ = 0;
+    dropped_ = 0;
+    handedOver_ = false;
+    const Clock::time_point start = Clock::now();
+
+    UrlPtr current(curl_url(), curl_url_cleanup);
+    Target target;
+    if (!current || curl_url_set(current.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK ||
+        !Servable(current.get(), resolved_, target))
+        return HandOver(url, body, false, 0, limits_.totalTimeoutMs);
+
+    // The same header lines, in the same order, as the libcurl client sends.
+    QByteArray headers = "User-Agent: Quorvane\r\nAccept: */*\r\n";
+    AddHeader(headers, "Content-Type", contentType_);
+    AddHeader(headers, "Accept-Charset", acceptCharset_);
+    AddHeader(headers, "Accept-Encoding", acceptEncoding_);
+    AddHeader(headers, "Accept-Language", acceptLanguage_);
+
+    if (!buffer_) {
+        buffer_.reset(new char[size_t(kReceiveBufferSize)]);
+        bufferSize_ = kReceiveBufferSize;
+    }
+    TAnswerBody answer(limits_.maxAnswerBytes, findOnly_, findText_);
+    bool asGet = false;
+    try {
+        for (int followed = 0;; ++followed) {
+            QByteArray request;
+            request.reserve(target.path.size() + target.hostHeader.size() + headers.size() + body.size() + 64);
+            request += asGet ? "GET " : "POST ";
+            request += target.path;
+            request += " HTTP/1.0\r\nHost: ";
+            request += target.hostHeader;
+            request += "\r\n";
+            request += headers;
+            if (!asGet) {
+                request += "Content-Length: ";
+                request += QByteArray::number(body.size());
+                request += "\r\n\r\n";
+                request += body;
+            } else {
+                request += "\r\n";
+            }
+
+            Exchange exchange(limits_, start, answer, buffer_, bufferSize_);
+            try {
+                exchange.Run(target, request, follow_);
+            } catch (...) {
+                status_ = exchange.Status();
+                throw;
+            }
+            status_ = exchange.Status();
+            if (exchange.Location().isEmpty()) {
+                if (status_ >= 400)
+                    throw EHttpError(QString::fromLatin1(exchange.StatusLine()));
+                break;
+            }
+
+            // A redirect, resolved against the current URL as libcurl does.
+            if (followed == kMaxRedirects)
+                throw EHttpError(TooManyRedirectsText());
+            UrlPtr next(curl_url_dup(current.get()), curl_url_cleanup);
+            if (!next)
+                throw std::bad_alloc();
+            const CURLUcode uc = curl_url_set(next.get(), CURLUPART_URL, exchange.Location().constData(),
+                                              CURLU_URLENCODE | CURLU_ALLOW_SPACE);
+            if (uc != CURLUE_OK)
+                throw EHttpError(QStringLiteral("The redirect target URL could not be parsed: %1")
+                                     .arg(QString::fromUtf8(curl_url_strerror(uc))));
+            // A POST answered with 301, 302 or 303 goes on as a GET.
+            if (status_ == 301 || status_ == 302 || status_ == 303)
+                asGet = true;
+            current = std::move(next);
+            if (!Servable(current.get(), resolved_, target)) {
+                long msLeft = 0;
+                if (limits_.totalTimeoutMs > 0)
+                    msLeft = std::max(1L, limits_.totalTimeoutMs - MsSince(start));
+                return HandOver(QString::fromUtf8(UrlPart(current.get(), CURLUPART_URL)), body, asGet, followed + 1,
+                                msLeft);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        throw EHttpError(kAnswerOutOfMemoryText);
+    }
+    dropped_ = answer.Dropped();
+    return answer.Take();
+}
+
+THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
+{
+    return [limits] { return std::unique_ptr<THttpClient>(new TPlainHttpClient(limits)); };
+}
