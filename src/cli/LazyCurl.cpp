@@ -41,6 +41,8 @@ struct CurlFunctions {
     void (*url_cleanup)(CURLU*) = nullptr;
     CURLUcode (*url_get)(CURLU*, CURLUPart, char**, unsigned int) = nullptr;
     CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+    CURLU* (*url_dup)(CURLU*) = nullptr;
+    const char* (*url_strerror)(CURLUcode) = nullptr;
 };
 
 template <typename F>
@@ -71,7 +73,8 @@ CurlFunctions Open()
                Resolve(library, "curl_slist_append", f.slist_append) &&
                Resolve(library, "curl_slist_free_all", f.slist_free_all) &&
                Resolve(library, "curl_url", f.url) && Resolve(library, "curl_url_cleanup", f.url_cleanup) &&
-               Resolve(library, "curl_url_get", f.url_get) && Resolve(library, "curl_url_set", f.url_set);
+               Resolve(library, "curl_url_get", f.url_get) && Resolve(library, "curl_url_set", f.url_set) &&
+               Resolve(library, "curl_url_dup", f.url_dup) && Resolve(library, "curl_url_strerror", f.url_strerror);
     if (!f.loaded) {
         std::fprintf(stderr, "quorvane-cli: %s: %s\n", kNotLoaded, dlerror());
         f = CurlFunctions{};
@@ -216,6 +219,18 @@ CURLUcode curl_url_set(CURLU* handle, CURLUPart what, const char* part, unsigned
 {
     const CurlFunctions& c = Curl();
     return c.loaded ? c.url_set(handle, what, part, flags) : CURLUE_BAD_HANDLE;
+}
+
+CURLU* curl_url_dup(CURLU* handle)
+{
+    const CurlFunctions& c = Curl();
+    return c.loaded ? c.url_dup(handle) : nullptr;
+}
+
+const char* curl_url_strerror(CURLUcode code)
+{
+    const CurlFunctions& c = Curl();
+    return c.loaded ? c.url_strerror(code) : kNotLoaded;
 }
 
 } // extern "C"
