@@ -25,7 +25,10 @@ const QString* Placeholders::Find(QStringView name) const
 {
     for (const Placeholders* map = this; map; map = map->parent_) {
         for (const auto& entry : map->values_) {
-            if (entry.first.size() == name.size() && QStringView(entry.first) == name)
+            // Many names have the same length («field», «Field», «title»,
+            // «Class» …): the first character settles most of them cheaply.
+            if (entry.first.size() == name.size() && (name.isEmpty() || entry.first.front() == name.front()) &&
+                QStringView(entry.first) == name)
                 return &entry.second;
         }
     }

@@ -70,11 +70,15 @@ void TemplateLines::AppendFilled(QString& out, qsizetype i, const Placeholders& 
     out.resize(at + size);
     char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
     const char16_t* source = reinterpret_cast<const char16_t*>(text.data());
+    // Most pieces are a few characters: copied in place, not through memcpy.
     const auto copy = [&to](const char16_t* from, qsizetype length) {
-        if (length > 0) {
+        if (length <= 16) {
+            for (qsizetype k = 0; k < length; ++k)
+                to[k] = from[k];
+        } else {
             std::memcpy(to, from, size_t(length) * sizeof(char16_t));
-            to += length;
         }
+        to += length;
     };
     for (qsizetype s = 0; s < line.pieceCount; ++s) {
         copy(source + pieces[s].literalFrom, pieces[s].literalLength);
