@@ -4,11 +4,13 @@
 // process, so the figure is the engine's own: the peak resident set of this
 // process (getrusage), printed with the wall time and the counts.
 //
-//   bench_loadtest_answers [--threads N] [--answer-kb K] [--log]
+//   bench_loadtest_answers [--threads N] [--answer-kb K] [--log] [--curl]
 //
 // --log keeps the result log on, drained every 500 ms as quorvane-cli
-// loadtest --log does (the lines are thrown away here).
+// loadtest --log does (the lines are thrown away here). --curl makes every
+// request through the libcurl client instead of the engine's default one.
 
+#include "loadtest/CurlHttpClient.h"
 #include "loadtest/LoadTestRun.h"
 #include "loadtest/RunStats.h"
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv)
     int threads = 4000;
     long answerKb = 2048;
     bool withLog = false;
+    bool curl = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--threads" && i + 1 < argc)
@@ -96,8 +99,10 @@ int main(int argc, char** argv)
             answerKb = std::atol(argv[++i]);
         else if (a == "--log")
             withLog = true;
+        else if (a == "--curl")
+            curl = true;
         else {
-            std::fprintf(stderr, "usage: %s [--threads N] [--answer-kb K] [--log]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--threads N] [--answer-kb K] [--log] [--curl]\n", argv[0]);
             return 2;
         }
     }
@@ -125,6 +130,8 @@ int main(int argc, char** argv)
     auto sink = std::make_shared<TQueuedLogSink>();
     sink->SetResultLogEnabled(withLog);
     run.SetLogSink(sink);
+    if (curl)
+        run.SetClientFactory([] { return std::unique_ptr<THttpClient>(new TCurlHttpClient); });
     QElapsedTimer sinceDrain;
     sinceDrain.start();
     auto drain = [&] {
@@ -148,7 +155,8 @@ int main(int argc, char** argv)
     ::waitpid(server, nullptr, 0);
 
     const TRunStatsSnapshot s = run.Statistics();
-    std::printf("workers: %d  answer: %ld KB  result log: %s\n", threads, answerKb, withLog ? "on" : "off");
+    std::printf("workers: %d  answer: %ld KB  result log: %s  client: %s\n", threads, answerKb, withLog ? "on" : "off",
+                curl ? "libcurl" : "default");
     std::printf("%s\n", StatusText(s).toUtf8().constData());
     std::printf("wall time: %.3f s\n", seconds);
     std::printf("peak RSS: %.1f MB (%.1f MB before the run)\n", double(PeakRssKb()) / 1024.0, double(before) / 1024.0);
