@@ -125,11 +125,16 @@ bool CheckOutputDir(const QString& dir, QString& error)
 // Writes the panes as one set: all files or none (see WriteFileSet).
 bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
 {
-    QList<FileText> files;
+    QStringList names;
     for (const PaneInfo& info : AllPanes())
-        files << FileText{QLatin1String(info.fileName), (panes.*info.pane).Text().toUtf8()};
+        names << QLatin1String(info.fileName);
+    // Each pane becomes UTF-8 just before its file is written: the bytes of
+    // a large table's eleven panes are never all held at once.
+    const auto bytesOf = [&panes](qsizetype i, QByteArray& buffer) {
+        buffer = (panes.*AllPanes()[size_t(i)].pane).Text().toUtf8();
+    };
     try {
-        WriteFileSet(dir, files);
+        WriteFileSet(dir, names, bytesOf);
     } catch (const AppError& e) {
         error = e.message();
         return false;

@@ -60,25 +60,38 @@ void WriteFileWhole(const QString& path, const QByteArray& bytes)
 
 void WriteFileSet(const QString& dir, const QList<FileText>& files)
 {
+    QStringList names;
+    names.reserve(files.size());
+    for (const FileText& f : files)
+        names << f.name;
+    WriteFileSet(dir, names, [&files](qsizetype i, QByteArray& buffer) { buffer = files[i].bytes; });
+}
+
+void WriteFileSet(const QString& dir, const QStringList& names,
+                  const std::function<void(qsizetype index, QByteArray& buffer)>& bytesOf)
+{
     if (!QDir().mkpath(dir))
         throw AppError(QStringLiteral("无法创建输出目录 \"%1\".").arg(QDir::toNativeSeparators(dir)));
     const QDir target(dir);
 
     // A target that cannot be replaced fails the set before anything is written.
-    for (const FileText& f : files) {
-        const QFileInfo info(target.filePath(f.name));
+    for (const QString& name : names) {
+        const QFileInfo info(target.filePath(name));
         if (info.exists() && (!info.isFile() || !info.isWritable()))
             failWrite(info.filePath(), info.isFile() ? QStringLiteral("文件只读") : QStringLiteral("同名的不是文件"));
     }
 
     // Every file complete on disk first.
     std::vector<std::unique_ptr<QTemporaryFile>> temps;
-    for (const FileText& f : files) {
-        const QString path = target.filePath(f.name);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString path = target.filePath(names[i]);
         auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX.tmp"));
         if (!temp->open())
             failWrite(path, temp->errorString());
-        if (temp->write(f.bytes) != f.bytes.size() || !temp->flush())
+        bytes = QByteArray(); // the last file's bytes are not needed any more
+        bytesOf(i, bytes);
+        if (temp->write(bytes) != bytes.size() || !temp->flush())
             failWrite(path, temp->errorString());
         temp->close();
         if (temp->error() != QFileDevice::NoError)
@@ -108,7 +121,7 @@ void WriteFileSet(const QString& dir, const QList<FileText>& files)
         }
     };
     for (std::size_t i = 0; i < temps.size(); ++i) {
-        const QString path = target.filePath(files[qsizetype(i)].name);
+        const QString path = target.filePath(names[qsizetype(i)]);
         Placed p{path, QString()};
         QString reason;
         if (QFileInfo::exists(path)) {

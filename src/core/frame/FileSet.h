@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Replaces `path` by `bytes` whole, or leaves it exactly as it was.
 void WriteFileWhole(const QString& path, const QByteArray& bytes);
@@ -30,3 +33,8 @@ struct FileText {
 // every old file stays as it was, so the directory never holds a mix of old
 // and new files.
 void WriteFileSet(const QString& dir, const QList<FileText>& files);
+// The same for files whose bytes are made only as each one is written:
+// `bytesOf(i, buffer)` puts the bytes of names[i] into `buffer`, one file
+// after the other, so large texts need not all be held as bytes at once.
+void WriteFileSet(const QString& dir, const QStringList& names,
+                  const std::function<void(qsizetype index, QByteArray& buffer)>& bytesOf);
