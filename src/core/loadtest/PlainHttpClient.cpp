@@ -176,9 +176,8 @@ QByteArray HeaderValue(const QByteArray& line, qsizetype nameLength)
 // One request and its answer on one connection.
 class Exchange {
 public:
-    Exchange(const THttpLimits& limits, Clock::time_point operationStart, TAnswerBody& answer,
-             std::unique_ptr<char[]>& buffer, qsizetype& bufferSize)
-        : limits_(limits), operationStart_(operationStart), answer_(answer), buffer_(buffer), bufferSize_(bufferSize)
+    Exchange(const THttpLimits& limits, Clock::time_point operationStart, TAnswerBody& answer)
+        : limits_(limits), operationStart_(operationStart), answer_(answer)
     {
         requestStart_ = Clock::now();
         if (limits_.totalTimeoutMs > 0)
@@ -194,11 +193,12 @@ public:
 
     // Sends `request` to `target` and reads the answer. `follow`: a redirect
     // ends the answer after its headers (its Location is then in Location()).
-    void Run(const Target& target, const QByteArray& request, bool follow)
+    void Run(const Target& target, QByteArray request, bool follow)
     {
         follow_ = follow;
         Connect(target);
         Send(request);
+        request = QByteArray(); // not kept while the answer is awaited
         Receive();
     }
 
@@ -238,7 +238,7 @@ private:
                 fd_ = fd;
                 return;
             }
-            if (errno == EINPROGRESS) {
+            if (errno == EINPROGRESS || errno == EINTR) { // an interrupted connect goes on in the background
                 // Each address but the last gets its share of the time left.
                 Clock::time_point until = deadline;
                 const std::size_t left = target.addresses.size() - i;
@@ -317,16 +317,23 @@ private:
         }
     }
 
-    // Reads into the buffer; returns the bytes read, 0 at the end of the stream.
+    // Reads into the buffer; returns the bytes read, 0 at the end of the
+    // stream. The buffer is held only while there is something to read:
+    // thousands of workers waiting for their answers hold none.
     qsizetype Read()
     {
         while (true) {
+            if (!buffer_) {
+                bufferSize_ = answer_.Received() > kLargeAnswerBytes ? kLargeReceiveBufferSize : kReceiveBufferSize;
+                buffer_.reset(new char[size_t(bufferSize_)]);
+            }
             const ssize_t n = ::recv(fd_, buffer_.get(), size_t(bufferSize_), 0);
             if (n >= 0)
                 return qsizetype(n);
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                buffer_.reset();
                 Wait(POLLIN);
-            else if (errno != EINTR)
+            } else if (errno != EINTR)
                 Fail(QStringLiteral("Recv failure: %1").arg(ErrnoText(errno)));
         }
     }
@@ -334,10 +341,8 @@ private:
     void Receive()
     {
         while (stage_ != Stage::Done) {
-            if (answer_.Received() > kLargeAnswerBytes && bufferSize_ < kLargeReceiveBufferSize) {
-                buffer_.reset(new char[size_t(kLargeReceiveBufferSize)]);
-                bufferSize_ = kLargeReceiveBufferSize;
-            }
+            if (answer_.Received() > kLargeAnswerBytes && bufferSize_ < kLargeReceiveBufferSize)
+                buffer_.reset(); // the next read takes a larger one
             const qsizetype n = Read();
             if (n == 0) {
                 EndOfStream();
@@ -562,8 +567,8 @@ private:
     Clock::time_point requestStart_;
     Clock::time_point totalDeadline_;
     TAnswerBody& answer_;
-    std::unique_ptr<char[]>& buffer_;
-    qsizetype& bufferSize_;
+    std::unique_ptr<char[]> buffer_; // on the heap: the worker's stack is small
+    qsizetype bufferSize_ = 0;
     int fd_ = -1;
     bool follow_ = false;
 
@@ -711,10 +716,6 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
     AddHeader(headers, "Accept-Encoding", acceptEncoding_);
     AddHeader(headers, "Accept-Language", acceptLanguage_);
 
-    if (!buffer_) {
-        buffer_.reset(new char[size_t(kReceiveBufferSize)]);
-        bufferSize_ = kReceiveBufferSize;
-    }
     TAnswerBody answer(limits_.maxAnswerBytes, findOnly_, findText_);
     bool asGet = false;
     try {
@@ -736,9 +737,9 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
                 request += "\r\n";
             }
 
-            Exchange exchange(limits_, start, answer, buffer_, bufferSize_);
+            Exchange exchange(limits_, start, answer);
             try {
-                exchange.Run(target, request, follow_);
+                exchange.Run(target, std::move(request), follow_);
             } catch (...) {
                 status_ = exchange.Status();
                 throw;

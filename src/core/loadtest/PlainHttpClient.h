@@ -59,8 +59,6 @@ private:
     int status_ = 0;
     qint64 dropped_ = 0;
     bool handedOver_ = false; // the last answer came through libcurl
-    std::unique_ptr<char[]> buffer_; // receive buffer, off the worker's small stack
-    qsizetype bufferSize_ = 0;
     std::unique_ptr<TCurlHttpClient> curl_; // made on first need, with the same settings
 };
 
