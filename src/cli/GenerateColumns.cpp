@@ -162,6 +162,7 @@ bool ReadColumnsJson(const QString& path, GenerateRows& out, QString& error)
     }
     const QJsonArray array = doc.array();
     out.rows.clear();
+    out.rows.reserve(array.size());
     out.writer.reset();
     for (qsizetype i = 0; i < array.size(); ++i) {
         if (!array[i].isObject()) {
