@@ -741,7 +741,9 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
             try {
                 exchange.Run(target, std::move(request), follow_);
             } catch (...) {
-                status_ = exchange.Status();
+                // Without an answer, the last status stays the redirect's.
+                if (exchange.Status() != 0)
+                    status_ = exchange.Status();
                 throw;
             }
             status_ = exchange.Status();

@@ -326,6 +326,7 @@ TEST(PlainHttpClient, FollowsRedirectsAsTheLibcurlClientDoes)
         {"/bad", "HTTP/1.1 302 Found\r\nLocation: http://[zz/\r\n\r\n"},
         {"/ftp", "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\n\r\n"},
         {"/byname", "HTTP/1.1 302 Found\r\nLocation: http://localhost:" + std::to_string(server.port()) + "/ok\r\n\r\n"},
+        {"/toclosed", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(closed) + "/ok\r\n\r\n"},
         {"/tls", "HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" + std::to_string(closed) +
                      "/ok\r\n\r\n"},
     });
@@ -348,6 +349,8 @@ TEST(PlainHttpClient, FollowsRedirectsAsTheLibcurlClientDoes)
         {"/bad", "error: The redirect target URL could not be parsed: Bad IPv6 address", 302, 1, false},
         {"/ftp", "error: Protocol \"ftp\" not supported or disabled in libcurl", 302, 1, true},
         {"/byname", "{\"ok\":true}", 200, 1, true},
+        {"/toclosed", "error: Failed to connect to 127.0.0.1 port " + QString::number(closed) +
+                          " after N ms: Couldn't connect to server", 302, 1, false},
         {"/tls", "error: Failed to connect to 127.0.0.1 port " + QString::number(closed) +
                      " after N ms: Couldn't connect to server", 307, 1, true},
     };
