@@ -17,10 +17,13 @@
 //               request allows (no reset, no header or error callbacks)
 //   httplib     cpp-httplib's client (keep-alive off, the engine's headers)
 //   plain       the engine's own HTTP/1.0 client for http:// URLs
+//   engine      a whole run of the load engine (TLoadTestRun, as quorvane-cli
+//               loadtest drives it): what the engine adds around the client
 //
 // Without --url a loopback server runs in a child process (epoll, answers
 // every request with {"ok":true} and closes). Prints for each kind the median
-// wall time, wall and CPU microseconds per request, and how many answers held
+// wall time, the time until the last thread was started, wall and CPU
+// microseconds per request, and how many answers held
 // "ok". System calls per request: run one kind under `strace -c -f` with
 // fewer requests, e.g. `strace -c -f -o calls.txt bench_http_clients
 // --requests 500 --rounds 1 --only plain --url http://127.0.0.1:PORT/`
@@ -30,6 +33,7 @@
 #include "loadtest/DetachedThread.h"
 #include "loadtest/LoadTestRun.h"
 #include "loadtest/PlainHttpClient.h"
+#include "loadtest/RunStats.h"
 
 #include <curl/curl.h>
 #include <httplib.h>
@@ -145,6 +149,7 @@ using Request = std::function<bool()>; // true: the answer held "ok"
 
 struct Figures {
     double wallSeconds = 0;
+    double startSeconds = 0; // until the last thread was started
     double cpuSeconds = 0;
     int ok = 0;
 };
@@ -154,6 +159,30 @@ double CpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A run of the engine itself: its workers, log lines and statistics.
+Figures RunEngine(int requests, const QString& url)
+{
+    const double cpu0 = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    TLoadTestRun run;
+    auto sink = std::make_shared<TQueuedLogSink>();
+    sink->SetResultLogEnabled(false);
+    run.SetLogSink(sink);
+    const TLoadTestPlan plan{url, {QStringLiteral("a")}, {QStringLiteral("1")}, {}, QStringLiteral("ok")};
+    run.Start(plan, requests);
+    const auto started = std::chrono::steady_clock::now();
+    while (!run.WaitIdle(std::chrono::milliseconds(100)))
+        sink->Take();
+    Figures f;
+    f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.startSeconds = std::chrono::duration<double>(started - start).count();
+    f.cpuSeconds = CpuSeconds() - cpu0;
+    f.ok = int(run.Statistics().SuccessCount);
+    sink->Take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return f;
 }
 
 Figures RunOnce(int requests, const Request& request)
@@ -172,9 +201,11 @@ Figures RunOnce(int requests, const Request& request)
         if (!started)
             tally.Add(false);
     }
+    const auto started = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(tally.mutex);
     tally.done.wait(lock, [&] { return tally.finished == requests; });
     Figures f;
+    f.startSeconds = std::chrono::duration<double>(started - start).count();
     f.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     f.cpuSeconds = CpuSeconds() - cpu0;
     f.ok = tally.ok;
@@ -351,6 +382,7 @@ int main(int argc, char** argv)
         {"curl-lean", [&] { return CurlLean(urlBytes); }},
         {"httplib", [&] { return HttplibRequest(host, port, path); }},
         {"plain", [&] { return ClientRequest(std::make_unique<TPlainHttpClient>(), url); }},
+        {"engine", {}},
     };
 
     std::printf("%d requests per round, %d round(s), %s; load before: ", requests, rounds, urlBytes.constData());
@@ -360,21 +392,21 @@ int main(int argc, char** argv)
             std::printf("%s", line);
         std::fclose(f);
     }
-    std::printf("%-10s %10s %14s %14s %8s\n", "kind", "wall ms", "wall us/req", "CPU us/req", "ok");
+    std::printf("%-10s %10s %10s %14s %14s %8s\n", "kind", "wall ms", "start ms", "wall us/req", "CPU us/req", "ok");
     for (const auto& [name, request] : kinds) {
         if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end())
             continue;
         std::vector<Figures> all;
         for (int r = 0; r < rounds; ++r)
-            all.push_back(RunOnce(requests, request));
+            all.push_back(request ? RunOnce(requests, request) : RunEngine(requests, url));
         std::sort(all.begin(), all.end(), [](const Figures& a, const Figures& b) { return a.wallSeconds < b.wallSeconds; });
         const Figures& m = all[all.size() / 2];
         std::vector<double> cpu;
         for (const Figures& f : all)
             cpu.push_back(f.cpuSeconds);
         std::sort(cpu.begin(), cpu.end());
-        std::printf("%-10s %10.1f %14.1f %14.1f %8d\n", name.c_str(), m.wallSeconds * 1e3,
-                    m.wallSeconds * 1e6 / requests, cpu[cpu.size() / 2] * 1e6 / requests, m.ok);
+        std::printf("%-10s %10.1f %10.1f %14.1f %14.1f %8d\n", name.c_str(), m.wallSeconds * 1e3,
+                    m.startSeconds * 1e3, m.wallSeconds * 1e6 / requests, cpu[cpu.size() / 2] * 1e6 / requests, m.ok);
         std::fflush(stdout);
     }
     std::printf("peak RSS of the whole bench: %.1f MB\n", double(PeakRssKb()) / 1024.0);
