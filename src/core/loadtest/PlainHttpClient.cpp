@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,19 +232,28 @@ private:
         bool timedOut = false;
         for (std::size_t i = 0; i < target.addresses.size() && !timedOut; ++i) {
             const Address& a = target.addresses[i];
-            const int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            // Each address but the last gets its share of the time left.
+            Clock::time_point until = deadline;
+            const std::size_t left = target.addresses.size() - i;
+            if (left > 1)
+                until = Clock::now() + (deadline - Clock::now()) / qint64(left);
+            // A blocking connect bounded by the send time-out: one call where
+            // a non-blocking one needs three (connect, poll, getsockopt).
+            // Sends and receives afterwards do not block (MSG_DONTWAIT).
+            const int fd = ::socket(a.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0)
                 continue;
+            const int ms = std::max(1, WaitMs(until, true)); // 0 would mean no limit
+            const timeval limit{ms / 1000, (ms % 1000) * 1000};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
             if (::connect(fd, reinterpret_cast<const sockaddr*>(&a.storage), a.length) == 0) {
                 fd_ = fd;
                 return;
             }
-            if (errno == EINPROGRESS || errno == EINTR) { // an interrupted connect goes on in the background
-                // Each address but the last gets its share of the time left.
-                Clock::time_point until = deadline;
-                const std::size_t left = target.addresses.size() - i;
-                if (left > 1)
-                    until = Clock::now() + (deadline - Clock::now()) / qint64(left);
+            if (errno == EINPROGRESS) { // the time-out passed
+                if (left == 1 || Clock::now() >= deadline)
+                    timedOut = true;
+            } else if (errno == EINTR) { // an interrupted connect goes on in the background
                 pollfd p{fd, POLLOUT, 0};
                 int rc;
                 do {
@@ -299,7 +309,8 @@ private:
         qsizetype sent = 0;
         bool noDelay = false;
         while (sent < request.size()) {
-            const ssize_t n = ::send(fd_, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd_, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 sent += n;
                 // A request that did not go out in one piece: its last small
@@ -327,7 +338,7 @@ private:
                 bufferSize_ = answer_.Received() > kLargeAnswerBytes ? kLargeReceiveBufferSize : kReceiveBufferSize;
                 buffer_.reset(new char[size_t(bufferSize_)]);
             }
-            const ssize_t n = ::recv(fd_, buffer_.get(), size_t(bufferSize_), 0);
+            const ssize_t n = ::recv(fd_, buffer_.get(), size_t(bufferSize_), MSG_DONTWAIT);
             if (n >= 0)
                 return qsizetype(n);
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
