@@ -115,7 +115,21 @@ QString ElapsedText(std::chrono::microseconds elapsed)
 
 QString LogTimeStamp()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Thousands of workers stamp their lines within the same few seconds, and
+    // each conversion to local time checks the zone file and takes the C
+    // library's process-wide zone lock. The text of the current second is
+    // made once and shared; a new second (a zone change included) makes it
+    // again.
+    static std::mutex mutex;
+    static qint64 madeFor = -1;
+    static QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (now != madeFor) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        madeFor = now;
+    }
+    return text;
 }
 
 std::int64_t Percentile(std::vector<std::int64_t> values, double p)
