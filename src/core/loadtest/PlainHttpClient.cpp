@@ -333,6 +333,12 @@ private:
     // thousands of workers waiting for their answers hold none.
     qsizetype Read()
     {
+        // Right after the request the answer is almost never there yet (9 in
+        // 10 first reads found nothing): wait first, read then.
+        if (!readBefore_) {
+            readBefore_ = true;
+            Wait(POLLIN);
+        }
         while (true) {
             if (!buffer_) {
                 bufferSize_ = answer_.Received() > kLargeAnswerBytes ? kLargeReceiveBufferSize : kReceiveBufferSize;
@@ -582,6 +588,7 @@ private:
     qsizetype bufferSize_ = 0;
     int fd_ = -1;
     bool follow_ = false;
+    bool readBefore_ = false;
 
     Stage stage_ = Stage::StatusLine;
     QByteArray line_;
