@@ -6,6 +6,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "BenchSupport.h"
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
@@ -49,12 +50,6 @@ void StoreThousandColumns(const QString& table)
         store.Append(row);
     }
     db.commit();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

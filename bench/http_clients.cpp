@@ -29,6 +29,7 @@
 // --requests 500 --rounds 1 --only plain --url http://127.0.0.1:PORT/`
 // (with --url, so that the server's calls are not counted).
 
+#include "BenchSupport.h"
 #include "loadtest/CurlHttpClient.h"
 #include "loadtest/DetachedThread.h"
 #include "loadtest/LoadTestRun.h"
@@ -302,13 +303,6 @@ bool ClientRequest(std::unique_ptr<THttpClient> client, const QString& url)
     } catch (const EHttpError&) {
         return false;
     }
-}
-
-long PeakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace

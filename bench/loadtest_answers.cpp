@@ -10,6 +10,7 @@
 // loadtest --log does (the lines are thrown away here). --curl makes every
 // request through the libcurl client instead of the engine's default one.
 
+#include "BenchSupport.h"
 #include "loadtest/CurlHttpClient.h"
 #include "loadtest/LoadTestRun.h"
 #include "loadtest/RunStats.h"
@@ -74,13 +75,6 @@ void Serve(int fd, const std::string& answer)
             continue;
         std::thread([fd, &answer] { Serve(fd, answer); }).detach();
     }
-}
-
-long PeakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace

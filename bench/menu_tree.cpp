@@ -6,6 +6,7 @@
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_menu_tree [entries=5000] [repeats=5]
 
+#include "BenchSupport.h"
 #include "menu/MenuTreeModel.h"
 #include "menu/MenuTreeView.h"
 #include "menu/TFm_Menu.h"
@@ -62,12 +63,6 @@ void FillMenu(int entries)
         }
     }
     Exec(q, QStringLiteral("commit"));
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Servers on 127.0.0.1 that the load-test tests start and stop themselves.
 
+#include "ClosedPort.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -197,16 +199,3 @@ private:
     std::thread thread_;
 };
 
-// A port on 127.0.0.1 where nothing listens (bound once, then released).
-inline int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
