@@ -6,6 +6,8 @@
 // editor on the demo menu (menu), and the frame's own windows. No Oracle
 // server is needed.
 
+#include "Screens.h"
+
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
@@ -39,28 +41,22 @@
 
 namespace {
 
-QString outDir;
-
 void settleFor(int ms = 300)
 {
-    for (int i = 0; i < ms / 20; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    Screens::SettleFor(ms);
 }
 
+// After the window has settled.
 void save(QWidget* w, const QString& name)
 {
     settleFor();
-    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
-    w->grab().save(path);
-    printf("%s\n", qPrintable(path));
+    Screens::Save(w, name);
 }
 
 // Whole screen, for windows that float over others.
 void saveScreen(const QString& name)
 {
-    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    const QString path = Screens::PicturePath(name);
     QGuiApplication::primaryScreen()->grabWindow(0).save(path);
     printf("%s\n", qPrintable(path));
 }
@@ -70,10 +66,8 @@ void saveScreen(const QString& name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(outDir);
     QTemporaryDir dir;
-    SetAppPaths(dir.path() + QLatin1Char('/'), QStringLiteral("quorvane"));
+    Screens::Start(argc, argv, dir);
     // A box here is a fault of the pictures: say so.
     MessageBoxes::SetHandler([](const MessageBoxes::Request& r) {
         fprintf(stderr, "box: %s\n", qPrintable(r.text));

@@ -6,6 +6,7 @@
 
 #include "CatalogueFixture.h"
 #include "LocalServers.h"
+#include "Screens.h"
 
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
@@ -18,41 +19,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QToolButton>
 
-namespace {
-
-QString outDir;
-
-void settleFor(int ms)
-{
-    for (int i = 0; i < ms / 20; ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-void save(QWidget* w, const QString& name)
-{
-    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
-    w->grab().save(path);
-    printf("%s\n", qPrintable(path));
-}
-
-} // namespace
+using Screens::Save;
+using Screens::SettleFor;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(outDir);
     QTemporaryDir dir;
-    SetAppPaths(dir.path() + QLatin1Char('/'), QStringLiteral("quorvane"));
+    Screens::Start(argc, argv, dir);
     MessageBoxes::SetHandler([](const MessageBoxes::Request&) { return true; });
 
     QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
@@ -69,7 +48,7 @@ int main(int argc, char* argv[])
     RegisterChildWindows(&main);
     main.show();
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
-    settleFor(300);
+    SettleFor(300);
     auto* w = qobject_cast<TFm_Test*>(main.ActiveChild());
     auto* bar = qobject_cast<TesterBar*>(main.contextBar(TFm_Main::ContextTest));
     if (!w || !bar)
@@ -90,19 +69,19 @@ int main(int argc, char* argv[])
         w->findChild<QToolButton*>(QStringLiteral("ButtonAdd"))->click();
     }
     bar->BarLargeButtonSavePlan->click();
-    settleFor(300);
-    save(&main, QStringLiteral("tester-plan"));
+    SettleFor(300);
+    Save(&main, QStringLiteral("tester-plan"));
 
     bar->EditThread->setValue(2000);
     bar->BarLargeButtonStartThread->click();
-    settleFor(1800);
-    save(&main, QStringLiteral("tester-running"));
+    SettleFor(1800);
+    Save(&main, QStringLiteral("tester-running"));
 
     while (w->RunActive())
-        settleFor(100);
-    settleFor(600);
+        SettleFor(100);
+    SettleFor(600);
     main.TimerTimer();
-    settleFor(200);
-    save(&main, QStringLiteral("tester-finished"));
+    SettleFor(200);
+    Save(&main, QStringLiteral("tester-finished"));
     return 0;
 }
