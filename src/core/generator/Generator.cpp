@@ -43,12 +43,6 @@ void AppendBlock(PaneText& pane, const TemplateLines& block, const Placeholders&
         block.AppendFilled(pane.NextItem(), i, values);
 }
 
-void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values)
-{
-    for (const QString& line : block)
-        lines << values.Fill(line);
-}
-
 void CollectBlock(QString& lines, const TemplateLines& block, const Placeholders& values)
 {
     for (qsizetype i = 0; i < block.size(); ++i)

@@ -30,8 +30,8 @@
 //     PaneText& pane = ctx.Panes.EntityMemo;
 //     WriteHeaderComment(pane, ctx.Settings.FEditUser, ctx.Date); // clears, then 5 lines
 //     AppendBlock(pane, head, run);          // each template line one item
-//     QStringList lines; CollectBlock(lines, block, row);
-//     pane.AppendList(lines);                 // a list as one item (extra empty line after it)
+//     QString lines; CollectBlock(lines, block, row);
+//     pane.AppendLines(lines);                // the lines as one item (extra empty line after it)
 //     pane.Clear(); pane.Append(QString()); pane.Append("<无>"); // -> "<无>"
 // Writing back a row (list and form pages clear List_Out of fixed columns):
 //     ctx.Rows[i].List_Out = false;
@@ -87,10 +87,8 @@ QString LengthText(const ColumnConfig& row);
 
 // Fills each template line and appends it to the pane as one item.
 void AppendBlock(PaneText& pane, const TemplateLines& block, const Placeholders& values);
-// Fills each template line and appends it to a line list.
-void CollectBlock(QStringList& lines, const QStringList& block, const Placeholders& values);
-// The same into a text of lines, each followed by CR LF (for
-// PaneText::AppendLines / AppendEachLine): no string per line.
+// Fills each template line into a text of lines, each followed by CR LF
+// (for PaneText::AppendLines / AppendEachLine): no string per line.
 void CollectBlock(QString& lines, const TemplateLines& block, const Placeholders& values);
 
 // Clears the pane and appends the five lines of the header comment.

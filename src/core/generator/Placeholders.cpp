@@ -1,12 +1,10 @@
 #include "generator/Placeholders.h"
 
 #include "frame/AppError.h"
-
-#include <algorithm>
+#include "generator/TemplateLines.h"
 
 namespace {
 constexpr char16_t kOpen = u'\u00AB';  // «
-constexpr char16_t kClose = u'\u00BB'; // »
 } // namespace
 
 Placeholders& Placeholders::Set(const QString& name, const QString& value)
@@ -52,59 +50,9 @@ QString Placeholders::Fill(const QString& line) const
 {
     if (!line.contains(QChar(kOpen)))
         return line; // shared, no copy
+    // One way of reading a line's placeholders for the whole generator.
     QString result;
-    AppendFilled(result, line);
+    TemplateLines(QStringList{line}).AppendFilled(result, 0, *this);
     return result;
 }
 
-void Placeholders::AppendFilled(QString& out, const QString& line) const
-{
-    qsizetype open = line.indexOf(QChar(kOpen));
-    if (open < 0) {
-        out += line;
-        return;
-    }
-    // First pass: resolve every placeholder and size the result exactly.
-    struct Piece {
-        qsizetype from, length; // literal text before the placeholder
-        const QString* value;
-    };
-    Piece pieces[16];
-    std::vector<Piece> more;
-    qsizetype count = 0, size = 0, from = 0;
-    while (open >= 0) {
-        const qsizetype close = line.indexOf(QChar(kClose), open + 1);
-        if (close < 0)
-            throw AppError(QStringLiteral("Unclosed template placeholder in line: %1").arg(line));
-        const Piece piece{from, open - from, &Value(QStringView(line).mid(open + 1, close - open - 1))};
-        if (count < 16)
-            pieces[count] = piece;
-        else
-            more.push_back(piece);
-        ++count;
-        size += piece.length + piece.value->size();
-        from = close + 1;
-        open = line.indexOf(QChar(kOpen), from);
-    }
-    size += line.size() - from;
-    // Room for this line on top of what `out` holds; the growth of `out`
-    // itself stays geometric (reserve only when the capacity is short).
-    if (out.capacity() - out.size() < size)
-        out.reserve(std::max(out.size() + size, out.capacity() * 2));
-    const QStringView view(line);
-    for (qsizetype i = 0; i < count; ++i) {
-        const Piece& piece = i < 16 ? pieces[i] : more[size_t(i - 16)];
-        out += view.mid(piece.from, piece.length);
-        out += *piece.value;
-    }
-    out += view.mid(from);
-}
-
-QStringList Placeholders::Fill(const QStringList& lines) const
-{
-    QStringList result;
-    result.reserve(lines.size());
-    for (const QString& line : lines)
-        result << Fill(line);
-    return result;
-}

@@ -30,9 +30,6 @@ public:
 
     // The line with every «name» replaced by its value.
     QString Fill(const QString& line) const;
-    // The same, appended to `out` (no string of its own for the line).
-    void AppendFilled(QString& out, const QString& line) const;
-    QStringList Fill(const QStringList& lines) const;
 
 private:
     const QString* Find(QStringView name) const;
