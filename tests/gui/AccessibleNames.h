@@ -36,7 +36,7 @@ inline QStringList UnnamedControls(QWidget* root)
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             QString caption = b->text();
             caption.remove(QLatin1Char('&'));
-            if (caption.isEmpty() || b->parent() && qobject_cast<QAbstractSpinBox*>(b->parent()))
+            if (caption.isEmpty() || (b->parent() && qobject_cast<QAbstractSpinBox*>(b->parent())))
                 continue;   // icon-only tool buttons are named by their tooltip elsewhere
             if (AccessibleName(b) != caption)
                 report(w, AccessibleName(b), caption);
