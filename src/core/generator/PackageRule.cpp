@@ -6,8 +6,9 @@ QString PackageRule(const QString& directory, QChar separator)
 {
     const qsizetype at = directory.indexOf(QLatin1String("src"));
     QString rest = at >= 0 ? directory.mid(at + 4) : directory.mid(3);
-    rest.replace(separator, QLatin1Char('.'));
-    return rest;
+    if (separator == QLatin1Char('\\'))
+        rest.replace(QLatin1Char('/'), separator);
+    return rest.split(separator, Qt::SkipEmptyParts).join(QLatin1Char('.'));
 }
 
 bool HasJavaFolders(const QString& directory, QChar separator)

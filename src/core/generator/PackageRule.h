@@ -10,7 +10,10 @@
 // start (skipping "src" and the separator) to the end, every separator
 // replaced by "."; without "src" the text from the fourth character on.
 // e.g. D:\work\demo\src\com\acme\shop -> com.acme.shop; .../src -> "".
-// The separator is the platform's ("\" on Windows, "/" elsewhere).
+// Empty parts (a trailing separator, doubled separators) are left out, so
+// .../src/com/acme/shop/ gives the same package as the clean path.
+// The separator is the platform's ("\" on Windows, where "/" counts as one
+// too, "/" elsewhere).
 QString PackageRule(const QString& directory, QChar separator = QDir::separator());
 
 // The four folders that a storage directory must hold, in the order checked.
