@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolButton>
 
 using MessageBoxes::Kind;
@@ -63,6 +64,17 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's own texts (file and folder dialogs, standard buttons) in Chinese.
+    void qtTextsInChinese()
+    {
+        QVERIFY2(LoadQtTranslations(*qApp), "qtbase_zh_CN.qm not found: install qt6-translations-l10n");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        for (const char* english : {"Look in:", "Files of type:"})
+            QVERIFY2(QCoreApplication::translate("QFileDialog", english) != QLatin1String(english), english);
+        for (QTranslator* t : qApp->findChildren<QTranslator*>())
+            QCoreApplication::removeTranslator(t);
+    }
+
     void cancelOrCloseBoxAtLoginEndsWithoutSettings_data()
     {
         QTest::addColumn<bool>("closeBox");

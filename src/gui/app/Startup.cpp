@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <memory>
 
@@ -34,9 +36,21 @@ void ShowDemoMode(TFm_Main* mainWindow, TDBA* dataModule)
 
 } // namespace
 
+bool LoadQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QApplication::installTranslator(translator);
+    return true;
+}
+
 int RunDesktop(QApplication& app, StartMode mode)
 {
     QApplication::setApplicationName(ApplicationTitle);
+    LoadQtTranslations(app);
     // The program ends when the main window closes after confirmation, not
     // when some window happens to be the last one.
     app.setQuitOnLastWindowClosed(false);

@@ -14,3 +14,9 @@ class QApplication;
 enum class StartMode { Login, Demo };
 
 int RunDesktop(QApplication& app, StartMode mode = StartMode::Login);
+
+// Qt's own texts (file and folder dialogs, standard buttons, the context
+// menus of text boxes) in Chinese, from Qt's translations (qtbase_zh_CN.qm,
+// Debian package qt6-translations-l10n). False when they are not installed:
+// those texts then stay in English.
+bool LoadQtTranslations(QApplication& app);
