@@ -257,19 +257,20 @@ private slots:
         ProjectCommands::ChooseExportFolder() = [&](QWidget*) { return out; };
         press(bar()->BarButtonExportAll);
         QCOMPARE(boxes->shown.last().text, QStringLiteral("已导出 11 个文件到 %1.").arg(QDir::toNativeSeparators(out)));
-        QCOMPARE(readFile(out + QStringLiteral("/entity.java")), code->Pane("EntityMemo")->PaneText().toUtf8());
+        QCOMPARE(readFile(out + QStringLiteral("/UserEntity.java")), code->Pane("EntityMemo")->PaneText().toUtf8());
+        QCOMPARE(readFile(out + QStringLiteral("/user-list.jsp")), code->Pane("ListMemo")->PaneText().toUtf8());
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 11);
 
-        code->Pane("EntityMemo")->SetPaneText(QStringLiteral("changed"));
+        code->Pane("ListMemo")->SetPaneText(QStringLiteral("changed"));
         boxes->answers = {false};
         press(bar()->BarButtonExportAll);
         QCOMPARE(boxes->shown.last().kind, Kind::Question);
-        QVERIFY(boxes->shown.last().text.startsWith(QStringLiteral("目录 %1 中已有这些文件:\n    entity.java\n")
+        QVERIFY(boxes->shown.last().text.startsWith(QStringLiteral("目录 %1 中已有这些文件:\n    UserEntity.java\n")
                                                          .arg(QDir::toNativeSeparators(out))));
-        QVERIFY(readFile(out + QStringLiteral("/entity.java")) != "changed");
+        QVERIFY(readFile(out + QStringLiteral("/user-list.jsp")) != "changed");
         boxes->answers = {true};
         press(bar()->BarButtonExportAll);
-        QCOMPARE(readFile(out + QStringLiteral("/entity.java")), QByteArray("changed"));
+        QCOMPARE(readFile(out + QStringLiteral("/user-list.jsp")), QByteArray("changed"));
     }
 
     void exportTemplatesFromTheApplicationMenu()

@@ -3,12 +3,14 @@
 #include "frame/AppError.h"
 #include "frame/FileSet.h"
 #include "generator/GenerationSettings.h"
+#include "generator/Naming.h"
 #include "generator/PackageRule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -279,25 +281,61 @@ QString ProjectSummary(const ProjectWriteResult& result)
     return QStringLiteral("写入 %1, 相同 %2, 跳过 %3").arg(result.written).arg(result.same).arg(result.skipped);
 }
 
-QList<FileText> PaneExportFiles(const CodePanes& panes)
+namespace {
+
+QString PrefixedExportName(const PaneInfo& pane, const QString& className)
+{
+    const QString plain = QLatin1String(pane.fileName);
+    const QString prefix = AsciiLower(className.trimmed());
+    return prefix.isEmpty() ? plain : prefix + QLatin1Char('-') + plain;
+}
+
+} // namespace
+
+QString ExportFileName(const PaneInfo& pane, const QString& text, const QString& className)
+{
+    if (pane.pane == &CodePanes::MyBatisMemo) {
+        const QRegularExpressionMatch ns = NamespacePattern().match(text);
+        if (ns.hasMatch()) {
+            const QString name = Compact(ns.captured(1));
+            const QString last = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+            if (!last.isEmpty())
+                return last + QStringLiteral(".xml");
+        }
+    } else if (QLatin1String(pane.fileName).endsWith(QLatin1String(".java"))) {
+        const QRegularExpressionMatch type = PublicTypePattern().match(text);
+        if (type.hasMatch())
+            return type.captured(1) + QStringLiteral(".java");
+    }
+    return PrefixedExportName(pane, className);
+}
+
+QList<FileText> PaneExportFiles(const CodePanes& panes, const QString& className)
 {
     QList<FileText> files;
-    for (const PaneInfo& info : AllPanes())
-        files << FileText{QLatin1String(info.fileName), (panes.*info.pane).Text().toUtf8()};
+    QSet<QString> taken;
+    for (const PaneInfo& info : AllPanes()) {
+        const QString& text = (panes.*info.pane).Text();
+        QString name = ExportFileName(info, text, className);
+        if (taken.contains(name.toLower()))
+            name = PrefixedExportName(info, className);
+        taken.insert(name.toLower());
+        files << FileText{name, text.toUtf8()};
+    }
     return files;
 }
 
-QStringList ExistingExportFiles(const QString& dir)
+QStringList ExistingExportFiles(const QString& dir, const CodePanes& panes, const QString& className)
 {
     QStringList existing;
-    for (const PaneInfo& info : AllPanes()) {
-        if (QFileInfo::exists(QDir(dir).filePath(QLatin1String(info.fileName))))
-            existing << QLatin1String(info.fileName);
+    for (const FileText& file : PaneExportFiles(panes, className)) {
+        if (QFileInfo::exists(QDir(dir).filePath(file.name)))
+            existing << file.name;
     }
     return existing;
 }
 
-void ExportPaneFiles(const QString& dir, const CodePanes& panes)
+void ExportPaneFiles(const QString& dir, const CodePanes& panes, const QString& className)
 {
-    WriteFileSet(dir, PaneExportFiles(panes));
+    WriteFileSet(dir, PaneExportFiles(panes, className));
 }

@@ -83,9 +83,20 @@ ProjectWriteResult WriteProjectFiles(const ProjectPlan& plan);
 // "写入 n, 相同 m, 跳过 k"
 QString ProjectSummary(const ProjectWriteResult& result);
 
-// The eleven pane texts as the files of an export ("entity.java" … "form.jsp"),
-// the files of them that already exist in `dir`, and the export itself (one
-// set: all files or none, see WriteFileSet).
-QList<FileText> PaneExportFiles(const CodePanes& panes);
-QStringList ExistingExportFiles(const QString& dir);
-void ExportPaneFiles(const QString& dir, const CodePanes& panes);
+// The name an export gives a pane's text, so that the exports of several
+// tables share a folder without overwriting each other: a Java pane is named
+// after its public type (UserEntity.java, UserDao.java, UserServiceImpl.java),
+// the mapper after its namespace's last part (UserDao.xml), every other pane
+// -- and a Java pane or mapper without a type, such as a placeholder text --
+// after the class-name prefix in lower case and the pane's plain file name
+// (user-spring.xml, user-list.jsp). Without a prefix the plain name
+// (list.jsp). A name already taken by an earlier pane of the export falls
+// back to the prefixed form.
+QString ExportFileName(const PaneInfo& pane, const QString& text, const QString& className);
+
+// The eleven pane texts as the files of an export (names as above), the
+// files of them that already exist in `dir`, and the export itself (one set:
+// all files or none, see WriteFileSet).
+QList<FileText> PaneExportFiles(const CodePanes& panes, const QString& className);
+QStringList ExistingExportFiles(const QString& dir, const CodePanes& panes, const QString& className);
+void ExportPaneFiles(const QString& dir, const CodePanes& panes, const QString& className);

@@ -53,11 +53,12 @@ CodePanes CurrentPanes(const TFm_Code& window)
     return panes;
 }
 
-void WriteProject(TFm_Code& window)
+QStringList WriteProject(TFm_Code& window)
 {
     // A run in progress lets clicks through between its steps: its panes are half-filled.
     if (window.IsBusy())
-        return;
+        return {};
+    QStringList kept;
     MessageBoxes::Guard([&] {
         ProjectPlan plan = PlanProjectFiles(CurrentPanes(window), window.Settings.FEditType, window.Settings.FPackage,
                                             window.Settings.FEditPath);
@@ -67,14 +68,20 @@ void WriteProject(TFm_Code& window)
         if (differs && !ChooseFiles()(&window, plan))
             return;
         const ProjectWriteResult result = WriteProjectFiles(plan);
+        for (const ProjectFile& f : plan.files) {
+            if (f.state == ProjectFileState::Same || WillWrite(f))
+                kept << f.pane;
+        }
         MessageBoxes::ShowInformation(ProjectSummary(result));
     });
+    return kept;
 }
 
-void ExportAll(TFm_Code& window)
+bool ExportAll(TFm_Code& window)
 {
     if (window.IsBusy())
-        return;
+        return false;
+    bool exported = false;
     MessageBoxes::Guard([&] {
         const CodePanes panes = CurrentPanes(window);
         bool any = false;
@@ -87,15 +94,18 @@ void ExportAll(TFm_Code& window)
         const QString folder = ChooseExportFolder()(&window);
         if (folder.isEmpty())
             return;
-        const QStringList existing = ExistingExportFiles(folder);
+        const QString className = window.Settings.FEditClassName;
+        const QStringList existing = ExistingExportFiles(folder, panes, className);
         if (!existing.isEmpty()
             && !MessageBoxes::AskOkCancel(QStringLiteral("目录 %1 中已有这些文件:\n%2\n替换它们吗?")
                                               .arg(Native(folder), FileList(existing))))
             return;
-        ExportPaneFiles(folder, panes);
+        ExportPaneFiles(folder, panes, className);
+        exported = true;
         MessageBoxes::ShowInformation(
             QStringLiteral("已导出 %1 个文件到 %2.").arg(AllPanes().size()).arg(Native(folder)));
     });
+    return exported;
 }
 
 void ExportTemplates()

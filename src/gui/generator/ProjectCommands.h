@@ -31,9 +31,11 @@ CodePanes CurrentPanes(const TFm_Code& window);
 
 // 写入项目 for `window`: plan, ask for differing files, write, then the
 // summary "写入 n, 相同 m, 跳过 k". Errors are shown; nothing is written then.
-void WriteProject(TFm_Code& window);
-// 导出全部 for `window`: folder, a question before replacing existing files, write.
-void ExportAll(TFm_Code& window);
+// Returns the panes whose text the project's files now hold (written or the same).
+QStringList WriteProject(TFm_Code& window);
+// 导出全部 for `window`: folder, a question before replacing existing files,
+// write. True when the files were written.
+bool ExportAll(TFm_Code& window);
 // 导出模板: the built-in set into TemplateFolder(), asking before replacing.
 void ExportTemplates();
 

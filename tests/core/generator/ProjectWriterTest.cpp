@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -266,4 +267,52 @@ TEST(ProjectWriter, RefusesToPlanWithoutASourceTreeOrGeneratedCode)
     } catch (const AppError& e) {
         EXPECT_EQ(S(e.message()), "Entity 面板是空的: 请先生成代码.");
     }
+}
+
+// 导出全部: names after the classes, so two tables' exports share a folder.
+TEST(ProjectWriter, ExportNamesFollowTheClasses)
+{
+    const auto names = [](const CodePanes& panes, const QString& className) {
+        QStringList list;
+        for (const FileText& f : PaneExportFiles(panes, className))
+            list << f.name;
+        return list;
+    };
+    UserRun master;
+    EXPECT_EQ(names(master.panes, "User"),
+              QStringList({"UserEntity.java", "UserDao.java", "UserService.java", "UserServiceImpl.java",
+                           "UserAction.java", "user-spring.xml", "user-struts.xml", "UserDao.xml", "user-list.jsp",
+                           "user-edit.jsp", "user-form.jsp"}));
+    // Detail mode: the detail classes; placeholder texts get the prefixed names.
+    UserRun detail(kDetailMode);
+    const QStringList detailNames = names(detail.panes, "User");
+    EXPECT_EQ(detailNames[0], "UserDetailEntity.java");
+    EXPECT_EQ(detailNames[1], "UserDetailDao.java");
+    EXPECT_EQ(detailNames[7], "UserDetailDao.xml");
+    EXPECT_EQ(detailNames.size(), QSet<QString>(detailNames.cbegin(), detailNames.cend()).size());
+
+    // Two tables exported into one folder overwrite nothing of each other.
+    QTemporaryDir out;
+    ExportPaneFiles(out.path(), master.panes, "User");
+    CodePanes order;
+    order.EntityMemo.Append("package com.acme.shop.entity;\r\npublic class OrderEntity {\r\n}");
+    order.MyBatisMemo.Append("<mapper namespace=\"com.acme.shop.dao.OrderDao\">\r\n</mapper>");
+    order.ListMemo.Append("<%-- list --%>");
+    EXPECT_TRUE(ExistingExportFiles(out.path(), order, "Order").isEmpty());
+    ExportPaneFiles(out.path(), order, "Order");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 22);
+    EXPECT_EQ(Bytes(out.filePath("UserEntity.java")), master.panes.EntityMemo.Text().toUtf8());
+    EXPECT_EQ(Bytes(out.filePath("order-list.jsp")), QByteArray("<%-- list --%>"));
+    // The same table again: every one of its files is already there.
+    EXPECT_EQ(ExistingExportFiles(out.path(), order, "Order").size(), 11);
+
+    // Without a prefix the plain names; two panes naming one type do not collide.
+    CodePanes same;
+    same.DaoMemo.Append("public interface X {}");
+    same.ServiceMemo.Append("public interface X {}");
+    const QStringList plain = names(same, "");
+    EXPECT_EQ(plain[0], "entity.java");
+    EXPECT_EQ(plain[1], "X.java");
+    EXPECT_EQ(plain[2], "service.java");
+    EXPECT_EQ(plain[8], "list.jsp");
 }
