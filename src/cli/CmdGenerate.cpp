@@ -281,6 +281,8 @@ int CmdGenerate(const QStringList& args)
         case RunOutcome::UnknownMode:
             Err(UnknownModeMessage(settings.FEditType) + QLatin1Char('\n'));
             return 2;
+        case RunOutcome::Declined: // the command line sets no check of its own
+            return 1;
         case RunOutcome::Done:
             break;
         }

@@ -36,6 +36,13 @@ inline QStringList UnnamedControls(QWidget* root)
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             QString caption = b->text();
             caption.remove(QLatin1Char('&'));
+            // A button inside a text box (the "..." of a box with a button)
+            // shows only an icon: it needs a name of its own.
+            if (qobject_cast<QLineEdit*>(b->parent()) && b->isVisibleTo(b->parentWidget())) {
+                if (AccessibleName(b).trimmed().isEmpty())
+                    report(w, AccessibleName(b), QStringLiteral("(icon only, inside %1)").arg(b->parent()->objectName()));
+                continue;
+            }
             if (caption.isEmpty() || (b->parent() && qobject_cast<QAbstractSpinBox*>(b->parent())))
                 continue;   // icon-only tool buttons are named by their tooltip elsewhere
             if (AccessibleName(b) != caption)

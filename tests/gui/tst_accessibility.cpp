@@ -8,6 +8,7 @@
 #include "frame/TFm_Config.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -28,6 +29,13 @@ private slots:
         auto* code = main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCode"));
         QVERIFY(code);
         QCOMPARE(AccessibleName(code), QStringLiteral("代码生成"));
+        // the button of 存储目录 that opens the folder dialog
+        auto* path = main.findChild<QLineEdit*>(QStringLiteral("EditPath"));
+        QVERIFY(path);
+        QStringList inner;
+        for (QToolButton* b : path->findChildren<QToolButton*>())
+            inner << AccessibleName(b);
+        QVERIFY2(inner.contains(QStringLiteral("选择目录")), qPrintable(inner.join(u',')));
     }
 
     void dataSourceDialogBoxesAreNamedByTheirLabels()

@@ -1,6 +1,7 @@
 // The generator window on the demo catalogue, driven through the main
 // window's tab 操作 and the grid as a user drives them.
 
+#include "AccessibleNames.h"
 #include "GuiTestSupport.h"
 
 #include "CatalogueFixture.h"
@@ -16,7 +17,9 @@
 #include "generator/ColumnGrid.h"
 #include "generator/ColumnGridModel.h"
 #include "generator/ColumnStore.h"
+#include "generator/FindBar.h"
 #include "generator/PackageRule.h"
+#include "generator/ProjectCommands.h"
 #include "generator/TFm_Code.h"
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +174,22 @@ class CodeWindowTest : public QObject {
         return texts;
     }
 
+    // Makes .../src/com/acme/shop with its four folders; returns its path.
+    QString sourceTree(const char* project = "proj")
+    {
+        const QDir src(app->dir.filePath(QString::fromLatin1(project) + QStringLiteral("/src/com/acme/shop")));
+        for (const char* folder : kJavaFolders)
+            src.mkpath(QString::fromLatin1(folder));
+        return src.path();
+    }
+
+    // 存储目录 set to such a tree (package com.acme.shop), the box left.
+    void usePath()
+    {
+        editPath()->setText(sourceTree());
+        emit editPath()->editingFinished();
+    }
+
 private slots:
     void init()
     {
@@ -303,6 +323,7 @@ private slots:
     {
         TFm_Code* code = open();
         read(QStringLiteral("T_ORDER"));
+        usePath();
         main->SetStatusText(0, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
@@ -405,7 +426,7 @@ private slots:
         auto* type = bar<RibbonRadioGroup>("EditType");
         type->item(1)->click();
         QCOMPARE(code->Settings.FEditType, QStringLiteral("1"));
-        QCOMPARE(code->GridColumn->Header()->ShownBands(), (QStringList{"字段", "基本信息"}));
+        QCOMPARE(code->GridColumn->Header()->ShownBands(), QStringList{"字段"});
         type->item(0)->click();
         QCOMPARE(code->Settings.FEditType, QStringLiteral("0"));
         QCOMPARE(code->GridColumn->Header()->ShownBands().size(), 5);
@@ -453,7 +474,7 @@ private slots:
 
         // The ellipsis button: folder dialog, then the check.
         QString chosen = good.path();
-        settingsBar()->ChooseFolder = [&] { return chosen; };
+        settingsBar()->ChooseFolder = [&](const QString&) { return chosen; };
         settingsBar()->EditPathEllipsis->trigger();
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
@@ -469,15 +490,56 @@ private slots:
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
         QCOMPARE(code->Settings.FEditPath, good.path());
         QCOMPARE(editPath()->text(), bad.path()); // stays visible in the box
-        emit editPath()->editingFinished();      // leaving the box again: no second box
-        QCOMPARE(boxes->shown.size(), 1);
+        // The box taking the focus while the check runs checks nothing twice.
+        boxes->onBox = [&](const MessageBoxes::Request&) { emit editPath()->editingFinished(); };
+        emit editPath()->editingFinished();
+        QCOMPARE(boxes->shown.size(), 2);
+        boxes->onBox = nullptr;
+
+        // The missing folder made, leaving the box checks the same text again.
+        QVERIFY(bad.mkpath(QStringLiteral("dao")));
+        emit editPath()->editingFinished();
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.y"));
+        QCOMPARE(code->Settings.FEditPath, bad.path());
+        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.y"));
+        emit editPath()->editingFinished(); // now in force: nothing more
+        QCOMPARE(boxes->shown.size(), 2);
+
+        // The same with the folder dialog: a folder refused, mended, chosen again.
+        const QDir third(app->dir.filePath(QStringLiteral("r/src/com/z")));
+        QVERIFY(third.mkpath(QStringLiteral(".")));
+        chosen = third.path();
+        settingsBar()->EditPathEllipsis->trigger();
+        QCOMPARE(boxes->shown.size(), 3);
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.y"));
+        for (const char* folder : kJavaFolders)
+            QVERIFY(third.mkpath(QString::fromLatin1(folder)));
+        settingsBar()->EditPathEllipsis->trigger();
+        QCOMPARE(boxes->shown.size(), 3);
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.z"));
+        QCOMPARE(code->Settings.FEditPath, third.path());
 
         // A cancelled dialog empties the box and checks nothing.
         chosen.clear();
         settingsBar()->EditPathEllipsis->trigger();
         QCOMPARE(editPath()->text(), QString());
-        QCOMPARE(boxes->shown.size(), 1);
-        QCOMPARE(code->Settings.FEditPath, good.path());
+        QCOMPARE(boxes->shown.size(), 3);
+        QCOMPARE(code->Settings.FEditPath, third.path());
+
+        // The dialog opens at the directory in the box (or the nearest folder
+        // above it that exists), not at the program's folder.
+        QString start;
+        settingsBar()->ChooseFolder = [&](const QString& at) {
+            start = at;
+            return QString();
+        };
+        editPath()->setText(good.filePath(QStringLiteral("dao")));
+        settingsBar()->EditPathEllipsis->trigger();
+        QCOMPARE(QDir(start), QDir(good.filePath(QStringLiteral("dao"))));
+        editPath()->setText(good.filePath(QStringLiteral("no/such")));
+        settingsBar()->EditPathEllipsis->trigger();
+        QCOMPARE(QDir(start), good);
     }
 
     void clearAsksFirst()
@@ -695,6 +757,7 @@ private slots:
     {
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
+        usePath();
         clickCell(code->GridColumn, 1, Col::ColListFixOut);
         for (CodePane* pane : code->AllCodePanes())
             pane->SetPaneText(QStringLiteral("old"));
@@ -708,6 +771,259 @@ private slots:
         QVERIFY(code->Pane("MyBatisMemo")->PaneText().startsWith(QStringLiteral("<?xml")));
         QCOMPARE(code->Pane("ListMemo")->PaneText(), QStringLiteral("old"));
         QCOMPARE(code->Pane("BootstrapMemo")->PaneText(), QStringLiteral("old"));
+    }
+
+    // A directory typed into 存储目录 with the focus kept there: a ribbon
+    // click does not end the editing, yet the command uses the typed directory.
+    void typedPathCountsForTheNextCommand()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        const QString src = sourceTree();
+        editPath()->setFocus();
+        QTest::keyClicks(editPath(), src);
+        QVERIFY(editPath()->hasFocus());
+        QCOMPARE(code->Settings.FPackage, QString());
+
+        settingsBar()->BarLargeButtonBuilderCode->click();
+        reactivate();
+        QCOMPARE(boxes->shown.size(), 0);
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop"));
+        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.acme.shop"));
+        QVERIFY(code->Pane("EntityMemo")->PaneText().contains(QStringLiteral("\r\npackage com.acme.shop.entity;\r\n")));
+        QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("namespace=\"com.acme.shop.dao.UserDao\"")));
+
+        // 读取表信息 stores the typed directory, not the previous one.
+        const QString other = sourceTree("other");
+        editPath()->setFocus();
+        editPath()->selectAll();
+        QTest::keyClicks(editPath(), other + QStringLiteral("/"));
+        press("BarLargeButtonReadDataBase");
+        QCOMPARE(SettingsFile().ReadString("Code", "Package", QString()), other + QStringLiteral("/"));
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop")); // the trailing "/" adds nothing
+
+        // A typed directory that fails the check stops the command with the box.
+        const QString bad = app->dir.filePath(QStringLiteral("nothing"));
+        QVERIFY(QDir().mkpath(bad));
+        editPath()->setFocus();
+        editPath()->selectAll();
+        QTest::keyClicks(editPath(), bad);
+        code->Pane("EntityMemo")->SetPaneText(QStringLiteral("before"));
+        main->SetStatusText(0, QStringLiteral("before"));
+        settingsBar()->BarLargeButtonBuilderCode->click();
+        reactivate();
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!"));
+        QCOMPARE(code->Pane("EntityMemo")->PaneText(), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(code->Settings.FEditPath, other + QStringLiteral("/"));
+    }
+
+    // A directory typed into one window is not lost when another window is
+    // opened before the box was left.
+    void typedPathIsTakenWhenTheWindowIsLeft()
+    {
+        TFm_Code* first = open();
+        const QString src = sourceTree();
+        editPath()->setFocus();
+        QTest::keyClicks(editPath(), src);
+        TFm_Code* second = open();
+        QVERIFY(second != first);
+        QCOMPARE(first->Settings.FEditPath, src);
+        QCOMPARE(first->Settings.FPackage, QStringLiteral("com.acme.shop"));
+        QCOMPARE(boxes->shown.size(), 0);
+    }
+
+    // Without a class-name prefix or a package every name would be broken:
+    // the run is refused before it starts and the box to fill is focused.
+    void runNeedsClassNameAndPackage()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        main->SetStatusText(0, QStringLiteral("before"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Information);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空."));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示..."));
+        QVERIFY(editPath()->hasFocus());
+        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QVERIFY(!main->ProgressBar->isVisible());
+        for (CodePane* pane : code->AllCodePanes())
+            QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
+
+        editPath()->setText(sourceTree());
+        emit editPath()->editingFinished();
+        bar<QLineEdit>("EditClassName")->clear();
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(boxes->shown[1].text, QStringLiteral("您尚未填写类名前缀."));
+        QVERIFY(bar<QLineEdit>("EditClassName")->hasFocus());
+        QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
+
+        QTest::keyClicks(bar<QLineEdit>("EditClassName"), "User");
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(main->StatusText(0), QStringLiteral("代码生成完成."));
+    }
+
+    // Edits in the panes are asked about before they would be lost: closing
+    // the window or the program, and a new run over them.
+    void paneEditsAreNotDroppedSilently()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        editPath()->setText(sourceTree());
+        emit editPath()->editingFinished();
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 0);
+        // Generated text alone asks nothing: a second run replaces it.
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 0);
+
+        CodePane* entity = code->Pane("EntityMemo");
+        code->PageControl->setCurrentIndex(1);
+        entity->setFocus();
+        QTest::keyClicks(entity, "// mine");
+        const QString edited = entity->PaneText();
+        QVERIFY(edited.startsWith(QStringLiteral("// mine")));
+
+        // 退出当前页: the question; Cancel keeps the window and the edit.
+        boxes->answers = {false};
+        press("BarButtonQuit");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Question);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否放弃对生成代码的修改?"));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
+        QCOMPARE(main->Children().size(), 1);
+        QCOMPARE(entity->PaneText(), edited);
+
+        // A new run over the edit asks the same; Cancel generates nothing.
+        boxes->answers = {false};
+        main->SetStatusText(0, QStringLiteral("before"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(boxes->shown[1].text, QStringLiteral("是否放弃对生成代码的修改?"));
+        QCOMPARE(entity->PaneText(), edited);
+        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+
+        // Closing the program: after 是否确定退出? the same question; Cancel keeps it open.
+        boxes->answers = {true, false};
+        main->close();
+        Settle();
+        QCOMPARE(boxes->shown.size(), 4);
+        QCOMPARE(boxes->shown[2].text, QStringLiteral("是否确定退出?"));
+        QCOMPARE(boxes->shown[3].text, QStringLiteral("是否放弃对生成代码的修改?"));
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->Children().size(), 1);
+
+        // Exported, the edit is kept elsewhere: closing asks nothing more.
+        const QString out = app->dir.filePath(QStringLiteral("export"));
+        const auto defaultFolder = ProjectCommands::ChooseExportFolder();
+        ProjectCommands::ChooseExportFolder() = [&](QWidget*) { return out; };
+        press("BarButtonExportAll");
+        ProjectCommands::ChooseExportFolder() = defaultFolder;
+        QCOMPARE(boxes->shown.last().text, QStringLiteral("已导出 11 个文件到 %1.").arg(QDir::toNativeSeparators(out)));
+        const int shown = boxes->shown.size();
+        press("BarButtonQuit");
+        QCOMPARE(boxes->shown.size(), shown);
+        QVERIFY(main->Children().isEmpty());
+    }
+
+    // Ctrl+F in a pane: the find bar; Enter/F3 next, Shift+F3 previous,
+    // match case and whole word, Escape closes.
+    void findBarInCodePanes()
+    {
+        TFm_Code* code = open();
+        CodePane* pane = code->Pane("DaoMemo");
+        pane->SetPaneText(QStringLiteral("alpha Beta\r\nbeta betamax\r\nBETA end"));
+        code->PageControl->setCurrentWidget(pane);
+        pane->setFocus();
+        FindBar* find = code->FindBarCode;
+        QVERIFY(find->isHidden());
+        QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(find->isVisible());
+        QVERIFY(find->EditFind->hasFocus());
+        QCOMPARE(AccessibleName(find->EditFind), QStringLiteral("查找"));
+
+        const auto selection = [&] {
+            int lf, i_f, lt, it;
+            pane->getSelection(&lf, &i_f, &lt, &it);
+            return QList<int>{lf, i_f, lt, it};
+        };
+        QTest::keyClicks(find->EditFind, "beta");
+        QTest::keyClick(find->EditFind, Qt::Key_Return);
+        QCOMPARE(selection(), (QList<int>{0, 6, 0, 10}));
+        QTest::keyClick(find->EditFind, Qt::Key_Return);
+        QCOMPARE(selection(), (QList<int>{1, 0, 1, 4}));
+        QTest::keyClick(find->EditFind, Qt::Key_F3);
+        QCOMPARE(selection(), (QList<int>{1, 5, 1, 9}));
+        QTest::keyClick(find->EditFind, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selection(), (QList<int>{1, 0, 1, 4}));
+        // F3 in the pane itself goes on from there.
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_F3);
+        QCOMPARE(selection(), (QList<int>{1, 5, 1, 9}));
+        QTest::keyClick(pane, Qt::Key_F3);
+        QCOMPARE(selection(), (QList<int>{2, 0, 2, 4}));
+        QTest::keyClick(pane, Qt::Key_F3); // round to the start
+        QCOMPARE(selection(), (QList<int>{0, 6, 0, 10}));
+
+        // Whole word skips betamax; match case finds only "beta".
+        find->CheckBoxWholeWord->setChecked(true);
+        find->CheckBoxMatchCase->setChecked(true);
+        QVERIFY(find->FindNext());
+        QCOMPARE(selection(), (QList<int>{1, 0, 1, 4}));
+        QVERIFY(find->FindNext());
+        QCOMPARE(selection(), (QList<int>{1, 0, 1, 4}));
+        find->EditFind->setText(QStringLiteral("gamma"));
+        QVERIFY(!find->FindNext());
+        QCOMPARE(find->LabelResult->text(), QStringLiteral("未找到"));
+
+        // Escape closes the bar and returns to the pane.
+        find->EditFind->setFocus();
+        QTest::keyClick(find->EditFind, Qt::Key_Escape);
+        QVERIFY(find->isHidden());
+        QVERIFY(pane->hasFocus());
+    }
+
+    // With the real windows: tester active, its 历史计划 list opened and
+    // closed with Escape, 配置管理 clicked, then 代码生成: one ribbon page shows
+    // (操作), and its 退出当前页 closes the new generator window.
+    void onePagePerRibbonAfterTheTesterList()
+    {
+        main->BarLargeButtonCreateThreadClick();
+        reactivate();
+        auto* plans = main->findChild<QComboBox*>(QStringLiteral("ComboBoxPlan"));
+        plans->addItems({QStringLiteral("计划一"), QStringLiteral("计划二")});
+        QTest::mouseClick(plans, Qt::LeftButton);
+        Settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : plans, Qt::Key_Escape);
+        Settle();
+        QTabBar* tabs = main->ribbon()->TabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        Settle();
+        const auto shownPages = [&] {
+            QStringList shown;
+            for (RibbonPage* page : main->ribbon()->findChildren<RibbonPage*>()) {
+                if (page->isVisible())
+                    shown << page->caption();
+            }
+            return shown;
+        };
+        QCOMPARE(shownPages(), QStringList{"配置管理"});
+        QTest::mouseClick(main->findChild<QToolButton*>(QStringLiteral("BarLargeButtonCode")), Qt::LeftButton);
+        reactivate();
+        QVERIFY(qobject_cast<TFm_Code*>(main->ActiveChild()));
+        QCOMPARE(shownPages(), QStringList{"操作"});
+        QToolButton* quit = bar<QToolButton>("BarButtonQuit");
+        QVERIFY(quit->isVisible() && quit->isEnabled());
+        QCOMPARE(quit->window()->childAt(quit->mapTo(quit->window(), quit->rect().center())), quit);
+        QTest::mouseClick(quit, Qt::LeftButton);
+        Settle();
+        QCOMPARE(main->Children().size(), 1);
+        QCOMPARE(shownPages().size(), 1);
     }
 
     void paneOffersCopyAll()

@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSet>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -158,7 +160,7 @@ private slots:
                 captions << g->caption();
             return captions;
         };
-        QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能"}));
+        QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能", "窗口"}));
         QCOMPARE(groups(main.RibbonTab3), (QStringList{"操作", "其它"}));
         QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 ", "工具"}));
         QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "其 它"}));
@@ -312,6 +314,188 @@ private slots:
         main.CloseActiveChild();
         Settle();
         QVERIFY(!main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+    }
+
+    // The ribbon pages that are on screen: exactly the selected one.
+    static QStringList shownPages(TFm_Main& main)
+    {
+        QStringList shown;
+        for (RibbonPage* page : main.ribbon()->findChildren<RibbonPage*>()) {
+            if (page->isVisible())
+                shown << page->caption();
+        }
+        return shown;
+    }
+    static void clickTab(TFm_Main& main, RibbonPage* page)
+    {
+        QTabBar* tabs = main.ribbon()->TabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == page->caption())
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+    }
+
+    // Tester active, its 历史计划 list opened and closed with Escape, then
+    // 配置管理 and 代码生成: one page shows, and it is 操作.
+    void onePageShowsAfterADropDown()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        button(main, "BarLargeButtonCreateThread")->click();
+        Settle();
+        auto* plans = main.findChild<QComboBox*>(QStringLiteral("ComboBoxPlan"));
+        plans->addItems({QStringLiteral("计划一"), QStringLiteral("计划二")});
+        QTest::mouseClick(plans, Qt::LeftButton);
+        Settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup)
+            QTest::keyClick(popup, Qt::Key_Escape);
+        else
+            QTest::keyClick(plans, Qt::Key_Escape);
+        Settle();
+        clickTab(main, main.RibbonTab1);
+        Settle();
+        QCOMPARE(shownPages(main), QStringList{"配置管理"});
+        QTest::mouseClick(button(main, "BarLargeButtonCode"), Qt::LeftButton);
+        Settle();
+        QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+        QCOMPARE(shownPages(main), QStringList{"操作"});
+        // A page of another tab shown by anyone stays off the screen.
+        main.RibbonTab1->show();
+        main.RibbonTab5->setVisible(true);
+        QCOMPARE(shownPages(main), QStringList{"操作"});
+        // 退出当前页 acts: the generator window closes.
+        QTest::mouseClick(button(main, "BarButtonQuit"), Qt::LeftButton);
+        Settle();
+        QCOMPARE(closes, 1);
+        QCOMPARE(main.Children().size(), 1);
+        QCOMPARE(shownPages(main).size(), 1);
+    }
+
+    // Five generator windows beside the menu editor and the tester: closing
+    // one leaves 操作 shown and selected for the generator window now active.
+    void closingOneOfFiveGeneratorWindows()
+    {
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        button(main, "BarLargeButtonMenu")->click();
+        Settle();
+        button(main, "BarLargeButtonCreateThread")->click();
+        Settle();
+        for (int i = 0; i < 5; ++i) {
+            button(main, "BarLargeButtonCode")->click();
+            Settle();
+        }
+        QCOMPARE(main.Children().size(), 7);
+        for (int round = 0; round < 3; ++round) {
+            button(main, "BarButtonQuit")->click();
+            Settle();
+            QWidget* active = main.ActiveChild();
+            QVERIFY(active);
+            QCOMPARE(TFm_Main::ChildClassName(active), QStringLiteral("TFm_Code"));
+            QVERIFY(main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+            QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+            QCOMPARE(shownPages(main), QStringList{"操作"});
+            QVERIFY(button(main, "BarButtonQuit")->isEnabled());
+        }
+        // Ctrl+Tab reaches every open window, the generator windows included.
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 8; ++i) {
+            main.mdiArea()->activateNextSubWindow();
+            Settle();
+            reached.insert(main.ActiveChild());
+        }
+        QCOMPARE(reached.size(), 4);
+    }
+
+    // 退出 on the tab of another kind of window is disabled and closes nothing.
+    void exitOfAnotherTabLeavesTheActiveWindow()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        button(main, "BarLargeButtonMenu")->click();
+        button(main, "BarLargeButtonCreateThread")->click();
+        button(main, "BarLargeButtonCode")->click();
+        Settle();
+        QCOMPARE(TFm_Main::ChildClassName(main.ActiveChild()), QStringLiteral("TFm_Code"));
+        main.ribbon()->SelectTab(main.RibbonTab4);
+        QToolButton* menuExit = button(main, "BarLargeButtonQuit");
+        QToolButton* testExit = button(main, "BarLargeButtonExit");
+        QVERIFY(!menuExit->isEnabled());
+        QVERIFY(!testExit->isEnabled());
+        QVERIFY(button(main, "BarButtonQuit")->isEnabled());
+        menuExit->click();
+        main.CloseActiveChildOfContext(TFm_Main::ContextTest);
+        Settle();
+        QCOMPARE(closes, 0);
+        QCOMPARE(main.Children().size(), 3);
+
+        // The menu editor active: its 退出 closes it, the others are disabled.
+        QVERIFY(main.ActivateChild("TFm_Menu"));
+        Settle();
+        QVERIFY(menuExit->isEnabled());
+        QVERIFY(!testExit->isEnabled());
+        QVERIFY(!button(main, "BarButtonQuit")->isEnabled());
+        QTest::mouseClick(menuExit, Qt::LeftButton);
+        Settle();
+        QCOMPARE(closes, 1);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The windows list: every child by its caption, a click activates it;
+    // 层叠, 平铺 and 全部关闭.
+    void windowsList()
+    {
+        ScriptedBoxes boxes;
+        TFm_Main main;
+        registerChildren(main);
+        main.show();
+        main.FillWindowsMenu();
+        QCOMPARE(main.WindowsMenu->actions().first()->text(), QStringLiteral("没有打开的窗口"));
+        button(main, "BarLargeButtonCode")->click();
+        button(main, "BarLargeButtonMenu")->click();
+        button(main, "BarLargeButtonCreateThread")->click();
+        Settle();
+        main.FillWindowsMenu();
+        QStringList captions;
+        for (QAction* a : main.WindowsMenu->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"生成代码", "菜单管理", "压力测试", QString(), "层叠", "平铺", "全部关闭"}));
+        QVERIFY(main.WindowsMenu->actions()[2]->isChecked());
+        main.WindowsMenu->actions()[0]->trigger();
+        Settle();
+        QCOMPARE(TFm_Main::ChildClassName(main.ActiveChild()), QStringLiteral("TFm_Code"));
+        QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+
+        button(main, "BarButtonTile")->click();
+        Settle();
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+            QVERIFY(!sub->isMaximized());
+        QSet<int> lefts;
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+            lefts.insert(sub->geometry().left());
+        QVERIFY(lefts.size() > 1);
+        button(main, "BarButtonCascade")->click();
+        Settle();
+        QSet<int> tops;
+        for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+            tops.insert(sub->geometry().top());
+        QCOMPARE(tops.size(), 3);
+
+        button(main, "BarButtonCloseAll")->click();
+        Settle();
+        QCOMPARE(closes, 3);
+        QVERIFY(main.Children().isEmpty());
+        QCOMPARE(main.ribbon()->ShownTabCaptions(), QStringList{"配置管理"});
     }
 
     void exitAsksForConfirmation()

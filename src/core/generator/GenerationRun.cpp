@@ -41,6 +41,15 @@ const QList<GenerationStep>& StepsForMode(const QString& mode)
     return none;
 }
 
+MissingRunSetting MissingSetting(const GenerationSettings& settings)
+{
+    if (settings.FEditClassName.trimmed().isEmpty())
+        return MissingRunSetting::ClassName;
+    if (settings.FPackage.isEmpty())
+        return MissingRunSetting::Package;
+    return MissingRunSetting::None;
+}
+
 QDateTime SystemClock()
 {
     return QDateTime::currentDateTime();
@@ -66,6 +75,8 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     // A run that would generate nothing must not report itself done.
     if (steps.isEmpty())
         return RunOutcome::UnknownMode;
+    if (progress.proceed && !progress.proceed())
+        return RunOutcome::Declined;
 
     ctx.Date = FormatRunDate(clock ? clock() : SystemClock());
     if (progress.started)

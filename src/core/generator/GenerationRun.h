@@ -16,6 +16,12 @@ inline constexpr int kRunSteps = 9;
 
 inline const QString kNoKeyMessage = QStringLiteral("您尚未选择主键.");
 inline const QString kNoKeyCaption = QStringLiteral("提示...");
+// What the desktop program also needs before it runs: a class-name prefix and
+// a package (from a checked storage directory). Without them every name
+// would come out broken ("public class Entity", "package .entity;").
+inline const QString kNoClassNameMessage = QStringLiteral("您尚未填写类名前缀.");
+inline const QString kNoPackageMessage =
+    QStringLiteral("您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空.");
 inline const QString kGeneratingStatus = QStringLiteral("正在生成代码......");
 inline const QString kGeneratedStatus = QStringLiteral("代码生成完成.");
 
@@ -37,6 +43,7 @@ enum class RunOutcome {
     NothingLoaded, // no rows: nothing happens, nothing is shown
     NoKeyChosen,   // key panel visible and no key: show kNoKeyMessage, focus the chooser
     UnknownMode,   // a mode other than "0"/"1": nothing generated, show UnknownModeMessage
+    Declined,      // the caller's own check (RunProgress::proceed) stopped it before it started
     Done,
 };
 
@@ -46,9 +53,17 @@ QString UnknownModeMessage(const QString& mode);
 using Clock = std::function<QDateTime()>;
 QDateTime SystemClock(); // the local time now
 
+// The setting a run of the desktop program lacks, if any (class-name prefix
+// first, then the package).
+enum class MissingRunSetting { None, ClassName, Package };
+MissingRunSetting MissingSetting(const GenerationSettings& settings);
+
 struct RunProgress {
     std::function<void(int maximum)> started; // after the refusals, before step 1
     std::function<void(int step)> stepDone;   // after each numbered step
+    // After the run's own refusals, before anything changes: false stops the
+    // run (RunOutcome::Declined).
+    std::function<bool()> proceed = {};
 };
 
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix

@@ -24,7 +24,7 @@ void showDesignedLook(QToolButton* button)
 } // namespace
 
 ContextBar::ContextBar(TFm_Main* main, int context, const QString& tabName, const QString& caption)
-    : context_(context)
+    : main_(main), context_(context)
 {
     page_ = main->ribbon()->AddTab(tabName, caption, context);
     setParent(page_);
@@ -37,6 +37,20 @@ QToolButton* ContextBar::addActionButton(QToolButton* button)
     actionButtons_ << button;
     showDesignedLook(button);
     return button;
+}
+
+QToolButton* ContextBar::addCloseButton(QToolButton* button)
+{
+    closeButtons_ << button;
+    button->setEnabled(false);
+    connect(button, &QToolButton::clicked, this, [this] { main_->CloseActiveChildOfContext(context_); });
+    return button;
+}
+
+void ContextBar::setCloseButtonsEnabled(bool enabled)
+{
+    for (QToolButton* b : std::as_const(closeButtons_))
+        b->setEnabled(enabled);
 }
 
 QToolButton* ContextBar::actionButton(const QString& name) const

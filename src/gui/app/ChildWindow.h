@@ -60,10 +60,19 @@ public:
     const QList<QToolButton*>& actionButtons() const { return actionButtons_; }
     QToolButton* actionButton(const QString& name) const;
 
+    // A button that closes the active child window when it is one of this
+    // context's windows, and is disabled while it is not (the tab of a
+    // context stays shown while another kind of window is active).
+    QToolButton* addCloseButton(QToolButton* button);
+    void setCloseButtonsEnabled(bool enabled);
+    const QList<QToolButton*>& closeButtons() const { return closeButtons_; }
+
 private:
+    TFm_Main* main_;
     int context_;
     RibbonPage* page_;
     QList<QToolButton*> actionButtons_;
+    QList<QToolButton*> closeButtons_;
 };
 
 // What a child window has bound to a bar during one activation. The main
@@ -121,6 +130,14 @@ public:
     // Another child became active, or this one is closing; called before the
     // binding is released, so the boxes still show this window's values.
     virtual void deactivated() {}
+
+    // Before the program ends: whether the window may go. A window holding
+    // work that would be lost asks the user; false keeps the program open.
+    virtual bool confirmClose() { return true; }
+
+    // The window's entry in the windows list of the main window; empty: its
+    // caption.
+    virtual QString windowListCaption() const { return QString(); }
 
 private:
     friend class TFm_Main;

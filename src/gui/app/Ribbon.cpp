@@ -307,6 +307,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent)
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i < pages_.size())
             stack_->setCurrentWidget(pages_[i]);
+        hideOtherPages();
         strip_->update();
     });
     SetColorScheme(QStringLiteral("blue"));
@@ -324,6 +325,7 @@ int Ribbon::AddContext(const QString& designCaption, const QColor& color)
 RibbonPage* Ribbon::AddTab(const QString& name, const QString& caption, int context)
 {
     auto* page = new RibbonPage(name, caption, stack_);
+    page->installEventFilter(this);
     pages_ << page;
     pageContext_ << context;
     stack_->addWidget(page);
@@ -451,8 +453,28 @@ void Ribbon::SetColorScheme(const QString& scheme)
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
+// Exactly one page is on screen, the selected one: a page shown while another
+// is selected (a drop-down or a dialog handing the focus back into a page of
+// a tab no longer selected) would be painted over the selected page and take
+// its clicks.
+void Ribbon::hideOtherPages()
+{
+    QWidget* current = stack_->currentWidget();
+    for (RibbonPage* page : std::as_const(pages_)) {
+        if (page != current && !page->isHidden())
+            page->hide();
+    }
+}
+
 bool Ribbon::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show) {
+        auto* page = qobject_cast<RibbonPage*>(watched);
+        if (page && page != stack_->currentWidget() && pages_.contains(page)) {
+            page->hide();
+            return false;
+        }
+    }
     if (watched == strip_ && event->type() == QEvent::Paint) {
         paintContextStrip(strip_);
         return true;

@@ -136,6 +136,7 @@ private:
     };
     int indexOf(RibbonPage* page) const;
     void paintContextStrip(QWidget* strip);
+    void hideOtherPages();
 
     QToolButton* appButton_;
     QToolButton* quickButton_;

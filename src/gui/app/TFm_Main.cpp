@@ -83,6 +83,11 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     mdi_->setBackground(QColor(0xc9, 0xd7, 0xea));
     v->addWidget(mdi_, 1);
     setCentralWidget(central);
+    // Closing a window brings back the one used before it (a generator
+    // window closed among several leaves the previous generator window, with
+    // its tab, rather than whichever was opened first); Ctrl+Tab follows the
+    // same order.
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &TFm_Main::onSubWindowActivated);
 
     buildRibbon();
@@ -156,6 +161,25 @@ void TFm_Main::buildRibbon()
     connect(menu, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonMenuClick);
     connect(test, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonCreateThreadClick);
     connect(exitApp, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonSystemExitClick);
+
+    // The open child windows, and how they are laid out.
+    RibbonGroup* windows = RibbonTab1->AddGroup(QStringLiteral("窗口"));
+    QToolButton* list = windows->AddLargeButton(QStringLiteral("BarButtonWindows"), QStringLiteral("窗口"),
+                                                icon(QStringLiteral("窗"), Teal));
+    WindowsMenu = new QMenu(QStringLiteral("窗口"), list);
+    WindowsMenu->setObjectName(QStringLiteral("WindowsMenu"));
+    connect(WindowsMenu, &QMenu::aboutToShow, this, &TFm_Main::FillWindowsMenu);
+    list->setMenu(WindowsMenu);
+    list->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* cascade = windows->AddSmallButton(QStringLiteral("BarButtonCascade"), QStringLiteral("层叠"),
+                                                   icon(QStringLiteral("叠"), Teal));
+    QToolButton* tile = windows->AddSmallButton(QStringLiteral("BarButtonTile"), QStringLiteral("平铺"),
+                                                icon(QStringLiteral("铺"), Teal));
+    QToolButton* closeAll = windows->AddSmallButton(QStringLiteral("BarButtonCloseAll"), QStringLiteral("全部关闭"),
+                                                    icon(QStringLiteral("关"), Red));
+    connect(cascade, &QToolButton::clicked, this, &TFm_Main::CascadeChildren);
+    connect(tile, &QToolButton::clicked, this, &TFm_Main::TileChildren);
+    connect(closeAll, &QToolButton::clicked, this, &TFm_Main::CloseAllChildren);
 
     // Quick-access toolbar: the sub-menu 样式.
     QToolButton* quick = ribbon_->QuickAccessButton();
@@ -516,6 +540,70 @@ void TFm_Main::CloseActiveChild()
         sub->close();
 }
 
+void TFm_Main::CloseActiveChildOfContext(int context)
+{
+    QWidget* child = ActiveChild();
+    if (!child || kinds_.value(ChildClassName(child)).context != context)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+        sub->close();
+}
+
+QString TFm_Main::WindowListCaption(QWidget* child)
+{
+    if (auto* window = dynamic_cast<ChildWindow*>(child)) {
+        const QString caption = window->windowListCaption();
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return child ? child->windowTitle() : QString();
+}
+
+void TFm_Main::FillWindowsMenu()
+{
+    WindowsMenu->clear();
+    QWidget* active = ActiveChild();
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : subs) {
+        QWidget* child = sub->widget();
+        if (!child)
+            continue;
+        QAction* a = WindowsMenu->addAction(WindowListCaption(child));
+        a->setCheckable(true);
+        a->setChecked(child == active);
+        connect(a, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(sub)] {
+            if (!frame)
+                return;
+            if (frame->isMinimized())
+                frame->showNormal();
+            mdi_->setActiveSubWindow(frame);
+        });
+    }
+    if (subs.isEmpty())
+        WindowsMenu->addAction(QStringLiteral("没有打开的窗口"))->setEnabled(false);
+    WindowsMenu->addSeparator();
+    QAction* cascade = WindowsMenu->addAction(QStringLiteral("层叠"), this, &TFm_Main::CascadeChildren);
+    QAction* tile = WindowsMenu->addAction(QStringLiteral("平铺"), this, &TFm_Main::TileChildren);
+    QAction* closeAll = WindowsMenu->addAction(QStringLiteral("全部关闭"), this, &TFm_Main::CloseAllChildren);
+    for (QAction* a : {cascade, tile, closeAll})
+        a->setEnabled(!subs.isEmpty());
+}
+
+void TFm_Main::CascadeChildren()
+{
+    mdi_->cascadeSubWindows();
+}
+
+void TFm_Main::TileChildren()
+{
+    mdi_->tileSubWindows();
+}
+
+void TFm_Main::CloseAllChildren()
+{
+    mdi_->closeAllSubWindows();
+}
+
 void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
 {
     // The area also reports activation when the whole main window regains
@@ -540,10 +628,12 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
 // child's action of the same name, then whatever the child connects itself.
 void TFm_Main::activateChild(QWidget* child)
 {
+    ContextBar* bar = bars_.value(kinds_.value(ChildClassName(child)).context);
+    for (ContextBar* b : std::as_const(bars_))
+        b->setCloseButtonsEnabled(b == bar);
     auto* window = dynamic_cast<ChildWindow*>(child);
     if (!window)
         return;
-    ContextBar* bar = bars_.value(kinds_.value(ChildClassName(child)).context);
     binding_ = std::make_unique<BarBinding>(bar);
     boundChild_ = child;
     if (bar) {
@@ -566,6 +656,8 @@ void TFm_Main::deactivateChild()
     }
     boundChild_ = nullptr;
     binding_.reset();
+    for (ContextBar* b : std::as_const(bars_))
+        b->setCloseButtonsEnabled(false);
 }
 
 void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
@@ -635,12 +727,21 @@ void TFm_Main::BarLargeButtonSystemExitClick()
 
 void TFm_Main::closeEvent(QCloseEvent* event)
 {
-    if (MessageBoxes::AskOkCancel(QStringLiteral("是否确定退出?"), QStringLiteral("提示"))) {
-        event->accept();
-        emit Closed();
-    } else {
+    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定退出?"), QStringLiteral("提示"))) {
         event->ignore();
+        return;
     }
+    // Children go with the main window without being closed one by one;
+    // those holding work that would be lost ask first.
+    for (QWidget* child : Children()) {
+        auto* window = dynamic_cast<ChildWindow*>(child);
+        if (window && !window->confirmClose()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    emit Closed();
 }
 
 std::mutex& TFm_Main::LogLock() const

@@ -30,6 +30,7 @@ class QIcon;
 class QToolButton;
 class QVBoxLayout;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
@@ -82,6 +83,20 @@ public:
     QList<QWidget*> Children() const;
     // Closes the active child window, if there is one, without a question.
     void CloseActiveChild();
+    // Closes the active child window only when it owns `context` (the 退出
+    // of a contextual tab).
+    void CloseActiveChildOfContext(int context);
+
+    // The windows list (窗口 on tab 配置管理): every open child window by its
+    // caption (a click activates it), then 层叠, 平铺 and 全部关闭.
+    QMenu* WindowsMenu = nullptr;
+    void FillWindowsMenu();
+    // The entry of a child in the windows list.
+    static QString WindowListCaption(QWidget* child);
+    void CascadeChildren();
+    void TileChildren();
+    // Closes every child window; each may ask first (and stay open).
+    void CloseAllChildren();
     // The class a child was created as ("TFm_Menu"), empty for others.
     static QString ChildClassName(const QWidget* child);
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace {
@@ -98,6 +99,50 @@ void CodePane::SetPaneText(const QString& text)
     setText(text);
     setCursorPosition(0, 0);
     setFirstVisibleLine(0);
+    setModified(false);
+}
+
+namespace {
+
+enum class FindKey { None, Open, Next, Previous, Close };
+
+FindKey findKeyOf(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F && mods == Qt::ControlModifier)
+        return FindKey::Open;
+    if (key->key() == Qt::Key_F3 && mods == Qt::NoModifier)
+        return FindKey::Next;
+    if (key->key() == Qt::Key_F3 && mods == Qt::ShiftModifier)
+        return FindKey::Previous;
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        return FindKey::Close;
+    return FindKey::None;
+}
+
+} // namespace
+
+bool CodePane::event(QEvent* event)
+{
+    // The editor claims plain keys before shortcuts see them; the find keys
+    // come to keyPressEvent either way.
+    if (event->type() == QEvent::ShortcutOverride && findKeyOf(static_cast<QKeyEvent*>(event)) != FindKey::None) {
+        event->accept();
+        return true;
+    }
+    return QsciScintilla::event(event);
+}
+
+void CodePane::keyPressEvent(QKeyEvent* event)
+{
+    switch (findKeyOf(event)) {
+    case FindKey::Open: emit FindRequested(); return;
+    case FindKey::Next: emit FindNextRequested(); return;
+    case FindKey::Previous: emit FindPreviousRequested(); return;
+    case FindKey::Close: emit FindCloseRequested(); break; // the editor may still cancel a call tip
+    case FindKey::None: break;
+    }
+    QsciScintilla::keyPressEvent(event);
 }
 
 void CodePane::CopyAll()

@@ -3,7 +3,9 @@
 // editor that keeps a generated text exactly as it was generated (lines
 // joined by CR LF, UTF-8), with line numbers, a tab width of 4, a monospaced
 // font with a CJK fallback and the current line highlighted. Its context menu
-// adds 复制全部 (the whole text to the clipboard).
+// adds 复制全部 (the whole text to the clipboard). It knows whether the user
+// has edited the text since it was generated or last kept (written or
+// exported), and asks for the find bar (Ctrl+F, F3, Shift+F3, Escape).
 
 #include <Qsci/qsciscintilla.h>
 
@@ -19,8 +21,13 @@ public:
     // `caption` is the name a screen reader gives the pane (its tab's caption).
     CodePane(const QString& objectName, const QString& caption, Highlighting highlighting, QWidget* parent = nullptr);
 
-    // Replaces the whole text; the caret goes to the start.
+    // Replaces the whole text; the caret goes to the start. The text counts
+    // as unedited.
     void SetPaneText(const QString& text);
+    // Whether the user changed the text since SetPaneText or MarkKept.
+    bool HasEdits() const { return isModified(); }
+    // The text as it stands is kept elsewhere (written into the project or exported).
+    void MarkKept() { setModified(false); }
     QString PaneText() const { return text(); }
     Highlighting highlighting() const { return highlighting_; }
 
@@ -33,8 +40,16 @@ public:
 
     static QFont CodeFont();
 
+signals:
+    void FindRequested();         // Ctrl+F
+    void FindNextRequested();     // F3
+    void FindPreviousRequested(); // Shift+F3
+    void FindCloseRequested();    // Escape
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateLineNumberWidth();

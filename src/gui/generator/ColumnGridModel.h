@@ -57,8 +57,9 @@ public:
     static int BandOf(int column);
     // The band 字段: fixed at the left edge, read-only.
     static constexpr int FixedColumns = 3;
-    // The bands that detail mode hides (from this column to the last).
-    static constexpr int FirstDetailHiddenColumn = ColNotRepeat;
+    // The bands that detail mode hides: the four right of 字段 (from this
+    // column to the last).
+    static constexpr int FirstDetailHiddenColumn = ColTitle;
 
     static QString Caption(int column);
     static bool IsBoolean(int column);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -33,8 +34,26 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
     EditPath = op->AddTextBox(QStringLiteral("EditPath"), QStringLiteral("存储目录"), 343);
     EditPathEllipsis = EditPath->addAction(CommandIcon(QStringLiteral("…"), Grey), QLineEdit::TrailingPosition);
     EditPathEllipsis->setObjectName(QStringLiteral("EditPathEllipsis"));
-    EditPathEllipsis->setText(QStringLiteral("..."));
-    ChooseFolder = [main] { return QFileDialog::getExistingDirectory(main, FolderDialogTitle); };
+    EditPathEllipsis->setText(QStringLiteral("选择目录"));
+    EditPathEllipsis->setToolTip(QStringLiteral("选择目录"));
+    // The box draws the action as a button of its own; screen readers and the
+    // end-to-end test find that button by its name.
+    for (QToolButton* inner : EditPath->findChildren<QToolButton*>()) {
+        if (inner->defaultAction() == EditPathEllipsis || inner->actions().contains(EditPathEllipsis)) {
+            inner->setObjectName(QStringLiteral("EditPathEllipsisButton"));
+            inner->setAccessibleName(QStringLiteral("选择目录"));
+        }
+    }
+    ChooseFolder = [main](const QString& start) {
+        QFileDialog dialog(main, FolderDialogTitle, start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        // Qt's Chinese texts leave the folder dialog's own button in English.
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
     connect(EditPathEllipsis, &QAction::triggered, this, &GeneratorBar::EditPathButtonClick);
     connect(EditPath, &QLineEdit::editingFinished, this, &GeneratorBar::pathLeft);
 
@@ -54,7 +73,7 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
         QStringLiteral("BarButtonExportAll"), QStringLiteral("导出全部"), CommandIcon(QStringLiteral("导"), Teal)));
     BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
                                           CommandIcon(QStringLiteral("退"), Red));
-    connect(BarButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+    addCloseButton(BarButtonQuit);
 
     // Not tied to a window: the built-in templates, for the team to adapt.
     QToolButton* exportTemplates = main->AddApplicationMenuCommand(
@@ -66,21 +85,53 @@ void GeneratorBar::ShowPath(const QString& path)
 {
     const QSignalBlocker block(EditPath);
     EditPath->setText(path);
-    lastCheckedPath_ = path;
+    pathInForce_ = path;
+}
+
+void GeneratorBar::PathTaken(const QString& path)
+{
+    pathInForce_ = path;
+}
+
+bool GeneratorBar::PathPending() const
+{
+    return EditPath->text() != pathInForce_;
 }
 
 void GeneratorBar::pathLeft()
 {
-    const QString text = EditPath->text();
-    if (text == lastCheckedPath_)
+    // The error box of a failed check takes the focus, which leaves the box
+    // once more while the check is still running.
+    if (checking_ || !PathPending())
         return;
-    lastCheckedPath_ = text;
-    emit PathEdited(text);
+    checking_ = true;
+    emit PathEdited(EditPath->text());
+    checking_ = false;
+}
+
+QString GeneratorBar::FolderDialogStart() const
+{
+    QString dir = EditPath->text().trimmed();
+    while (!dir.isEmpty()) {
+        const QFileInfo info(dir);
+        if (info.isDir())
+            return info.absoluteFilePath();
+        const QString up = info.absolutePath();
+        if (up == info.absoluteFilePath())
+            break;
+        dir = up;
+    }
+    return QDir::homePath();
 }
 
 void GeneratorBar::EditPathButtonClick()
 {
-    const QString folder = ChooseFolder ? ChooseFolder() : QString();
+    const QString folder = ChooseFolder ? ChooseFolder(FolderDialogStart()) : QString();
     EditPath->setText(QDir::toNativeSeparators(folder));
-    pathLeft();
+    // The same folder chosen again after the check failed is checked again.
+    if (!checking_) {
+        checking_ = true;
+        emit PathEdited(EditPath->text());
+        checking_ = false;
+    }
 }

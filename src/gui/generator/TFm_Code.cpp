@@ -3,6 +3,7 @@
 #include "CodePane.h"
 #include "ColumnGrid.h"
 #include "ColumnGridModel.h"
+#include "FindBar.h"
 #include "GeneratorBar.h"
 #include "ProjectCommands.h"
 #include "app/Ribbon.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const QString TFm_Code::Caption = QStringLiteral("生成代码");
@@ -38,6 +40,8 @@ namespace {
 
 const QString InvalidDirectoryCaption = QStringLiteral("信息...");
 const QString PackagePrefix = QStringLiteral("Package: ");
+const QString DiscardEditsQuestion = QStringLiteral("是否放弃对生成代码的修改?");
+const QString DiscardEditsCaption = QStringLiteral("提示");
 
 // The panes each numbered step of a run fills.
 const QList<QList<const char*>>& stepPanes()
@@ -92,6 +96,8 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     gridPage->setObjectName(QStringLiteral("TabSheetGrid"));
     buildGrid(gridPage);
     PageControl->addTab(gridPage, QStringLiteral("代码生成前的表配置  "));
+    FindBarCode = new FindBar(this);
+    layout->addWidget(FindBarCode);
     buildPanes();
 
     // Named after the bar buttons they drive.
@@ -110,8 +116,8 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
     ActionWriteProject = action("BarLargeButtonWriteProject", "写入项目", "写", Pictures::CommandColor::Green);
     ActionExportAll = action("BarButtonExportAll", "导出全部", "导", Pictures::CommandColor::Teal);
-    connect(ActionWriteProject, &QAction::triggered, this, [this] { ProjectCommands::WriteProject(*this); });
-    connect(ActionExportAll, &QAction::triggered, this, [this] { ProjectCommands::ExportAll(*this); });
+    connect(ActionWriteProject, &QAction::triggered, this, &TFm_Code::WriteProject);
+    connect(ActionExportAll, &QAction::triggered, this, &TFm_Code::ExportAll);
 
     MessageBoxes::Guard([this] { FormCreate(); });
 }
@@ -174,6 +180,20 @@ void TFm_Code::buildPanes()
     auto add = [this](const char* name, const QString& caption, H h, QWidget* parent) {
         auto* pane = new CodePane(QString::fromLatin1(name), caption, h, parent);
         panes_ << pane;
+        connect(pane, &CodePane::FindRequested, FindBarCode, [this, pane] { FindBarCode->Open(pane); });
+        const auto findFrom = [this, pane](bool forward) {
+            if (FindBarCode->Pane() != pane || FindBarCode->isHidden() || FindBarCode->EditFind->text().isEmpty()) {
+                FindBarCode->Open(pane);
+                return;
+            }
+            forward ? FindBarCode->FindNext() : FindBarCode->FindPrevious();
+        };
+        connect(pane, &CodePane::FindNextRequested, FindBarCode, [findFrom] { findFrom(true); });
+        connect(pane, &CodePane::FindPreviousRequested, FindBarCode, [findFrom] { findFrom(false); });
+        connect(pane, &CodePane::FindCloseRequested, FindBarCode, [this] {
+            if (FindBarCode->isVisible())
+                FindBarCode->Close();
+        });
         return pane;
     };
     const QList<std::tuple<const char*, const char*, H>> tabs = {
@@ -249,11 +269,37 @@ void TFm_Code::activated(BarBinding& binding)
         bar->EditClassName->setText(Settings.FEditClassName);
         bar->ShowPath(Settings.FEditPath);
     }
+    bar_ = bar;
     binding.connect(bar->EditType, &RibbonRadioGroup::valueChanged, this, &TFm_Code::SetEditType);
     binding.connect(bar->EditUser, &QLineEdit::textChanged, this, &TFm_Code::SetEditUser);
     binding.connect(bar->EditTable, &QComboBox::currentTextChanged, this, &TFm_Code::SetEditTable);
     binding.connect(bar->EditClassName, &QLineEdit::textChanged, this, &TFm_Code::SetEditClassName);
     binding.connect(bar, &GeneratorBar::PathEdited, this, &TFm_Code::SetEditPath);
+}
+
+void TFm_Code::deactivated()
+{
+    // Another window becomes active and fills the bar with its own settings:
+    // a directory still being typed here is checked first. Its error box, if
+    // any, comes once the switch is done.
+    if (!closing_ && bar_ && bar_->PathPending() && !bar_->EditPath->text().trimmed().isEmpty()) {
+        const QString text = bar_->EditPath->text();
+        if (HasJavaFolders(text))
+            SetEditPath(text);
+        else
+            QTimer::singleShot(0, this, [] { MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption); });
+    }
+    bar_ = nullptr;
+}
+
+bool TFm_Code::CheckPendingPath()
+{
+    if (!bar_ || !bar_->PathPending())
+        return true;
+    const QString text = bar_->EditPath->text();
+    if (text.trimmed().isEmpty())
+        return true; // a blank box checks nothing and refuses nothing
+    return SetEditPath(text);
 }
 
 void TFm_Code::SetEditType(const QString& value)
@@ -288,6 +334,8 @@ bool TFm_Code::SetEditPath(const QString& text)
     Settings.FPackage = PackageRule(text);
     Settings.FEditPath = text;
     setStatus(1, PackagePrefix + Settings.FPackage);
+    if (bar_ && bar_->EditPath->text() == text)
+        bar_->PathTaken(text);
     return true;
 }
 
@@ -312,6 +360,8 @@ void TFm_Code::showKeyState()
 
 void TFm_Code::ReadDataBase()
 {
+    if (busy_ || !CheckPendingPath())
+        return;
     ReadFieldsEvent(SettingsFile().ReadString(QStringLiteral("System"), QStringLiteral("User"), QString()));
 }
 
@@ -371,7 +421,7 @@ void TFm_Code::ClearDataBaseEvent()
 
 void TFm_Code::SyncTableEvent()
 {
-    if (busy_)
+    if (busy_ || !CheckPendingPath())
         return;
     BusyScope busy(busy_);
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
@@ -430,7 +480,7 @@ void TFm_Code::pushPanes(const QList<const char*>& names)
 
 void TFm_Code::BuilderCodeEvent()
 {
-    if (busy_)
+    if (busy_ || !CheckPendingPath())
         return;
     BusyScope busy(busy_);
     GridColumn->CommitOpenEditor();
@@ -443,6 +493,25 @@ void TFm_Code::BuilderCodeEvent()
     std::unique_ptr<ProgressWindow> progress;
     std::shared_ptr<const TemplateSet> templates;
     RunProgress report;
+    // After the run's own refusals: the names every text is built from, then
+    // the user's edits in the panes that the run would replace.
+    report.proceed = [&] {
+        switch (MissingSetting(Settings)) {
+        case MissingRunSetting::ClassName:
+            MessageBoxes::ShowInformation(kNoClassNameMessage, kNoKeyCaption);
+            if (bar_)
+                bar_->EditClassName->setFocus();
+            return false;
+        case MissingRunSetting::Package:
+            MessageBoxes::ShowInformation(kNoPackageMessage, kNoKeyCaption);
+            if (bar_)
+                bar_->EditPath->setFocus();
+            return false;
+        case MissingRunSetting::None:
+            break;
+        }
+        return ConfirmDiscardEdits();
+    };
     report.started = [&](int maximum) {
         // After the run's own refusals, before anything changes: the team's
         // templates beside the program, checked whole (a broken one ends the
@@ -512,6 +581,45 @@ CodePane* TFm_Code::Pane(const QString& objectName) const
     return nullptr;
 }
 
+bool TFm_Code::HasUnkeptEdits() const
+{
+    for (const CodePane* pane : panes_) {
+        if (pane->HasEdits())
+            return true;
+    }
+    return false;
+}
+
+bool TFm_Code::ConfirmDiscardEdits()
+{
+    return !HasUnkeptEdits() || MessageBoxes::AskOkCancel(DiscardEditsQuestion, DiscardEditsCaption);
+}
+
+QString TFm_Code::windowListCaption() const
+{
+    return Settings.FEditTable.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" - ") + Settings.FEditTable;
+}
+
+void TFm_Code::WriteProject()
+{
+    if (busy_ || !CheckPendingPath())
+        return;
+    for (const QString& name : ProjectCommands::WriteProject(*this)) {
+        if (CodePane* pane = Pane(name))
+            pane->MarkKept();
+    }
+}
+
+void TFm_Code::ExportAll()
+{
+    if (busy_ || !CheckPendingPath())
+        return;
+    if (ProjectCommands::ExportAll(*this)) {
+        for (CodePane* pane : panes_)
+            pane->MarkKept();
+    }
+}
+
 QMap<QString, QString> TFm_Code::PaneTexts() const
 {
     QMap<QString, QString> texts;
@@ -523,10 +631,11 @@ QMap<QString, QString> TFm_Code::PaneTexts() const
 void TFm_Code::closeEvent(QCloseEvent* event)
 {
     // A read or run in progress keeps the window (its state is in use).
-    if (busy_) {
+    if (busy_ || !ConfirmDiscardEdits()) {
         event->ignore();
         return;
     }
+    closing_ = true;
     // Nothing typed into the grid is lost with the window.
     MessageBoxes::Guard([this] { StorePendingEdit(); });
     QWidget::closeEvent(event);

@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +26,8 @@
 
 class CodePane;
 class ColumnGrid;
+class FindBar;
+class GeneratorBar;
 class ColumnGridModel;
 class QAction;
 class QCheckBox;
@@ -78,6 +81,22 @@ public:
     // and package; otherwise sets FEditPath and FPackage and shows the package.
     // Returns whether the directory was taken.
     bool SetEditPath(const QString& text);
+    // A directory typed into the bar's 存储目录 and not yet checked (the box
+    // still has the focus): checked now. False when it failed the check (the
+    // error box was shown); the command that asked stops then.
+    bool CheckPendingPath();
+
+    // Whether a pane holds edits that were neither written into the project
+    // nor exported; if so asks 是否放弃对生成代码的修改? and returns the answer.
+    bool HasUnkeptEdits() const;
+    bool ConfirmDiscardEdits();
+    bool confirmClose() override { return ConfirmDiscardEdits(); }
+    QString windowListCaption() const override;
+
+    // 写入项目 and 导出全部 after the pending directory check; the panes they
+    // kept no longer count as edited.
+    void WriteProject();
+    void ExportAll();
 
     // The current text of every pane by its name (EntityMemo ...), as the
     // user sees it (edits included).
@@ -92,6 +111,7 @@ public:
     // active child, its boxes edit them and its buttons run these actions.
     QList<QAction*> barActions() const override;
     void activated(BarBinding& bar) override;
+    void deactivated() override;
 
     // The commands the settings bar binds its buttons to.
     QAction* ActionReadDataBase = nullptr;  // 读取表信息
@@ -111,6 +131,7 @@ public:
     ColumnGrid* GridColumn = nullptr;
     ColumnGridModel* GridModel = nullptr;
     QSplitter* SplitterService = nullptr;
+    FindBar* FindBarCode = nullptr; // Ctrl+F in a pane
 
     // Where «Date» comes from (tests fix it).
     Clock RunClock = SystemClock;
@@ -139,4 +160,7 @@ private:
     CodePanes panesText_;
     QList<CodePane*> panes_;
     bool busy_ = false;
+    bool closing_ = false;
+    // The settings bar while this window is the active child.
+    QPointer<GeneratorBar> bar_;
 };

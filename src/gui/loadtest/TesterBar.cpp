@@ -29,5 +29,5 @@ TesterBar::TesterBar(TFm_Main* main)
     RibbonGroup* other = page()->AddGroup(QStringLiteral("其 它"));
     BarLargeButtonExit = other->AddLargeButton(QStringLiteral("BarLargeButtonExit"), QStringLiteral("退出"),
                                                CommandIcon(QStringLiteral("退"), Red));
-    connect(BarLargeButtonExit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+    addCloseButton(BarLargeButtonExit);
 }

@@ -22,5 +22,5 @@ public:
     QToolButton* BarLargeButtonSavePlan = nullptr;
     QToolButton* BarLargeButtonDeletePlan = nullptr;
     QToolButton* BarLargeButtonExport = nullptr;     // 导出结果: the last run's rows as CSV
-    QToolButton* BarLargeButtonExit = nullptr;   // closes the active child window
+    QToolButton* BarLargeButtonExit = nullptr;   // closes the tester window when it is the active child
 };

@@ -32,7 +32,7 @@ MenuEditorBar::MenuEditorBar(TFm_Main* main)
     BarComboType = general->AddComboBox(QStringLiteral("BarComboType"), QStringLiteral("类型"), 96);
     BarLargeButtonQuit = general->AddLargeButton(QStringLiteral("BarLargeButtonQuit"), QStringLiteral("退出"),
                                                  CommandIcon(QStringLiteral("退"), Red));
-    connect(BarLargeButtonQuit, &QToolButton::clicked, main, &TFm_Main::CloseActiveChild);
+    addCloseButton(BarLargeButtonQuit);
 
     RibbonGroup* tools = page()->AddGroup(QStringLiteral("工具"));
     BarEditFind = tools->AddTextBox(QStringLiteral("BarEditFind"), QStringLiteral("查找"), 150);

@@ -23,7 +23,7 @@ public:
     QToolButton* BarButtonExpand = nullptr;
     QToolButton* BarButtonCollect = nullptr;
     QComboBox* BarComboType = nullptr;
-    QToolButton* BarLargeButtonQuit = nullptr;   // closes the active child window
+    QToolButton* BarLargeButtonQuit = nullptr;   // closes the menu editor when it is the active child
     QLineEdit* BarEditFind = nullptr;
     QToolButton* BarButtonExport = nullptr;
 };

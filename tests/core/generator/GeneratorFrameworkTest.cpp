@@ -264,6 +264,15 @@ TEST(PackageRule, FromStorageDirectory)
         {R"(D:\src\a\src\b)", '\\', "a.src.b"},                // the first "src" counts
         {R"(D:\Src\src\com)", '\\', "com"},                    // exact case
         {"/home/dev/shop/src/com/acme/shop", '/', "com.acme.shop"},
+        // trailing and doubled separators give the clean path's package
+        {"/home/dev/shop/src/com/acme/shop/", '/', "com.acme.shop"},
+        {"/home/dev/shop/src/com//acme///shop//", '/', "com.acme.shop"},
+        {"/home/dev/shop/src//com/acme/shop", '/', "com.acme.shop"},
+        {"/home/dev/shop/src/", '/', ""},
+        {R"(D:\work\demo\src\com\acme\shop\)", '\\', "com.acme.shop"},
+        {R"(D:\work\demo\src\com\\acme\shop)", '\\', "com.acme.shop"},
+        {R"(D:\work\demo\src\com/acme/shop/)", '\\', "com.acme.shop"}, // "/" separates on Windows too
+        {R"(C:\work\)", '\\', "work"},
     };
     for (const auto& [dir, sep, package] : cases)
         EXPECT_EQ(S(PackageRule(dir, sep)), S(package)) << S(dir);
@@ -396,6 +405,35 @@ TEST(GenerationRun, RefusesAModeWithoutSteps)
         EXPECT_EQ(S(h.panes.EntityMemo.Text()), "kept") << mode;
     }
     EXPECT_EQ(S(UnknownModeMessage("2")), "生成方式 \"2\" 无效, 未生成代码.");
+}
+
+// The caller's own check comes after the run's refusals and before anything
+// changes; the desktop program checks the class-name prefix and package there.
+TEST(GenerationRun, CallersCheckStopsItBeforeItStarts)
+{
+    Harness h;
+    h.panes.EntityMemo.Append("kept");
+    int started = 0;
+    int asked = 0;
+    RunProgress progress{[&](int) { ++started; }, nullptr};
+    progress.proceed = [&] { ++asked; return false; };
+    EXPECT_EQ(RunGeneration(h.ctx, FixedMoment, progress), RunOutcome::Declined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(S(h.panes.EntityMemo.Text()), "kept");
+    h.rows.clear(); // nothing loaded: refused before the caller is asked
+    EXPECT_EQ(RunGeneration(h.ctx, FixedMoment, progress), RunOutcome::NothingLoaded);
+    EXPECT_EQ(asked, 1);
+
+    GenerationSettings settings;
+    settings.FPackage = "com.acme";
+    EXPECT_EQ(MissingSetting(settings), MissingRunSetting::ClassName);
+    settings.FEditClassName = " ";
+    EXPECT_EQ(MissingSetting(settings), MissingRunSetting::ClassName);
+    settings.FEditClassName = "User";
+    EXPECT_EQ(MissingSetting(settings), MissingRunSetting::None);
+    settings.FPackage.clear();
+    EXPECT_EQ(MissingSetting(settings), MissingRunSetting::Package);
 }
 
 namespace {

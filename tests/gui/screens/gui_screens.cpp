@@ -2,13 +2,17 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/gui_screens OUTDIR
 // Runs on the demo database in a temporary application folder: the generator
 // window after reading T_USER and generating its code (code-grid,
-// code-entity, code-service) and after reading T_ORDER (code-key), the menu
-// editor on the demo menu (menu), and the frame's own windows. No Oracle
-// server is needed.
+// code-entity, code-service), its find bar (code-find), the folder dialog of
+// 存储目录 (folder-dialog) and after reading T_ORDER (code-key), the menu
+// editor on the demo menu (menu), the windows list (windows-list) and the
+// frame's own windows, with Qt's own texts in Chinese. No Oracle server is
+// needed.
 
 #include "Screens.h"
 
 #include "app/ChildWindows.h"
+#include "app/Startup.h"
+#include "app/Ribbon.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"
@@ -21,6 +25,8 @@
 #include "frame/WindowPlacement.h"
 #include "generator/ColumnGrid.h"
 #include "generator/ColumnGridModel.h"
+#include "generator/CodePane.h"
+#include "generator/FindBar.h"
 #include "generator/GeneratorBar.h"
 #include "generator/TFm_Code.h"
 #include "menu/MenuTreeModel.h"
@@ -32,6 +38,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -68,6 +76,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Screens::Start(argc, argv, dir);
+    LoadQtTranslations(app);
     // A box here is a fault of the pictures: say so.
     MessageBoxes::SetHandler([](const MessageBoxes::Request& r) {
         fprintf(stderr, "box: %s\n", qPrintable(r.text));
@@ -129,6 +138,26 @@ int main(int argc, char* argv[])
     code->PageControl->setCurrentIndex(3);
     save(&main, QStringLiteral("code-service"));
 
+    // Ctrl+F in the Entity pane: the find bar, a match selected.
+    code->PageControl->setCurrentIndex(1);
+    if (CodePane* entity = code->Pane(QStringLiteral("EntityMemo"))) {
+        entity->setFocus();
+        QTest::keyClick(entity, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(code->FindBarCode->EditFind, QStringLiteral("email"));
+        QTest::keyClick(code->FindBarCode->EditFind, Qt::Key_Return);
+        QTest::keyClick(code->FindBarCode->EditFind, Qt::Key_Return);
+    }
+    save(&main, QStringLiteral("code-find"));
+    code->FindBarCode->Close();
+
+    // The folder dialog of 存储目录, opened at the directory in the box.
+    QTimer::singleShot(800, &main, [] {
+        saveScreen(QStringLiteral("folder-dialog"));
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    codeBar->ChooseFolder(codeBar->FolderDialogStart());
+
     // T_ORDER has no ID column: the key chooser shows above the grid.
     code->PageControl->setCurrentIndex(0);
     codeBar->EditTable->setEditText(QStringLiteral("T_ORDER"));
@@ -152,6 +181,17 @@ int main(int argc, char* argv[])
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
     main.TimerTimer();
     save(&main, QStringLiteral("main-test"));
+
+    // The windows list on tab 配置管理: the open windows, 层叠, 平铺, 全部关闭.
+    main.ribbon()->SelectTab(main.RibbonTab1);
+    settleFor();
+    if (auto* list = main.findChild<QToolButton*>(QStringLiteral("BarButtonWindows"))) {
+        QTimer::singleShot(500, &main, [&main] {
+            saveScreen(QStringLiteral("windows-list"));
+            main.WindowsMenu->close();
+        });
+        list->showMenu();
+    }
 
     main.ProgressBar->setMaximum(9);
     main.ProgressBar->setValue(4);
