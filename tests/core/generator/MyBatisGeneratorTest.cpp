@@ -96,6 +96,9 @@ TEST_P(MapperText, MatchesExpectedTextAndIsWellFormed)
     const QByteArray text = panes.MyBatisMemo.Text().toUtf8();
     EXPECT_EQ(text, Expected(QString::fromLatin1(c.fixture)));
     EXPECT_EQ(XmlProblems(text), QString());
+    // ${...} is spliced into the SQL as text: every value the mapper takes
+    // from a caller is bound with #{...} instead.
+    EXPECT_FALSE(text.contains("${")) << "a text substitution in the mapper";
     EXPECT_EQ(ctx.CurrentRow, rows.size() - 1) << "the grid is left on the last row";
     EXPECT_EQ(run.ExistsField, c.exists) << "the mapper writes no run state";
 }
