@@ -1,5 +1,7 @@
 #include "generator/Generator.h"
 
+#include "generator/TextEscape.h"
+
 QString FormatRunDate(const QDateTime& moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -28,6 +30,10 @@ Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row
     p.Add(QStringLiteral("field"), LowerFirst(row.FieldName))
         .Add(QStringLiteral("Field"), UpperFirst(row.FieldName))
         .Add(QStringLiteral("title"), row.Title)
+        .Add(QStringLiteral("title html"), HtmlText(row.Title))
+        .Add(QStringLiteral("title js"), JsStringText(row.Title))
+        .Add(QStringLiteral("title grid"), JsStringText(HtmlText(row.Title)))
+        .Add(QStringLiteral("title message"), ValidationMessageText(row.Title))
         .Add(QStringLiteral("JavaType"), detail ? DetailJavaTypeOf(row.FieldType) : JavaTypeOf(row.FieldType));
     return p;
 }

@@ -21,7 +21,8 @@
 //     const TemplateLines head = TemplateBlock("entity.tmpl", "E1");
 // Placeholders: the run's map holds «Package» «Class» «class» «lowerclass»
 // «Table» «lowertable» «Author» «Date» «KEY» «lowerkey» «IdType»; a per-row
-// map adds «field» «Field» «title» «JavaType»; add your own with Set():
+// map adds «field» «Field» «title» «JavaType» and the «title …» forms
+// (see RowPlaceholders); add your own with Set():
 //     Placeholders run = RunPlaceholders(ctx, className);
 //     Placeholders row = RowPlaceholders(run, ctx.Rows[i], /*detail=*/false);
 //     row.Set("length", LengthText(ctx.Rows[i]));
@@ -79,7 +80,12 @@ QString FormatRunDate(const QDateTime& moment);
 // The placeholders every template may use, for this run and class-name prefix.
 Placeholders RunPlaceholders(const GeneratorContext& ctx, const QString& className);
 // Per-row placeholders over `parent`: «field», «Field», «title», «JavaType»
-// (JavaTypeOf in master mode, DetailJavaTypeOf when `detail`).
+// (JavaTypeOf in master mode, DetailJavaTypeOf when `detail`), and the
+// caption in the form each place of a generated text needs (TextEscape.h):
+// «title html» (JSP text and attributes), «title js» (a script string),
+// «title grid» (a grid column caption: HTML inside a script string) and
+// «title message» (a validation message in a Java string). «title» is the
+// caption as stored.
 Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row, bool detail);
 
 // Validate_Length as text; empty when it is not set.

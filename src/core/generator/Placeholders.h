@@ -38,5 +38,5 @@ private:
     // is faster here than a hash, and a per-row map (built for every row of
     // large tables, by each generator) fits in place without a heap block.
     const Placeholders* parent_;
-    QVarLengthArray<std::pair<QString, QString>, 8> values_;
+    QVarLengthArray<std::pair<QString, QString>, 12> values_;
 };

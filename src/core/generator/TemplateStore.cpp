@@ -99,7 +99,7 @@ bool PlaceholderNames(const QString& line, QStringList& names)
     return true;
 }
 
-// The values every generator's maps hold for the whole run, and the four a
+// The values every generator's maps hold for the whole run, and the ones a
 // per-column map adds (see Generator.h: RunPlaceholders, RowPlaceholders).
 const QSet<QString>& RunNames()
 {
@@ -109,7 +109,8 @@ const QSet<QString>& RunNames()
 }
 const QSet<QString>& RowNames()
 {
-    static const QSet<QString> names = {"field", "Field", "title", "JavaType"};
+    static const QSet<QString> names = {"field", "Field", "title", "JavaType", "title html", "title js",
+                                        "title grid", "title message"};
     return names;
 }
 
@@ -118,7 +119,7 @@ const QSet<QString>& RowNames()
 // it may use none. Any other block is filled from a map over the run's
 // values (all but the header comment, which knows only «Author» and
 // «Date»), and one that uses a column value from a per-column map holding
-// all four.
+// all of them.
 QSet<QString> KnownNames(const QString& file, const QStringList& builtInLines)
 {
     QSet<QString> known;

@@ -61,7 +61,7 @@ private:
 // placeholder the block does not know or one left open. A block knows the
 // placeholders its built-in form uses; one that uses any also knows the
 // run's values («Package», «Class» … «IdType»; the header comment excepted),
-// and one that uses a column value («field» …) knows all four of them.
+// and one that uses a column value («field» …) knows all of them (the «title …» forms included).
 std::shared_ptr<const TemplateSet> LoadTemplateSet(const QString& dir);
 
 // While alive, TemplateBlock on this thread answers from `set` first (a null

@@ -27,7 +27,7 @@ QStringList Cell(const QString& field, const QString& title, const QString& leng
                        : QStringLiteral(R"~(                        <div style="width:75px;">%1</div>)~").arg(title));
     lines << QStringLiteral("                    </td>")
           << QStringLiteral(R"~(                    <td width="50%" class="input-group-xs">)~")
-          << QStringLiteral(R"~(                        <input class="form-control" type="text" id="%1" name="userEntity.%1" style="width: 99%;" maxlength="%2" value="${userEntity.%1}" <c:if test="${method eq 'view'}">readonly</c:if> />)~").arg(field, length);
+          << QStringLiteral(R"~(                        <input class="form-control" type="text" id="%1" name="userEntity.%1" style="width: 99%;" maxlength="%2" value="${fn:escapeXml(userEntity.%1)}" <c:if test="${method eq 'view'}">readonly</c:if> />)~").arg(field, length);
     if (required)
         lines << QStringLiteral(R"~(                        <span class="Validform_checktip"><v:value value="${errors.%1}"/></span>)~").arg(field);
     lines << QStringLiteral("                    </td>");
@@ -68,7 +68,7 @@ QStringList EmailRule(const QString& title)
             QStringLiteral(R"~(                    nullmsg:"提示:请输入%1!",)~").arg(title)};
 }
 
-const QString kUniqueRule = QStringLiteral(R"~(                    ajaxurl:"${URI}_validated.action?menuid=${menuid}&idValue=${userEntity.id}",)~");
+const QString kUniqueRule = QStringLiteral(R"~(                    ajaxurl:pageURI + "_validated.action?menuid=" + pageMenuid + "&idValue=" + encodeURIComponent("${fn:replace(fn:replace(fn:replace(userEntity.id, '\\', '\\\\'), '"', '\\"'), '<', '\\x3C')}"),)~");
 
 QStringList RuleTail(const QString& title, bool last)
 {

@@ -19,7 +19,7 @@ const QString kEditEnd = QStringLiteral("                       </table>");
 
 QString ScrollLinkLine(const QString& escapedSelector)
 {
-    return QStringLiteral(R"~(                                        return "<a href='###' onclick='ajaxModify(\"${menuid}\", \"${URI}\", \"" + row.id + "\", validForm , grid, %1, true)'>" + value + "</a>";)~").arg(escapedSelector);
+    return QStringLiteral(R"~(                                        return "<a href='###' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, true)'>" + htmlText(value) + "</a>";)~").arg(escapedSelector);
 }
 
 QStringList ScrollLink(const QString& field, const QString& title)
@@ -85,8 +85,8 @@ TEST(FormPageGenerator, UniqueFieldIsNamedWhereverItIsUsed)
                    Row(5, "a5", "A5", c.fifthFlags)});
         const QStringList lines = r.Form().split(QStringLiteral("\r\n"));
         const QString link = ScrollLinkLine(c.escaped);
-        const QString modify = QStringLiteral(R"~(                                                           "<a class='green' href='#' onclick='ajaxModify(\"${menuid}\", \"${URI}\", \"" + row.id + "\", validForm , grid, %1, false)'>" +)~").arg(c.escaped);
-        const QString append = QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="ajaxAppend('${menuid}', '${URI}', validForm, %1);">)~").arg(c.selector);
+        const QString modify = QStringLiteral(R"~(                                                           "<a class='green' href='#' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, false)'>" +)~").arg(c.escaped);
+        const QString append = QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="ajaxAppend(pageMenuid, pageURI, validForm, %1);">)~").arg(c.selector);
         EXPECT_TRUE(lines.contains(link)) << link.toStdString();
         EXPECT_TRUE(lines.contains(modify)) << modify.toStdString();
         EXPECT_TRUE(lines.contains(append)) << append.toStdString();
@@ -106,7 +106,7 @@ TEST(FormPageGenerator, FrozenAndScrollingColumns)
         {"no fixed column", {Row(1, "aa", "A", "L")}, QStringList{checkAlone, QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
         {"scrolling column before the fixed one carries the link",
          {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "FL")},
-         QStringList{checkWithComma, Column(36, bb, b, QStringLiteral("}")), QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
+         QStringList{checkWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,6 +67,19 @@ ColumnRows PlainTypesRows()
     return rows;
 }
 
+// Captions (column comments) that a Java string or a validation message
+// would otherwise end early or read as code: in the @Excel title and in the
+// messages of @NotEmpty, @Length and @Email.
+ColumnRows HostileTitleRows()
+{
+    ColumnRows rows = PlainTypesRows();
+    rows[1].Title = QStringLiteral("名称\"); } class X { //");
+    rows[1].Import = true;
+    rows[2].Title = QStringLiteral("邮件 \\u0022 \\ ${x} {min} */");
+    rows[3].Title = QStringLiteral("年龄\r\n\"");
+    return rows;
+}
+
 } // namespace
 
 TEST(JavacCompile, MasterClassesCompileWithAndWithoutVelmora)
@@ -84,6 +97,7 @@ TEST(JavacCompile, MasterClassesCompileWithAndWithoutVelmora)
         {"ID key, Velmora", PlainTypesRows(), {}, true},
         {"chosen key", chosenKey, "USER_NAME", false},
         {"T_USER, NUMBER key", TUserRows(), {}, false},
+        {"captions with quotes, backslashes and braces", HostileTitleRows(), {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,7 @@ QStringList FixedLink(const QString& field, const QString& title, bool last)
 {
     return {Column(36, field, title, QStringLiteral(",")),
             QStringLiteral("                                          formatter:function(value, row) {"),
-            QStringLiteral(R"~(                                              return "<a href='${URI}_view.action?menuid=${menuid}&selectid=" + row.id + "&rowno=" + row.rowno + "'>" + value + "</a>";)~"),
+            QStringLiteral(R"~(                                              return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
             QStringLiteral("                                          }"),
             last ? QStringLiteral("                                    }") : QStringLiteral("                                    },")};
 }
@@ -28,7 +28,7 @@ QStringList ScrollLink(const QString& field, const QString& title)
 {
     return {Column(30, field, title, QStringLiteral(",")),
             QStringLiteral("                                    formatter:function(value, row) {"),
-            QStringLiteral(R"~(                                        return "<a href='${URI}_view.action?menuid=${menuid}&selectid=" + row.id + "&rowno=" + row.rowno + "'>" + value + "</a>";)~"),
+            QStringLiteral(R"~(                                        return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
             QStringLiteral("                                    }"),
             QStringLiteral("                              },")};
 }
@@ -43,8 +43,11 @@ TEST(ListPageGenerator, WholePageAndWriteBack)
         const QString page = r.List();
         EXPECT_EQ(page, Expected(velmora ? "list-velmora.jsp" : "list-plain.jsp"));
 
-        // Every line with a store variant carries storeid with the option, none without it.
-        EXPECT_EQ(page.split(QStringLiteral("\r\n")).filter(QStringLiteral("storeid")).size(), velmora ? 11 : 0);
+        // Every line with a store variant carries storeid with the option
+        // (as the request's value or the page variable pageStoreid that
+        // holds it), none without it.
+        EXPECT_EQ(page.split(QStringLiteral("\r\n")).filter(QStringLiteral("storeid"), Qt::CaseInsensitive).size(),
+                  velmora ? 12 : 0);
 
         // Both fixed rows are stored at once with List_Out cleared, and the
         // run's own rows show it to the generators after this one.
@@ -76,12 +79,12 @@ TEST(ListPageGenerator, FrozenAndScrollingColumns)
          QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd + QString()},
         {"scrolling column first, fixed later",
          {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "F")},
-         QStringList{kCheckWithComma, Column(36, bb, b, QStringLiteral("}")), QString()} + kFrozenEnd
+         QStringList{kCheckWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()} + kFrozenEnd
              + ScrollLink(aa, a) + QString()},
         {"both flags make a fixed column only",
          {Row(1, "aa", "A", "FL"), Row(2, "bb", "B", "L")},
          QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd
-             + Column(30, bb, b, QStringLiteral("},")) + QString()},
+             + Column(30, bb, b, QStringLiteral(", formatter:plainCell},")) + QString()},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +110,7 @@ TEST(ListPageGenerator, SearchRows)
                            QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-yellow" data-rel="tooltip" data-placement="bottom" title="根据输入条件进行查询" onclick="ajaxSearch()" >)~"),
                            QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-search"></span> 查 询 )~"),
                            QStringLiteral("                                    </button>"),
-                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="appendAction('${menuid}', '${URI}');">)~"),
+                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="appendAction(pageMenuid, pageURI);">)~"),
                            QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-repeat"></span> 新 建)~"),
                            QStringLiteral("                                    </button>"),
                            QStringLiteral("                                </td>")};

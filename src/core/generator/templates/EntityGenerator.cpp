@@ -1,5 +1,7 @@
 #include "generator/templates/EntityGenerator.h"
 
+#include "generator/TextEscape.h"
+
 namespace {
 
 const QString kFile = QStringLiteral("entity.tmpl");
@@ -27,7 +29,7 @@ QString ExcelArguments(const ColumnConfig& row)
     if (row.Export)
         args += QStringLiteral("Export=true, ");
     if (!row.Title.isEmpty())
-        args += QStringLiteral("Title=\"") + row.Title + QStringLiteral("\", ");
+        args += QStringLiteral("Title=\"") + JavaStringText(row.Title) + QStringLiteral("\", "); // a Java string
     return StripTrailingComma(args);
 }
 
