@@ -1,6 +1,6 @@
 #include "RunStats.h"
 
-#include "frame/TextUtil.h"
+#include "RequestOutcome.h"
 
 #include <QDateTime>
 
@@ -28,9 +28,9 @@ void TRunStats::AddResult(const QString& timer, const QString& message, const QS
 {
     TRequestRecord record;
     record.Facts = facts;
-    record.Error = !TrimControl(error).isEmpty();
-    // An empty success text never counts as found.
-    record.Success = !successText.isEmpty() && message.contains(successText, Qt::CaseSensitive);
+    const TRequestOutcome outcome = ClassifyRequest(message, error, successText);
+    record.Error = outcome.Error;
+    record.Success = outcome.Success;
     if (record.Error)
         record.ErrorMessage = error;
 

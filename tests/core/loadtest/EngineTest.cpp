@@ -54,6 +54,8 @@ TEST(LoadTestEngine, ClassifiesAnswersOfRealRequests)
          "HTTP/1.1 500 Internal Server Error"},
         {"redirect followed", server.url("/redirect"), "ok", 3, 0, 0, "{\"ok\":true}"},
         {"nothing listens", closed, "ok", 0, 3, 3, {}},
+        // The refusal names 127.0.0.1: an error is never a success.
+        {"error message holding the success text", closed, "127.0.0.1", 0, 3, 3, {}},
     };
     for (const auto& c : cases) {
         TLoadTestRun run;
