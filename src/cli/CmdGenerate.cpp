@@ -292,9 +292,10 @@ int CmdGenerate(const QStringList& args)
 
     // The write-backs are stored in a transaction that commits only once
     // every file is written, so a failure changes neither files nor store.
+    QStringList leftAlone;
     if (input.writer) {
         try {
-            input.writer->StoreHeld();
+            leftAlone = input.writer->StoreHeld();
         } catch (const AppError& e) {
             return UsageError(QStringLiteral("cannot store the write-backs in %1: %2")
                                   .arg(cli.value(QStringLiteral("store")), e.message()));
@@ -328,6 +329,10 @@ int CmdGenerate(const QStringList& args)
     }
     if (!outDir.isEmpty())
         Out(QStringLiteral("wrote %1 files to %2\n").arg(AllPanes().size()).arg(QDir::toNativeSeparators(outDir)));
+    for (const QString& field : std::as_const(leftAlone))
+        Err(QStringLiteral("quorvane-cli: the row of column %1 was changed in %2 during the run; its write-back "
+                           "was left alone\n")
+                .arg(field, cli.value(QStringLiteral("store"))));
     if (unwritten > 0) {
         Err(QStringLiteral("quorvane-cli: %1 of the files differ from those in %2 and were not written; "
                            "--overwrite replaces them\n")

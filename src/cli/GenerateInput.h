@@ -4,6 +4,7 @@
 #include "generator/ColumnConfig.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -11,8 +12,10 @@
 // the run's files are written: StoreRow only remembers the row.
 class HeldWriteBacks : public ColumnRowWriter {
 public:
-    // Opens a transaction and stores every held row in it. Throws AppError.
-    virtual void StoreHeld() = 0;
+    // Opens a transaction and stores every held row in it, each only while
+    // the stored row still holds what the run read. Returns the FieldName of
+    // every row left alone because it was changed meanwhile. Throws AppError.
+    virtual QStringList StoreHeld() = 0;
     // Ends the transaction of StoreHeld(); Commit throws AppError.
     virtual void Commit() = 0;
     virtual void Rollback() = 0;

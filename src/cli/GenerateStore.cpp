@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <optional>
+
 namespace {
 
 const QString kConnection = QStringLiteral("quorvane-cli-store");
@@ -20,50 +22,64 @@ public:
     StoreFileWriter() : store_(kConnection) {}
     ~StoreFileWriter() override
     {
+        transaction_.reset();
         {
             QSqlDatabase db = QSqlDatabase::database(kConnection, false);
             db.close();
         }
         QSqlDatabase::removeDatabase(kConnection);
     }
-    void StoreRow(const ColumnConfig& row) override
+    void StoreRow(const ColumnConfig& row) override { hold(std::nullopt, row); }
+    bool StoreChange(const ColumnConfig& asRead, const ColumnConfig& changed) override
     {
-        for (ColumnConfig& held : held_) {
-            if (held.ID == row.ID) {
-                held = row; // the last write-back of a row wins
-                return;
-            }
-        }
-        held_ << row;
+        hold(asRead, changed);
+        return true;
     }
-    void StoreHeld() override
+    QStringList StoreHeld() override
     {
-        QSqlDatabase db = store_.database();
-        if (!db.transaction())
-            throw AppError(SqlErrorText(db.lastError()));
-        try {
-            for (const ColumnConfig& row : held_)
-                store_.Update(row);
-        } catch (...) {
-            db.rollback();
-            throw;
+        if (held_.isEmpty())
+            return {}; // nothing to store: a store locked by another program is no reason to fail
+        // The write lock is taken at once: between the check of a row and
+        // its write nobody can change it, and a row changed since it was read
+        // is left alone instead of being overwritten with the old values.
+        transaction_ = std::make_unique<SqlTransaction>(store_.database(), SqlTransaction::Immediate);
+        QStringList leftAlone;
+        for (const Held& held : held_) {
+            if (!held.asRead)
+                store_.Update(held.changed);
+            else if (!store_.WriteChanges(*held.asRead, held.changed))
+                leftAlone << held.changed.FieldName;
         }
+        return leftAlone;
     }
     void Commit() override
     {
-        QSqlDatabase db = store_.database();
-        if (!db.commit()) {
-            const QString text = SqlErrorText(db.lastError());
-            db.rollback();
-            throw AppError(text);
-        }
+        if (transaction_)
+            transaction_->commit();
+        transaction_.reset();
     }
-    void Rollback() override { store_.database().rollback(); }
+    void Rollback() override { transaction_.reset(); }
     const ColumnStore& store() const { return store_; }
 
 private:
+    struct Held {
+        std::optional<ColumnConfig> asRead; // the row as the run read it; none: write it whole
+        ColumnConfig changed;               // the row after the run's last write-back of it
+    };
+    void hold(const std::optional<ColumnConfig>& asRead, const ColumnConfig& row)
+    {
+        for (Held& held : held_) {
+            if (held.changed.ID == row.ID) {
+                held.changed = row; // the last write-back of a row wins; the first reading stays
+                return;
+            }
+        }
+        held_.append({asRead, row});
+    }
+
     ColumnStore store_;
-    ColumnRows held_;
+    QList<Held> held_;
+    std::unique_ptr<SqlTransaction> transaction_;
 };
 
 } // namespace

@@ -36,7 +36,22 @@ public:
     virtual ~ColumnRowWriter() = default;
     // Stores `row` (matched by its ID, or by its position for unstored rows).
     virtual void StoreRow(const ColumnConfig& row) = 0;
+    // A run's write-back of a stored row: `asRead` is the row as the run
+    // found it (or as its last write-back left it), `changed` the row now.
+    // A writer over a shared store writes only the fields that differ, and
+    // only while the stored row still holds `asRead`; it returns false and
+    // leaves the row alone when the row was changed meanwhile. Writers of
+    // rows no one else changes simply store `changed`.
+    virtual bool StoreChange(const ColumnConfig& asRead, const ColumnConfig& changed)
+    {
+        (void)asRead;
+        StoreRow(changed);
+        return true;
+    }
 };
+
+// Whether two rows hold the same values in every field, ID and TableName included.
+bool SameColumnValues(const ColumnConfig& a, const ColumnConfig& b);
 
 // The role a column plays by its name. Names compare upper-cased, touching
 // only the ASCII letters ("id" and "Id" are the key, "ＩＤ" is not): ID is the

@@ -91,16 +91,6 @@ ColumnConfig readRow(const QSqlQuery& q)
     return r;
 }
 
-bool sameValues(const ColumnConfig& a, const ColumnConfig& b)
-{
-    return a.ID == b.ID && a.TableName == b.TableName && a.FieldName == b.FieldName
-        && a.FieldType == b.FieldType && a.Field == b.Field && a.Title == b.Title
-        && a.Import == b.Import && a.Export == b.Export && a.Search == b.Search
-        && a.Validate_NotRepeat == b.Validate_NotRepeat && a.Validate_NotNull == b.Validate_NotNull
-        && a.Validate_Length == b.Validate_Length && a.Validate_Email == b.Validate_Email
-        && a.List_Out == b.List_Out && a.List_FixOut == b.List_FixOut && a.Edit_Out == b.Edit_Out;
-}
-
 void checkIndex(const ColumnRows& rows, int index)
 {
     if (index < 0 || index >= rows.size())
@@ -158,11 +148,55 @@ void ColumnStore::StoreRow(const ColumnConfig& row)
     Update(row);
 }
 
+bool ColumnStore::StoreChange(const ColumnConfig& asRead, const ColumnConfig& changed)
+{
+    SqlTransaction transaction(database(), SqlTransaction::Immediate);
+    const bool stored = WriteChanges(asRead, changed);
+    transaction.commit();
+    return stored;
+}
+
+bool ColumnStore::WriteChanges(const ColumnConfig& asRead, const ColumnConfig& changed) const
+{
+    if (asRead.ID <= 0 || changed.ID != asRead.ID)
+        throw AppError(QStringLiteral("字段 \"%1\" 的配置尚未保存, 无法更新.").arg(changed.FieldName));
+    const QVariantMap now = rowBinds(changed);
+    const QVariantMap before = rowBinds(asRead);
+    QStringList sets;
+    QVariantMap binds;
+    for (const char* f : kFields) {
+        const QString name = QString::fromLatin1(f);
+        const QVariant a = now.value(name), b = before.value(name);
+        if (a.isNull() != b.isNull() || a != b) {
+            sets << QStringLiteral("%1 = :%1").arg(name);
+            binds.insert(name, now.value(name));
+        }
+    }
+    if (sets.isEmpty())
+        return true; // nothing to write, nothing to overwrite
+
+    // The stored row is read back (not compared in SQL), so a delivered
+    // store's flags spelled as text compare as the run read them.
+    QSqlQuery q = Exec(database(), QStringLiteral("select * from sys_column where ID = :ID"),
+                       {{QStringLiteral("ID"), asRead.ID}});
+    if (!q.next()) {
+        CheckFetched(q);
+        return false; // deleted meanwhile (the table's history was cleared)
+    }
+    if (!SameColumnValues(readRow(q), asRead))
+        return false;
+    q.finish();
+    binds.insert(QStringLiteral("ID"), asRead.ID);
+    Exec(database(), QStringLiteral("update sys_column set %1 where ID = :ID").arg(sets.join(QStringLiteral(", "))),
+         binds);
+    return true;
+}
+
 QList<int> ColumnStore::storeChanged(ColumnRows& rows, const ColumnRows& edited) const
 {
     QList<int> changed;
     for (int i = 0; i < rows.size(); ++i) {
-        if (!sameValues(rows[i], edited[i]))
+        if (!SameColumnValues(rows[i], edited[i]))
             changed << i;
     }
     if (changed.isEmpty())

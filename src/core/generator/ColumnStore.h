@@ -37,6 +37,17 @@ public:
 
     // ColumnRowWriter: the page generators' write-backs go to the store.
     void StoreRow(const ColumnConfig& row) override;
+    // A run's write-back, in a transaction of its own that takes the write
+    // lock at once (see WriteChanges).
+    bool StoreChange(const ColumnConfig& asRead, const ColumnConfig& changed) override;
+
+    // Writes the fields in which `changed` differs from `asRead`, and only
+    // while the stored row still holds every value of `asRead`: an edit made
+    // meanwhile by the grid or another program is never undone. Returns false,
+    // writing nothing, when the row was changed or deleted meanwhile. Run it
+    // inside an immediate transaction, so that nothing can change the row
+    // between the check and the write.
+    bool WriteChanges(const ColumnConfig& asRead, const ColumnConfig& changed) const;
 
     // Grid rules, applied to the grid's rows as the user checks or unchecks a
     // box in row `index`. Each sets the edited flag, applies its rule, stores

@@ -9,6 +9,54 @@
 #include "generator/templates/MyBatisGenerator.h"
 #include "generator/templates/SpringStrutsGenerator.h"
 
+#include <QHash>
+
+namespace {
+
+// Stands between a run's generators and the context's writer: each
+// write-back of a stored row goes to the writer with the row as the run
+// found it (or as the run's last write-back of it left it), so that a writer
+// over a shared store writes only what the generator changed and leaves alone
+// a row that the grid or another program changed during the run.
+class RunWriteBacks : public ColumnRowWriter {
+public:
+    explicit RunWriteBacks(GeneratorContext& ctx) : ctx_(ctx), target_(ctx.Writer), asRead_(ctx.Rows)
+    {
+        if (target_)
+            ctx_.Writer = this;
+    }
+    ~RunWriteBacks() override { ctx_.Writer = target_; }
+    RunWriteBacks(const RunWriteBacks&) = delete;
+    RunWriteBacks& operator=(const RunWriteBacks&) = delete;
+
+    void StoreRow(const ColumnConfig& row) override
+    {
+        if (index_.isEmpty()) {
+            for (qsizetype i = 0; i < asRead_.size(); ++i)
+                if (asRead_.at(i).ID > 0)
+                    index_.insert(asRead_.at(i).ID, i);
+        }
+        const auto at = row.ID > 0 ? index_.constFind(row.ID) : index_.constEnd();
+        if (at == index_.constEnd()) {
+            target_->StoreRow(row); // a row the store does not hold
+            return;
+        }
+        ColumnConfig& expected = asRead_[*at];
+        if (target_->StoreChange(expected, row))
+            expected = row;
+        else if (!ctx_.WriteBacksLeftAlone.contains(row.FieldName))
+            ctx_.WriteBacksLeftAlone << row.FieldName;
+    }
+
+private:
+    GeneratorContext& ctx_;
+    ColumnRowWriter* target_;
+    ColumnRows asRead_;
+    QHash<qint64, qsizetype> index_;
+};
+
+} // namespace
+
 const QList<GenerationStep>& StepsForMode(const QString& mode)
 {
     static const QList<GenerationStep> master = {
@@ -60,6 +108,13 @@ QString UnknownModeMessage(const QString& mode)
     return QStringLiteral("生成方式 \"%1\" 无效, 未生成代码.").arg(mode);
 }
 
+QString WriteBacksLeftAloneMessage(const QStringList& fieldNames)
+{
+    return QStringLiteral("字段 %1 的配置在生成期间已被修改, 本次生成未写回其 \"Grid列\" 选项. "
+                          "请重新读取表信息后再生成.")
+        .arg(fieldNames.join(QStringLiteral(", ")));
+}
+
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock, const RunProgress& progress)
 {
     return RunGenerationSteps(ctx, StepsForMode(ctx.Settings.FEditType), clock, progress);
@@ -78,6 +133,8 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     if (progress.proceed && !progress.proceed())
         return RunOutcome::Declined;
 
+    ctx.WriteBacksLeftAlone.clear();
+    const RunWriteBacks writeBacks(ctx);
     ctx.Date = FormatRunDate(clock ? clock() : SystemClock());
     if (progress.started)
         progress.started(kRunSteps);

@@ -50,6 +50,10 @@ enum class RunOutcome {
 // The error text of a run refused for its mode.
 QString UnknownModeMessage(const QString& mode);
 
+// The note of a run that left the write-backs of these columns alone,
+// because someone else changed their rows during the run.
+QString WriteBacksLeftAloneMessage(const QStringList& fieldNames);
+
 using Clock = std::function<QDateTime()>;
 QDateTime SystemClock(); // the local time now
 
@@ -67,7 +71,10 @@ struct RunProgress {
 };
 
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix
-// FEditClassName; sets ctx.Date from `clock` first.
+// FEditClassName; sets ctx.Date from `clock` first. The page generators'
+// write-backs reach ctx.Writer as changes of the rows as the run found them
+// (ColumnRowWriter::StoreChange); the rows a writer left alone because they
+// were changed meanwhile are named in ctx.WriteBacksLeftAlone.
 RunOutcome RunGeneration(GeneratorContext& ctx, const Clock& clock = SystemClock, const RunProgress& progress = {});
 // The same run over a given list of steps (RunGeneration passes StepsForMode);
 // an empty list is refused as UnknownMode, before progress starts.

@@ -70,6 +70,9 @@ struct GeneratorContext {
     qsizetype CurrentRow = 0;         // the grid row left current by the last generator
     // Replacement templates for this run (LoadTemplateSet); null: built-in only.
     const TemplateSet* Templates = nullptr;
+    // Set by a run: the FieldName of each stored row whose write-back was
+    // left alone because someone else changed the row during the run.
+    QStringList WriteBacksLeftAlone;
 };
 
 using GeneratorFn = void (*)(GeneratorContext& ctx, const QString& className);

@@ -562,6 +562,8 @@ void TFm_Code::BuilderCodeEvent()
     if (QProgressBar* bar = mainProgress())
         bar->hide();
     setStatus(0, kGeneratedStatus);
+    if (!ctx.WriteBacksLeftAlone.isEmpty())
+        MessageBoxes::ShowInformation(WriteBacksLeftAloneMessage(ctx.WriteBacksLeftAlone));
     if (ctx.CurrentRow >= 0 && ctx.CurrentRow < Rows.size()) {
         const int column = GridColumn->currentIndex().isValid() ? GridColumn->currentIndex().column()
                                                                 : int(ColumnGridModel::ColTitle);

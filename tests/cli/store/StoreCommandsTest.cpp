@@ -1,7 +1,10 @@
 // quorvane-cli read-table (up to the connection) and generate --store, run
 // as a user runs them.
 
+#include "GenerateInput.h"
+
 #include "generator/ColumnStore.h"
+#include "generator/GenerationRun.h"
 
 #include "frame/LocalStore.h"
 
@@ -157,6 +160,48 @@ TEST(GenerateStore, SameFilesAsFromColumnsAndWriteBacksAreStored)
         EXPECT_EQ(after[i].List_Out, before[i].List_Out && !before[i].List_FixOut);
         EXPECT_EQ(after[i].List_FixOut, before[i].List_FixOut);
         EXPECT_EQ(after[i].Title, before[i].Title);
+    }
+}
+
+TEST(GenerateStore, AnEditMadeByAnotherProgramDuringTheRunIsNeverUndone)
+{
+    // The command's own steps, with another program's edit between the read
+    // of the rows and the write-backs.
+    QTemporaryDir tmp;
+    StoreFile file(tmp.filePath("Quorvane.db"));
+    file.Add(RowsOfJson(kPagesColumns, "T_STAFF"));
+    const ColumnRows before = file.store.Rows("T_STAFF");
+    GenerateRows input;
+    QString error;
+    ASSERT_TRUE(ReadStoreRows(file.path(), "T_STAFF", input, error)) << S(error);
+
+    // code is a fixed grid column that is also a plain one: the run clears
+    // its List_Out. name gets no write-back.
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(StoreFile::kName))
+                    .exec("update sys_column set Title = '改过' where FieldName in ('code', 'name')"));
+
+    GenerationSettings settings;
+    settings.FEditTable = "T_STAFF";
+    settings.FEditClassName = "Staff";
+    KeyState key;
+    DeriveKeyState(input.rows, key);
+    RunState run;
+    CodePanes panes;
+    GeneratorContext ctx(input.rows, settings, key, run, panes);
+    ctx.Writer = input.writer.get();
+    ASSERT_EQ(RunGeneration(ctx), RunOutcome::Done);
+    EXPECT_EQ(input.writer->StoreHeld(), QStringList{"code"});
+    input.writer->Commit();
+    input.writer.reset();
+
+    const ColumnRows after = file.store.Rows("T_STAFF");
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(S(after[i].FieldName));
+        const bool edited = after[i].FieldName == "code" || after[i].FieldName == "name";
+        EXPECT_EQ(after[i].Title, edited ? QStringLiteral("改过") : before[i].Title);
+        // Left alone: code keeps both flags; remark's List_Out was already clear.
+        EXPECT_EQ(after[i].List_Out, before[i].List_Out);
     }
 }
 
