@@ -144,13 +144,86 @@ QSet<QString> KnownNames(const QString& file, const QStringList& builtInLines)
     throw AppError(QStringLiteral("模板文件 \"%1\" 第 %2 行, 块 %3: %4").arg(where).arg(line).arg(label, what));
 }
 
+// Offset of the first byte that does not belong to well-formed UTF-8 (an
+// overlong form, a surrogate or a code point above U+10FFFF included), or -1.
+qsizetype FirstNonUtf8Byte(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + more >= n)
+            return i;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return i;
+        for (int k = 2; k <= more; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        i += more + 1;
+    }
+    return -1;
+}
+
+// Reads a replacement file whole: a regular file (a link to one is fine) of
+// at most kMaxTemplateFileBytes, in UTF-8. Anything else is refused with the
+// file's name (and for text that is not UTF-8, its line) before the file is
+// read: a device or a pipe would never end, and a file saved in another
+// encoding (GBK on a Chinese Windows) would silently become U+FFFD in the code.
+QString ReadReplacementText(const QString& path)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw AppError(QStringLiteral("模板文件 \"%1\" 不是普通文件, 无法作为模板读取.").arg(where));
+    if (info.size() > kMaxTemplateFileBytes)
+        throw AppError(QStringLiteral("模板文件 \"%1\" 太大 (%2 字节, 最多 %3 字节).")
+                           .arg(where)
+                           .arg(info.size())
+                           .arg(kMaxTemplateFileBytes));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("无法读取模板文件 \"%1\": %2").arg(where, f.errorString()));
+    // Bounded even when the file grows after the check above.
+    const QByteArray bytes = f.read(kMaxTemplateFileBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw AppError(QStringLiteral("无法读取模板文件 \"%1\": %2").arg(where, f.errorString()));
+    if (bytes.size() > kMaxTemplateFileBytes)
+        throw AppError(QStringLiteral("模板文件 \"%1\" 太大 (超过 %2 字节).").arg(where).arg(kMaxTemplateFileBytes));
+    const qsizetype bad = FirstNonUtf8Byte(bytes);
+    if (bad >= 0)
+        FailAt(path, int(bytes.left(bad).count('\n')) + 1, QString(),
+               QStringLiteral("不是 UTF-8 文本 (第 %1 个字节), 请把文件另存为 UTF-8 编码").arg(bad + 1));
+    return QString::fromUtf8(bytes);
+}
+
 // Reads and checks one replacement file against its built-in namesake.
 QHash<QString, QStringList> LoadReplacement(const QString& path, const QString& file)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取模板文件 \"%1\": %2").arg(QDir::toNativeSeparators(path), f.errorString()));
-    const ParsedFile parsed = ParseOrdered(QString::fromUtf8(f.readAll()),
+    const ParsedFile parsed = ParseOrdered(ReadReplacementText(path),
                                            [&](int line, const QString& label, const QString& what) {
                                                FailAt(path, line, label, what);
                                            });
@@ -272,7 +345,10 @@ std::shared_ptr<const TemplateSet> LoadTemplateSet(const QString& dir)
     if (!folder.isDir())
         throw AppError(QStringLiteral("模板目录 \"%1\" 不是一个目录.").arg(QDir::toNativeSeparators(dir)));
     const QStringList builtIn = BuiltInTemplateFiles();
-    QStringList names = QDir(dir).entryList({QStringLiteral("*.tmpl")}, QDir::Files, QDir::Name);
+    // Every entry named *.tmpl, devices, pipes and folders too: such an entry
+    // is refused by name rather than skipped without a word.
+    QStringList names = QDir(dir).entryList({QStringLiteral("*.tmpl")},
+                                            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString path = QDir(dir).filePath(name);
         if (!builtIn.contains(name))

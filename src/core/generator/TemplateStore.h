@@ -53,12 +53,18 @@ private:
     QHash<QString, QHash<QString, QStringList>> files_;
 };
 
+// The largest replacement template file that is read (the built-in ones are
+// a few KB).
+inline constexpr qint64 kMaxTemplateFileBytes = 4 * 1024 * 1024;
+
 // Reads every .tmpl file of `dir`. A missing folder gives an empty set (the
 // built-in output unchanged). Throws AppError on the first broken file, with
 // the file, the block and the line: a file name no built-in file has, a
 // block line without a label, a block that occurs twice, a block of the
 // built-in file that is missing, a block the built-in file does not have, a
-// placeholder the block does not know or one left open. A block knows the
+// placeholder the block does not know or one left open, text that is not
+// UTF-8; and, by its name, an entry that is no regular file or is larger
+// than kMaxTemplateFileBytes. A block knows the
 // placeholders its built-in form uses; one that uses any also knows the
 // run's values («Package», «Class» … «IdType»; the header comment excepted),
 // and one that uses a column value («field» …) knows all of them (the «title …» forms included).
