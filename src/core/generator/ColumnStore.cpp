@@ -172,17 +172,18 @@ bool ColumnStore::WriteChanges(const ColumnConfig& asRead, const ColumnConfig& c
             binds.insert(name, now.value(name));
         }
     }
-    if (sets.isEmpty())
-        return true; // nothing to write, nothing to overwrite
-
     // The stored row is read back (not compared in SQL), so a delivered
     // store's flags spelled as text compare as the run read them.
     QSqlQuery q = Exec(database(), QStringLiteral("select * from sys_column where ID = :ID"),
                        {{QStringLiteral("ID"), asRead.ID}});
     if (!q.next()) {
         CheckFetched(q);
-        return false; // deleted meanwhile (the table's history was cleared)
+        // Deleted meanwhile (the table's history was cleared): the run's rows are gone.
+        throw AppError(QStringLiteral("字段 \"%1\" 的配置已不在本地数据库中 (可能已清空表历史), 请重新读取表信息.")
+                           .arg(changed.FieldName));
     }
+    if (sets.isEmpty())
+        return true; // nothing to write, nothing to overwrite
     if (!SameColumnValues(readRow(q), asRead))
         return false;
     q.finish();

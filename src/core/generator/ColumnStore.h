@@ -44,7 +44,8 @@ public:
     // Writes the fields in which `changed` differs from `asRead`, and only
     // while the stored row still holds every value of `asRead`: an edit made
     // meanwhile by the grid or another program is never undone. Returns false,
-    // writing nothing, when the row was changed or deleted meanwhile. Run it
+    // writing nothing, when the row was changed meanwhile; a row deleted
+    // meanwhile (the table's history cleared) is an error, as for Update. Run it
     // inside an immediate transaction, so that nothing can change the row
     // between the check and the write.
     bool WriteChanges(const ColumnConfig& asRead, const ColumnConfig& changed) const;

@@ -3,6 +3,7 @@
 // write-backs.
 #include "StoreTestSupport.h"
 
+#include "frame/AppError.h"
 #include "generator/ColumnStore.h"
 #include "generator/GenerationRun.h"
 #include "generator/templates/FormPageGenerator.h"
@@ -93,7 +94,7 @@ TEST_F(RunWriteBackTest, AnEditMadeDuringTheRunIsNeverUndone)
     EXPECT_EQ(ctx.Writer, &store);
 }
 
-TEST_F(RunWriteBackTest, OnlyTheChangedFieldIsWrittenAndARowGoneMeanwhileIsLeftAlone)
+TEST_F(RunWriteBackTest, OnlyTheChangedFieldIsWrittenAndARowGoneMeanwhileIsAnError)
 {
     ColumnStore store;
     ColumnConfig a = MakeRow(QStringLiteral("T"), QStringLiteral("a"));
@@ -114,6 +115,6 @@ TEST_F(RunWriteBackTest, OnlyTheChangedFieldIsWrittenAndARowGoneMeanwhileIsLeftA
     EXPECT_EQ(Dump(store.Rows(QStringLiteral("T"))), Dump(ColumnRows{changed}));
 
     store.DeleteTable(QStringLiteral("T"));
-    EXPECT_FALSE(store.StoreChange(changed, a));
+    EXPECT_THROW(store.StoreChange(changed, a), AppError);
     EXPECT_TRUE(store.Rows(QStringLiteral("T")).isEmpty());
 }
