@@ -1038,9 +1038,15 @@ private slots:
         QVERIFY(pane->marginLineNumbers(0));
         std::unique_ptr<QMenu> menu(pane->CreateContextMenu());
         QAction* copyAll = nullptr;
-        for (QAction* a : menu->actions())
+        QStringList texts;
+        for (QAction* a : menu->actions()) {
             if (a->text() == QStringLiteral("复制全部"))
                 copyAll = a;
+            if (!a->isSeparator())
+                texts << a->text();
+        }
+        QCOMPARE(texts, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选",
+                                     "复制全部"}));
         QVERIFY(copyAll);
         copyAll->trigger();
         QCOMPARE(QApplication::clipboard()->text(), text);

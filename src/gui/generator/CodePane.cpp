@@ -155,6 +155,20 @@ QMenu* CodePane::CreateContextMenu()
     QMenu* menu = createStandardContextMenu();
     if (!menu)
         menu = new QMenu(this);
+    // The editor's own commands come in English (the editor ships no Chinese
+    // texts); the program speaks Chinese throughout.
+    static const QList<std::pair<QString, QString>> chinese = {
+        {QStringLiteral("&Undo"), QStringLiteral("撤销(&U)")},   {QStringLiteral("&Redo"), QStringLiteral("重做(&R)")},
+        {QStringLiteral("Cu&t"), QStringLiteral("剪切(&T)")},    {QStringLiteral("&Copy"), QStringLiteral("复制(&C)")},
+        {QStringLiteral("&Paste"), QStringLiteral("粘贴(&P)")},  {QStringLiteral("Delete"), QStringLiteral("删除")},
+        {QStringLiteral("Select All"), QStringLiteral("全选")},
+    };
+    for (QAction* a : menu->actions()) {
+        for (const auto& [english, text] : chinese) {
+            if (a->text() == english)
+                a->setText(text);
+        }
+    }
     menu->addSeparator();
     menu->addAction(copyAll_);
     return menu;
