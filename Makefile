@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps configure build test demo demo-gui run clean
+.PHONY: all deps configure build test demo demo-gui run package clean
 
 all: build
 
@@ -33,6 +33,11 @@ demo-gui: configure
 run: configure
 	cmake --build $(BUILD) --target quorvane oracle_bridge_copy
 	$(BUILD)/quorvane
+
+# The Debian package build/quorvane_<version>_<arch>.deb: apt install ./build/quorvane_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/quorvane_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -23,17 +23,21 @@ namespace {
 
 const char kReadTableUsage[] =
     "usage: quorvane-cli read-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db]\n"
-    "  --settings  connection settings, section System (default: <cli dir>/quorvane-cli.ini)\n"
+    "  --settings  connection settings, section System (default: quorvane-cli.ini in the\n"
+    "              settings folder that quorvane-cli --help names)\n"
     "  --demo      read the demo database instead of Oracle (owner DEMO; settings file and\n"
-    "              store in <cli dir>/demo/, created when missing)\n"
-    "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
+    "              store in the demo folder that quorvane-cli --help names, created when missing)\n"
+    "  --store     local store (default: the local store that quorvane-cli --help\n"
+    "              names; created when missing)\n"
     "  prints one line per stored row: name, type, title, length, not-null (1/0), tab-separated\n";
 
 const char kSyncTableUsage[] =
     "usage: quorvane-cli sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
-    "  --settings  connection settings, section System (default: <cli dir>/quorvane-cli.ini)\n"
+    "  --settings  connection settings, section System (default: quorvane-cli.ini in the\n"
+    "              settings folder that quorvane-cli --help names)\n"
     "  --demo      the demo database instead of Oracle (as read-table --demo)\n"
-    "  --store     local store (default: <cli dir>/Quorvane.db; created when missing)\n"
+    "  --store     local store (default: the local store that quorvane-cli --help\n"
+    "              names; created when missing)\n"
     "  --dry-run   only print what would change; the store is not written\n"
     "  matches the table's current columns with its stored rows, keeping the options of\n"
     "  the columns in both; prints one line per change: + NAME TYPE, - NAME, ~ NAME OLD -> NEW\n";

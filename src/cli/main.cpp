@@ -4,6 +4,7 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "frame/AppPaths.h"
+#include "frame/Version.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +20,24 @@ const char kUsage[] =
     "  sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
     "  loadtest   --url URL [--param NAME=VALUE]... [--auto NAME] [--threads N] [--success TEXT] [--log FILE]\n"
     "  encrypt    [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
-    "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n";
+    "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n"
+    "  --version  the version (and commit) of this program\n"
+    "\n"
+    "Each command's own options: quorvane-cli <command> --help.\n";
+
+// The defaults the commands use, as this copy of the program finds them.
+QString FoldersText()
+{
+    const DataFolders folders = CurrentDataFolders();
+    return QStringLiteral("\nFiles in use (%1):\n"
+                          "  settings file   %2\n"
+                          "  local store     %3\n"
+                          "  demo folder     %4\n"
+                          "  team templates  %5\n")
+        .arg(CurrentDataLayout() == DataLayout::Installed ? QStringLiteral("installed: the user's folders")
+                                                          : QStringLiteral("portable: beside the executable"),
+             folders.settingsFile, folders.localStore, folders.demoFolder, folders.templatesFolder);
+}
 
 } // namespace
 
@@ -39,8 +57,12 @@ int main(int argc, char** argv)
 
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")) {
-        Out(QString::fromLatin1(kUsage));
+        Out(QString::fromLatin1(kUsage) + (args.isEmpty() ? QString() : FoldersText()));
         return args.isEmpty() ? 2 : 0;
+    }
+    if (args[0] == QLatin1String("--version")) {
+        Out(VersionText(QStringLiteral("quorvane-cli")) + QLatin1Char('\n'));
+        return 0;
     }
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -263,7 +263,11 @@ QString DefaultOracleBridgeScript()
     QString dir = AppDir();
     if (dir.isEmpty())
         dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() + u'/' : QDir::currentPath() + u'/';
-    return QDir::cleanPath(dir + QStringLiteral("oracle-bridge/bridge.js"));
+    // Beside the executable in the build tree and in a portable copy; in the
+    // install prefix's lib/quorvane when installed.
+    const QString beside = QDir::cleanPath(dir + QStringLiteral("oracle-bridge/bridge.js"));
+    const QString installed = QDir::cleanPath(dir + QStringLiteral("../lib/quorvane/oracle-bridge/bridge.js"));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 int OracleCallTimeoutMs(int limitMs)

@@ -12,7 +12,7 @@
 
 QString DemoFolderPath()
 {
-    return AppDir() + DemoFolderName + QDir::separator();
+    return StoreDir() + DemoFolderName + QDir::separator();
 }
 
 void EnterDemoFolder()

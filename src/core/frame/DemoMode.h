@@ -2,13 +2,14 @@
 // Demo mode: the whole program on the demo database (db/DemoCatalogue.h)
 // instead of an Oracle server, for a first look, screenshots and the
 // end-to-end test. Everything it keeps lives in the folder "demo" beside the
-// executable: its own settings file (System/User = DEMO), its own local store
-// and the demo database file. The settings file and store beside the
-// executable are never touched in demo mode.
+// local store (beside the executable in a portable copy, under
+// ~/.local/share/Quorvane when installed): its own settings file
+// (System/User = DEMO), its own local store and the demo database file. The
+// real settings file and store are never touched in demo mode.
 
 #include <QString>
 
-// AppDir + "demo" + separator.
+// StoreDir + "demo" + separator.
 QString DemoFolderPath();
 
 // Points the settings file and the local store at the demo folder (DataDir),

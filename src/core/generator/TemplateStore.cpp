@@ -320,7 +320,7 @@ QByteArray BuiltInTemplateBytes(const QString& file)
 
 QString TemplateFolder()
 {
-    return AppDir() + QStringLiteral("templates");
+    return ConfigDir() + QStringLiteral("templates");
 }
 
 const QHash<QString, QStringList>* TemplateSet::Blocks(const QString& file) const

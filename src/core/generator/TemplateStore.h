@@ -10,7 +10,7 @@
 // Lines before the first "@@" line are a comment.
 //
 // A team may replace built-in files one by one: a folder (TemplateFolder(),
-// "templates" beside the executable) holding a file of the same name, with
+// "templates" beside the settings file) holding a file of the same name, with
 // every block of the built-in file. LoadTemplateSet() checks such a folder
 // completely before anything uses it, so a broken file stops a run before
 // it changes a pane, never half-way through.

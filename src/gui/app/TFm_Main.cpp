@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 #include "ChildWindows.h"
+#include "frame/AppPaths.h"
 #include "frame/MessageBoxes.h"
 #include "frame/Pictures.h"
 #include "Ribbon.h"
@@ -54,6 +55,16 @@ QIcon icon(const QString& glyph, QColor color)
 }
 
 using namespace Pictures::CommandColor;
+
+// Where this copy keeps its files (the user asks where the settings went).
+QString DataFoldersHelpText()
+{
+    const DataFolders folders = CurrentDataFolders();
+    return QStringLiteral("文件位置 (%1):\n设置文件: %2\n本地数据库: %3\n演示数据: %4\n团队模板: %5")
+        .arg(CurrentDataLayout() == DataLayout::Installed ? QStringLiteral("已安装, 保存在用户目录中")
+                                                          : QStringLiteral("便携, 保存在程序目录中"),
+             folders.settingsFile, folders.localStore, folders.demoFolder, folders.templatesFolder);
+}
 
 } // namespace
 
@@ -365,8 +376,10 @@ void TFm_Main::buildHelpPage()
         "配置管理: 数据源、代码生成、菜单配置、压力测试.\n"
         "代码生成: 读取表信息后在表格中调整列的选项, 然后生成各层代码.\n"
         "菜单配置: 以树形维护 system_menu 表.\n"
-        "压力测试: 保存测试计划并以多线程提交请求."), content);
+        "压力测试: 保存测试计划并以多线程提交请求.\n\n%1").arg(DataFoldersHelpText()), content);
     text->setWordWrap(true);
+    text->setObjectName(QStringLiteral("HelpText"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cv->addWidget(title);
     cv->addWidget(text);
     cv->addStretch();

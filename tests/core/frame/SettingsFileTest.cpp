@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,13 +29,62 @@ void writeAll(const QString& path, const QByteArray& data)
 
 TEST(AppPaths, DirHasTrailingSeparatorAndNameDropsExtension)
 {
-    InitAppPaths(QStringLiteral("/opt/q/bin/my.tool.exe"));
-    EXPECT_EQ(AppDir(), QStringLiteral("/opt/q/bin/"));
+    // A writable folder of its own: the portable layout, everything beside the executable.
+    QTemporaryDir tmp;
+    const QString bin = QDir(tmp.path()).filePath(QStringLiteral("bin")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(bin));
+    InitAppPaths(bin + QStringLiteral("my.tool.exe"));
+    EXPECT_EQ(AppDir(), bin);
     EXPECT_EQ(AppName(), QStringLiteral("my.tool"));
-    EXPECT_EQ(SettingsFilePath(), QStringLiteral("/opt/q/bin/my.tool.ini"));
+    EXPECT_EQ(SettingsFilePath(), bin + QStringLiteral("my.tool.ini"));
     // The local store keeps its fixed name whatever the executable is called.
-    EXPECT_EQ(LocalStorePath(), QStringLiteral("/opt/q/bin/Quorvane.db"));
+    EXPECT_EQ(LocalStorePath(), bin + QStringLiteral("Quorvane.db"));
     EXPECT_EQ(ApplicationTitle, QStringLiteral("Quorvane "));
+}
+
+TEST(AppPaths, LayoutFollowsHowTheProgramWasPutOnTheMachine)
+{
+    QTemporaryDir tmp;
+    const QDir root(tmp.path());
+    const auto folder = [&](const QString& path) {
+        EXPECT_TRUE(QDir().mkpath(root.filePath(path)));
+        return root.filePath(path) + QLatin1Char('/');
+    };
+    // A copied folder or the build tree.
+    EXPECT_EQ(ChooseDataLayout(folder(QStringLiteral("copy")), QStringLiteral("quorvane")), DataLayout::Portable);
+    // The bin folder of an install prefix, even when it is writable (root, a staging DESTDIR).
+    folder(QStringLiteral("usr/lib/quorvane"));
+    const QString bin = folder(QStringLiteral("usr/bin"));
+    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane")), DataLayout::Installed);
+    // ... unless the user put a settings file beside the executable: that copy stays portable.
+    writeAll(bin + QStringLiteral("quorvane.ini"), "[System]\r\n");
+    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane")), DataLayout::Portable);
+    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane-cli")), DataLayout::Installed);
+    // A folder the user cannot write (root writes everywhere, so only checked for others).
+    const QString locked = folder(QStringLiteral("locked"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(locked).isWritable())
+        EXPECT_EQ(ChooseDataLayout(locked, QStringLiteral("quorvane")), DataLayout::Installed);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(AppPaths, InstalledLayoutKeepsSettingsAndStoreApartAndDemoOverridesBoth)
+{
+    SetAppPaths(QStringLiteral("/usr/bin/"), QStringLiteral("quorvane"));
+    SetInstalledDirs(QStringLiteral("/h/.config/Quorvane"), QStringLiteral("/h/.local/share/Quorvane/"));
+    EXPECT_EQ(CurrentDataLayout(), DataLayout::Installed);
+    EXPECT_EQ(SettingsFilePath(), QStringLiteral("/h/.config/Quorvane/quorvane.ini"));
+    EXPECT_EQ(LocalStorePath(), QStringLiteral("/h/.local/share/Quorvane/Quorvane.db"));
+    const DataFolders folders = CurrentDataFolders();
+    EXPECT_EQ(folders.demoFolder, QDir::toNativeSeparators(QStringLiteral("/h/.local/share/Quorvane/demo")));
+    EXPECT_EQ(folders.templatesFolder, QDir::toNativeSeparators(QStringLiteral("/h/.config/Quorvane/templates")));
+    SetDataDir(QStringLiteral("/h/.local/share/Quorvane/demo"));
+    EXPECT_EQ(SettingsFilePath(), QStringLiteral("/h/.local/share/Quorvane/demo/quorvane.ini"));
+    EXPECT_EQ(LocalStorePath(), QStringLiteral("/h/.local/share/Quorvane/demo/Quorvane.db"));
+    SetDataDir(QString());
+    EXPECT_EQ(LocalStorePath(), QStringLiteral("/h/.local/share/Quorvane/Quorvane.db"));
+    SetAppPaths(QStringLiteral("/usr/bin/"), QStringLiteral("quorvane"));   // back to portable for later tests
+    EXPECT_EQ(CurrentDataLayout(), DataLayout::Portable);
 }
 
 TEST(SettingsFile, MissingFileAndKeysGiveDefaultsButEmptyValueIsEmpty)
