@@ -52,9 +52,23 @@ TOpenedPlan TTestPlanStore::OpenTestQuery(const QString& planName)
     Exec(db_, QStringLiteral("delete from test_plan where save = 0"));
     Exec(db_, QStringLiteral("delete from test_plan_param where pid = ''"));
 
+    return ReadPlan(planName, false);
+}
+
+std::optional<TOpenedPlan> TTestPlanStore::ReadSavedPlan(const QString& planName)
+{
+    TOpenedPlan opened = ReadPlan(planName, true);
+    if (!opened.Plan)
+        return std::nullopt;
+    return opened;
+}
+
+TOpenedPlan TTestPlanStore::ReadPlan(const QString& planName, bool savedOnly)
+{
     TOpenedPlan opened;
     // A null name binds NULL, which matches nothing, as the empty name does.
-    QSqlQuery plan = Exec(db_, QStringLiteral("select * from test_plan where planname = :planname"),
+    QSqlQuery plan = Exec(db_, savedOnly ? QStringLiteral("select * from test_plan where planname = :planname and save = 1 order by id")
+                                         : QStringLiteral("select * from test_plan where planname = :planname"),
                           {{QStringLiteral("planname"), planName.isNull() ? QString(QLatin1String("")) : planName}});
     QString id;
     if (plan.next()) {

@@ -47,6 +47,10 @@ public:
     // Deletes scratch plans and parameters without a plan, then reads the
     // first plan named `planName` and its parameters.
     TOpenedPlan OpenTestQuery(const QString& planName);
+    // The first saved plan named `planName` and its parameters, without
+    // touching the store (the command line's --plan); none when no saved plan
+    // has that name.
+    std::optional<TOpenedPlan> ReadSavedPlan(const QString& planName);
     // Names of the saved plans, newest (highest ID) first.
     QStringList OpenPlanList();
 
@@ -75,5 +79,7 @@ public:
                                  const QString& successText);
 
 private:
+    TOpenedPlan ReadPlan(const QString& planName, bool savedOnly);
+
     QSqlDatabase db_;
 };

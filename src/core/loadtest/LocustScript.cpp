@@ -1,0 +1,162 @@
+#include "LocustScript.h"
+
+#include "FormEncoder.h"
+#include "HttpClient.h"
+#include "frame/AppError.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+QByteArray Body(const TLoadTestPlan& plan, const QString& number)
+{
+    return EncodeFormBody(BuildFormFields(plan.ParamName, plan.ParamValue, plan.AutoName, number));
+}
+
+QByteArray TemplateText()
+{
+    QFile file(QStringLiteral(":/loadtest/locustfile.py.tmpl"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Locust 脚本模板缺失."));
+    return file.readAll();
+}
+
+// Fills «Name» placeholders in one pass, so that a value never becomes a
+// placeholder itself. Every placeholder of the template must be known.
+QByteArray Fill(const QByteArray& text, const QHash<QByteArray, QByteArray>& values)
+{
+    static const QByteArray open = QStringLiteral("«").toUtf8();
+    static const QByteArray close = QStringLiteral("»").toUtf8();
+    QByteArray out;
+    out.reserve(text.size() + 1024);
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(open, at);
+        if (start < 0)
+            break;
+        const qsizetype end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        const QByteArray name = text.mid(start + open.size(), end - start - open.size());
+        const auto it = values.constFind(name);
+        if (it == values.constEnd())
+            throw AppError(QStringLiteral("Locust 脚本模板中的占位符 «%1» 未知.").arg(QString::fromUtf8(name)));
+        out += text.mid(at, start - at);
+        out += it.value();
+        at = end + close.size();
+    }
+    out += text.mid(at);
+    return out;
+}
+
+// A comment line's text: control characters (a line break would end the
+// comment and start code) become blanks.
+QByteArray CommentText(const QString& text)
+{
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return clean.toUtf8();
+}
+
+} // namespace
+
+QByteArray PythonText(const QString& text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    QByteArray out = "\"";
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += char(u);
+        } else if (u >= 32 && u < 127) {
+            out += char(u);
+        } else {
+            // \uXXXX per UTF-16 unit; surrogate pairs are joined back below.
+            out += "\\u";
+            out += kHex[(u >> 12) & 0xF];
+            out += kHex[(u >> 8) & 0xF];
+            out += kHex[(u >> 4) & 0xF];
+            out += kHex[u & 0xF];
+        }
+    }
+    out += '"';
+    // Python keeps "\ud83d\ude00" as two lone surrogates; encode.decode joins them.
+    bool surrogates = false;
+    for (const QChar c : text)
+        surrogates = surrogates || c.isSurrogate();
+    if (surrogates)
+        out = "(" + out + ".encode(\"utf-16\", \"surrogatepass\").decode(\"utf-16\"))";
+    return out;
+}
+
+QByteArray PythonBytes(const QByteArray& bytes)
+{
+    static const char kHex[] = "0123456789abcdef";
+    QByteArray out = "b'";
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\'' || b == '\\') {
+            out += '\\';
+            out += char(b);
+        } else if (b >= 32 && b < 127) {
+            out += char(b);
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+TBodyParts SplitBody(const TLoadTestPlan& plan)
+{
+    // The number is appended to the auto-increment value and is never
+    // encoded (digits only), so two bodies with numbers of different length
+    // differ exactly in that place: "…1…" and "…22…".
+    const QByteArray one = Body(plan, QStringLiteral("1"));
+    const QByteArray two = Body(plan, QStringLiteral("22"));
+    TBodyParts parts;
+    if (one == two) {
+        parts.Head = Body(plan, QString());
+        return parts;
+    }
+    qsizetype head = 0;
+    while (head < one.size() && head < two.size() && one.at(head) == two.at(head))
+        ++head;
+    parts.Head = one.left(head);
+    parts.Tail = one.mid(head + 1);
+    parts.Numbered = true;
+    if (parts.Head + "22" + parts.Tail != two)
+        throw AppError(QStringLiteral("无法为 Locust 拆分请求内容.")); // cannot happen with a digits-only number
+    return parts;
+}
+
+QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& options)
+{
+    const TBodyParts body = SplitBody(plan);
+    const THttpLimits limits;
+    const QString fileName = options.FileName.isEmpty() ? QStringLiteral("plan.py") : options.FileName;
+    const QByteArray users = QByteArray::number(std::max(1, options.Users));
+    const QHash<QByteArray, QByteArray> values = {
+        {"File", CommentText(fileName)},
+        {"PlanName", CommentText(options.PlanName.isEmpty() ? QStringLiteral("(未命名)") : options.PlanName)},
+        {"Users", users},
+        {"URL", PythonText(plan.URL)},
+        {"BodyHead", PythonBytes(body.Head)},
+        {"BodyTail", PythonBytes(body.Tail)},
+        {"Numbered", body.Numbered ? "True" : "False"},
+        {"SuccessText", PythonText(plan.SuccessText)},
+        {"ConnectTimeout", QByteArray::number(double(limits.connectTimeoutMs) / 1000.0, 'f', 3)},
+        {"TotalTimeout", QByteArray::number(double(limits.totalTimeoutMs) / 1000.0, 'f', 3)},
+        {"MaxRedirects", QByteArray::number(kMaxRedirects)},
+        {"AnswerLimit", QByteArray::number(limits.maxAnswerBytes)},
+    };
+    return Fill(TemplateText(), values);
+}
