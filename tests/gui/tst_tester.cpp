@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -332,6 +334,45 @@ private slots:
         for (const SeenRequest& s : server->seen())
             bodies.insert(s.body);
         QCOMPARE(bodies, (std::set<std::string>{"id=A&b=B0", "id=A&b=B1", "id=A&b=B2"}));
+    }
+
+    // 导出 Locust 脚本: the shown plan, 计划线程 and success text as a
+    // locustfile where the dialog says; the status bar names the file.
+    void locustScriptOfTheShownPlan()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        QVERIFY(!o.bar->BarLargeButtonLocust->isEnabled()); // no plan yet
+        QCOMPARE(o.bar->BarLargeButtonLocust->text(), QStringLiteral("导出 Locust 脚本"));
+        Find<QLineEdit>(w, "DBTextEditName")->setText(QStringLiteral("login"));
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        Find<QLineEdit>(w, "TextEditParamName")->setText(QStringLiteral("user"));
+        Find<QLineEdit>(w, "TextEditParamValue")->setText(QStringLiteral("u"));
+        Find<QCheckBox>(w, "CheckBoxAuto")->setChecked(true);
+        Find<QToolButton>(w, "ButtonAdd")->click();
+        Find<QLineEdit>(w, "TextSuccess")->setText(QStringLiteral("ok"));
+        w->SetThreadCount(1500);
+        QVERIFY(o.bar->BarLargeButtonLocust->isEnabled());
+
+        const QString path = app->dir.filePath(QStringLiteral("login.py"));
+        QString suggested;
+        TFm_Test::LocustFileChooser() = [&](QWidget*, const QString& name) {
+            suggested = name;
+            return path;
+        };
+        o.bar->BarLargeButtonLocust->click();
+        QCOMPARE(suggested, QStringLiteral("login.py"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray script = file.readAll();
+        QVERIFY(script.contains("BODY_HEAD = b'user=u'\n"));
+        QVERIFY(script.contains("SUCCESS_TEXT = \"ok\"\n"));
+        QVERIFY(script.contains("PLANNED_USERS = 1500\n"));
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(server->seen().empty()); // nothing was sent
+        QVERIFY(boxes.shown.isEmpty());
     }
 
     // 4,000 workers from the window: the window answers input while they

@@ -4,7 +4,9 @@
 #include "HttpClient.h"
 #include "frame/AppError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 
 namespace {
@@ -133,8 +135,10 @@ TBodyParts SplitBody(const TLoadTestPlan& plan)
     parts.Head = one.left(head);
     parts.Tail = one.mid(head + 1);
     parts.Numbered = true;
-    if (parts.Head + "22" + parts.Tail != two)
-        throw AppError(QStringLiteral("无法为 Locust 拆分请求内容.")); // cannot happen with a digits-only number
+    if (parts.Head + "22" + parts.Tail != two) {
+        // Two parameters of the auto-increment name both carry the number.
+        throw AppError(QStringLiteral("自增参数 %1 出现了多次, Locust 脚本只能为一个参数编号.").arg(plan.AutoName));
+    }
     return parts;
 }
 
@@ -159,4 +163,12 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"AnswerLimit", QByteArray::number(limits.maxAnswerBytes)},
     };
     return Fill(TemplateText(), values);
+}
+
+void WriteLocustScript(const QString& path, const TLoadTestPlan& plan, const TLocustScriptOptions& options)
+{
+    const QByteArray text = LocustScript(plan, options);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw AppError(QStringLiteral("无法写入 Locust 脚本 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }

@@ -24,6 +24,11 @@ struct TLocustScriptOptions {
 // escaped Python literal; nothing from it becomes code.
 QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& options);
 
+// Writes LocustScript(plan, options) to `path` in one step (the file is
+// replaced only when the whole text was written). Throws AppError naming the
+// file and the reason.
+void WriteLocustScript(const QString& path, const TLoadTestPlan& plan, const TLocustScriptOptions& options);
+
 // The body a worker posts, split around its number: head + number + tail.
 // Without an auto-increment parameter the body is `head` alone and `numbered`
 // is false.

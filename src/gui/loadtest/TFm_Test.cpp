@@ -11,6 +11,7 @@
 #include "frame/RowIndicator.h"
 #include "frame/SettingsFile.h"
 #include "loadtest/HostResolver.h"
+#include "loadtest/LocustScript.h"
 #include "loadtest/RunCsv.h"
 #include "loadtest/RunFigures.h"
 #include "loadtest/ThreadSettings.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,6 +91,15 @@ std::function<QString(QWidget*)>& TFm_Test::ExportFileChooser()
     return chooser;
 }
 
+std::function<QString(QWidget*, const QString&)>& TFm_Test::LocustFileChooser()
+{
+    static std::function<QString(QWidget*, const QString&)> chooser = [](QWidget* parent, const QString& suggested) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("导出 Locust 脚本"), suggested,
+                                            QStringLiteral("Python 文件 (*.py)"));
+    };
+    return chooser;
+}
+
 TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(owner)
 {
     setObjectName(QStringLiteral("Fm_Test"));
@@ -101,6 +113,7 @@ TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(ow
     ActionSavePlan = Command("BarLargeButtonSavePlan", QStringLiteral("保存计划"), this);
     ActionDeletePlan = Command("BarLargeButtonDeletePlan", QStringLiteral("删除计划"), this);
     ActionExport = Command("BarLargeButtonExport", QStringLiteral("导出结果"), this);
+    ActionLocust = Command("BarLargeButtonLocust", QStringLiteral("导出 Locust 脚本"), this);
     const auto guarded = [this](QAction* action, void (TFm_Test::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
     };
@@ -109,6 +122,7 @@ TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(ow
     guarded(ActionSavePlan, &TFm_Test::ActionSavePlanExecute);
     guarded(ActionDeletePlan, &TFm_Test::ActionDeletePlanExecute);
     guarded(ActionExport, &TFm_Test::ActionExportExecute);
+    guarded(ActionLocust, &TFm_Test::ActionLocustExecute);
 
     buildWindow();
 
@@ -332,7 +346,7 @@ QWidget* TFm_Test::buildResultPanel()
 
 QList<QAction*> TFm_Test::barActions() const
 {
-    return {ActionStartThread, ActionStopThread, ActionSavePlan, ActionDeletePlan, ActionExport};
+    return {ActionStartThread, ActionStopThread, ActionSavePlan, ActionDeletePlan, ActionExport, ActionLocust};
 }
 
 void TFm_Test::activated(BarBinding& bar)
@@ -596,12 +610,30 @@ void TFm_Test::ActionExportExecute()
         main_->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
 }
 
+void TFm_Test::ActionLocustExecute()
+{
+    const TLoadTestPlan plan = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
+    const QString planName = DBTextEditName->text();
+    const QString path = LocustFileChooser()(this, (planName.isEmpty() ? QStringLiteral("plan") : planName) + QStringLiteral(".py"));
+    if (path.isEmpty())
+        return;
+    TLocustScriptOptions options;
+    options.Users = threadCount_;
+    options.PlanName = planName;
+    options.FileName = QFileInfo(path).fileName();
+    WriteLocustScript(path, plan, options);
+    if (main_)
+        main_->SetStatusText(TFm_Main::StatusPanel::Text,
+                             QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
+}
+
 void TFm_Test::updateActions()
 {
     const bool hasPlan = !DBTextEditName->text().isEmpty() || !DBTextEditURL->text().isEmpty();
     ActionStartThread->setEnabled(hasPlan);
     ActionSavePlan->setEnabled(hasPlan);
     ActionDeletePlan->setEnabled(hasPlan);
+    ActionLocust->setEnabled(hasPlan);
     const bool active = RunActive();
     ActionStopThread->setEnabled(active);
     ActionExport->setEnabled(!active && run_->Statistics().RequestCount > 0);

@@ -71,12 +71,14 @@ public:
     void ActionSavePlanExecute();
     void ActionDeletePlanExecute();
     void ActionExportExecute();
+    void ActionLocustExecute();
 
     QAction* ActionStartThread = nullptr;
     QAction* ActionStopThread = nullptr;
     QAction* ActionSavePlan = nullptr;
     QAction* ActionDeletePlan = nullptr;
     QAction* ActionExport = nullptr;
+    QAction* ActionLocust = nullptr;   // 导出 Locust 脚本
     QTimer* Timer = nullptr;
 
     const QStringList& PlanList() const { return FPlanList; }
@@ -90,6 +92,9 @@ public:
 
     // Where 导出结果 writes; by default a save dialog (empty: cancelled).
     static std::function<QString(QWidget* parent)>& ExportFileChooser();
+    // Where 导出 Locust 脚本 writes; by default a save dialog opened on the
+    // suggested file name (empty: cancelled).
+    static std::function<QString(QWidget* parent, const QString& suggested)>& LocustFileChooser();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

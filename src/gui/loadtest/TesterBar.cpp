@@ -25,6 +25,7 @@ TesterBar::TesterBar(TFm_Main* main)
     BarLargeButtonSavePlan = large("BarLargeButtonSavePlan", QStringLiteral("保存计划"), QStringLiteral("存"), Teal);
     BarLargeButtonDeletePlan = large("BarLargeButtonDeletePlan", QStringLiteral("删除计划"), QStringLiteral("删"), Orange);
     BarLargeButtonExport = large("BarLargeButtonExport", QStringLiteral("导出结果"), QStringLiteral("导"), Blue);
+    BarLargeButtonLocust = large("BarLargeButtonLocust", QStringLiteral("导出 Locust 脚本"), QStringLiteral("L"), Purple);
 
     RibbonGroup* other = page()->AddGroup(QStringLiteral("其 它"));
     BarLargeButtonExit = other->AddLargeButton(QStringLiteral("BarLargeButtonExit"), QStringLiteral("退出"),

@@ -1,7 +1,7 @@
 #pragma once
 // The ribbon tab 测试管理 of the tester window: the planned thread count
 // 计划线程, the stored plans 历史计划, the commands 启动线程, 停止线程,
-// 保存计划, 删除计划 and 导出结果 (action buttons: the tester window offers actions of
+// 保存计划, 删除计划, 导出结果 and 导出 Locust 脚本 (action buttons: the tester window offers actions of
 // these objectNames) and 退出.
 
 #include "app/ChildWindow.h"
@@ -22,5 +22,6 @@ public:
     QToolButton* BarLargeButtonSavePlan = nullptr;
     QToolButton* BarLargeButtonDeletePlan = nullptr;
     QToolButton* BarLargeButtonExport = nullptr;     // 导出结果: the last run's rows as CSV
+    QToolButton* BarLargeButtonLocust = nullptr;     // 导出 Locust 脚本: the shown plan as a locustfile
     QToolButton* BarLargeButtonExit = nullptr;   // closes the tester window when it is the active child
 };
