@@ -63,8 +63,9 @@ TEST(AppPaths, LayoutFollowsHowTheProgramWasPutOnTheMachine)
     // A folder the user cannot write (root writes everywhere, so only checked for others).
     const QString locked = folder(QStringLiteral("locked"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (!QFileInfo(locked).isWritable())
+    if (!QFileInfo(locked).isWritable()) {
         EXPECT_EQ(ChooseDataLayout(locked, QStringLiteral("quorvane")), DataLayout::Installed);
+    }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
