@@ -22,7 +22,7 @@ for f in bin/quorvane bin/quorvane-cli \
          share/icons/hicolor/scalable/apps/$app.svg \
          share/icons/hicolor/48x48/apps/$app.png share/icons/hicolor/128x128/apps/$app.png \
          share/icons/hicolor/256x256/apps/$app.png \
-         share/man/man1/quorvane-cli.1 share/bash-completion/completions/quorvane-cli; do
+         share/man/man1/quorvane-cli.1.gz share/man/man1/quorvane.1.gz share/bash-completion/completions/quorvane-cli; do
     [ -e "$prefix/$f" ] || fail "missing $f"
 done
 [ ! -e "$prefix/lib/quorvane/oracle-bridge/test" ] || fail "the helper's tests were installed"
@@ -31,7 +31,7 @@ done
 desktop-file-validate "$prefix/share/applications/$app.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null \
     || appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml"
-grep -q '^\.TH QUORVANE-CLI' "$prefix/share/man/man1/quorvane-cli.1" || fail "manual page without a title"
+zgrep -q "^\.TH QUORVANE-CLI" "$prefix/share/man/man1/quorvane-cli.1.gz" || fail "manual page without a title"
 bash -n "$prefix/share/bash-completion/completions/quorvane-cli"
 
 # A fresh HOME, no XDG variables: the defaults of an installed program.
