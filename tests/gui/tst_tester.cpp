@@ -430,6 +430,27 @@ private slots:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    // A URL no worker could use: an error box before the run, nothing sent,
+    // nothing reset.
+    void malformedUrlIsRefusedBeforeTheRun()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        o.bar->EditThread->setValue(3);
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(QStringLiteral("http://127.0.0.1:65536/"));
+        o.bar->BarLargeButtonStartThread->click();
+        QCOMPARE(boxes.count(Kind::Error), 1);
+        QCOMPARE(boxes.shown[0].text,
+                 QStringLiteral("地址 \"http://127.0.0.1:65536/\" 无效: Port number was not a decimal number between 0 "
+                                "and 65535. 请检查测试地址."));
+        QVERIFY(!w->RunActive());
+        QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
+        QTest::qWait(200);
+        QCOMPARE(o.main->RunStats().Snapshot().RequestCount, std::int64_t(0));
+        QVERIFY(server->seen().empty());
+    }
+
     // Stop and 不输入日志; closing the window during a run stops it and the
     // requests already sent are all counted.
     void stopLogSwitchAndCloseDuringARun()

@@ -80,6 +80,25 @@ QList<QByteArray> SystemHostLookup(const QByteArray& host, int port)
     return addresses;
 }
 
+QString UrlProblem(const QString& url)
+{
+    const auto problem = [&url](const QString& reason) {
+        return QStringLiteral("地址 \"%1\" 无效: %2. 请检查测试地址.").arg(url, reason);
+    };
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    if (!parsed)
+        return problem(QStringLiteral("内存不足"));
+    // The flags libcurl itself reads a request's URL with.
+    const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.toUtf8().constData(),
+                                      CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK)
+        return problem(QString::fromUtf8(curl_url_strerror(rc)));
+    const QByteArray scheme = UrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
+    if (scheme != "http" && scheme != "https")
+        return problem(QStringLiteral("只支持 http 和 https, 不支持 \"%1\"").arg(QString::fromUtf8(scheme)));
+    return {};
+}
+
 TResolvedHost ResolveUrlHost(const QString& url, const THostLookup& lookup)
 {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);

@@ -30,6 +30,12 @@ using THostLookup = std::function<QList<QByteArray>(const QByteArray& host, int 
 // desktop program calls it off the user-interface thread.
 QList<QByteArray> SystemHostLookup(const QByteArray& host, int port);
 
+// Why the workers could not use `url`, or empty text when they can: the URL
+// is read as the HTTP client reads it (a missing scheme means http), and
+// only http and https are served. The text names the URL and the reason,
+// e.g. a port outside 0-65535. Checked before any worker starts.
+QString UrlProblem(const QString& url);
+
 // Resolves the host of `url` with `lookup`. Throws AppError ("无法解析主机
 // …") when the host does not resolve.
 TResolvedHost ResolveUrlHost(const QString& url, const THostLookup& lookup = SystemHostLookup);

@@ -448,6 +448,12 @@ void TFm_Test::ActionDeletePlanExecute()
 
 void TFm_Test::ActionStartThreadExecute()
 {
+    // A URL no worker could use is refused before the run: nothing is reset.
+    if (const QString problem = UrlProblem(TTestPlanStore::RunPlan(DBTextEditURL->text(), {}, {}).URL);
+        !problem.isEmpty()) {
+        MessageBoxes::ShowError(problem);
+        return;
+    }
     SaveThreadSettings(SettingsFile(), ThreadSettings{QString::number(threadCount_), TextSuccess->text()});
 
     // Lines of workers of an earlier run still under way go to the earlier

@@ -33,6 +33,47 @@ TEST(CliLoadtest, RefusesBadUsageWithExitTwo)
     }
 }
 
+TEST(CliLoadtest, ARefusedRunChangesNoFileAndABadUrlIsRefusedBeforeAnyWorker)
+{
+    TestHttpServer server;
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("keep.log"));
+    const struct {
+        const char* what;
+        QStringList args;
+        int code;
+        QString mention;
+    } cases[] = {
+        {"a CSV path that cannot be written", {"--url", server.url("/ok"), "--csv", "/nonexistent-dir/x.csv"}, 2,
+         "/nonexistent-dir/x.csv"},
+        {"a host that does not resolve", {"--url", "http://nohost.invalid/"}, 1, "无法解析主机 nohost.invalid"},
+        {"a port above 65535", {"--url", "http://127.0.0.1:65536/"}, 2,
+         "地址 \"http://127.0.0.1:65536/\" 无效: Port number was not a decimal number between 0 and 65535. "
+         "请检查测试地址."},
+        {"a negative port", {"--url", "http://127.0.0.1:-1/"}, 2,
+         "Port number was not a decimal number between 0 and 65535"},
+        {"a blank in the scheme", {"--url", "ht tp://x"}, 2, "地址 \"ht tp://x\" 无效: "},
+        {"a scheme the client does not serve", {"--url", QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())}, 2,
+         "只支持 http 和 https, 不支持 \"ftp\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile keep(log);
+            ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+            keep.write("kept\n");
+        }
+        const CliRun r = RunCli(QStringList{"loadtest", "--threads", "3", "--success", "ok", "--log", log} + c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.mention)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        QFile keep(log);
+        ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keep.readAll(), QByteArray("kept\n"));
+    }
+    EXPECT_TRUE(server.seen().empty());
+}
+
 TEST(CliLoadtest, OneRunPrintsTheStatisticsAndWritesTheResultLog)
 {
     TestHttpServer server;
