@@ -401,7 +401,8 @@ private:
             if (qstrnicmp(line_.constData(), "HTTP/", n) != 0)
                 Fail(QStringLiteral("Received HTTP/0.9 when not allowed"));
             if (complete) {
-                StatusLineDone();
+                StatusLineDone(); // libcurl reports the status of such a line too
+                RefuseNulByte();
                 line_.clear();
             }
             return p;
@@ -415,6 +416,7 @@ private:
                 } else if (line_.isEmpty()) {
                     HeadersDone();
                 } else {
+                    RefuseNulByte();
                     Header(line_);
                 }
                 line_.clear();
@@ -473,6 +475,13 @@ private:
             break;
         }
         return end;
+    }
+
+    // A NUL inside the status line or a header line: libcurl refuses the answer.
+    void RefuseNulByte()
+    {
+        if (std::memchr(line_.constData(), 0, size_t(line_.size())))
+            Fail(QStringLiteral("Nul byte in header"));
     }
 
     void StatusLineDone()

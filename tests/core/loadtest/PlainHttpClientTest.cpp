@@ -258,6 +258,12 @@ TEST(PlainHttpClient, AnswersAsTheLibcurlClientDoes)
         {"/chunkhex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n"},
         {"/chunkend", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXX"},
         {"/reset", "<reset>"},
+        {"/nulheader", std::string("HTTP/1.1 200 OK\r\nX-A: a\0b\r\nContent-Length: 2\r\n\r\nok", 50)},
+        {"/nulstatus", std::string("HTTP/1.1 200 O\0K\r\nContent-Length: 2\r\n\r\nok", 41)},
+        // libcurl takes the digits of these and the last of two lengths.
+        {"/lengthtail", "HTTP/1.1 200 OK\r\nContent-Length: 2abc\r\n\r\nok"},
+        {"/lengthplus", "HTTP/1.1 200 OK\r\nContent-Length: +2\r\n\r\nok"},
+        {"/lengthtwice", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nok!"},
     });
     const struct {
         std::string path;
@@ -287,6 +293,11 @@ TEST(PlainHttpClient, AnswersAsTheLibcurlClientDoes)
         {"/chunkhex", "error: Illegal or missing hexadecimal sequence in chunked-encoding", 200},
         {"/chunkend", "error: Malformed encoding found in chunked-encoding", 200},
         {"/reset", "error: Recv failure: Connection reset by peer", 0},
+        {"/nulheader", "error: Nul byte in header", 200},
+        {"/nulstatus", "error: Nul byte in header", 200},
+        {"/lengthtail", "ok", 200},
+        {"/lengthplus", "ok", 200},
+        {"/lengthtwice", "ok!", 200},
     };
     for (const auto& c : cases) {
         const Outcome o = BothWays(server, server.url(c.path));
