@@ -112,7 +112,7 @@ bool CheckOutputDir(const QString& dir, QString& error)
     }
     for (const PaneInfo& info : AllPanes()) {
         const QFileInfo file(QDir(dir).filePath(QLatin1String(info.fileName)));
-        if (file.exists() && (!file.isFile() || !file.isWritable())) {
+        if (file.exists() && (!file.isFile() || IsReadOnlyFile(file))) {
             error = QStringLiteral("cannot replace %1: %2")
                         .arg(file.filePath(), file.isFile() ? QStringLiteral("it is read-only")
                                                             : QStringLiteral("it is not a file"));

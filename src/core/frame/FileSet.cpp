@@ -1,53 +1,258 @@
 #include "FileSet.h"
 
 #include "AppError.h"
+#include "LocalFileError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QTemporaryFile>
+#endif
 
 namespace {
 
-[[noreturn]] void failWrite(const QString& path, const QString& reason)
+FileSetStepHook& StepHook()
 {
-    throw AppError(QStringLiteral("无法写入文件 \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    static FileSetStepHook hook;
+    return hook;
 }
 
-// Renames `from` to `to`, replacing `to` when it exists.
+void Step(FileSetStep step, qsizetype index)
+{
+    if (const FileSetStepHook& hook = StepHook())
+        hook(step, index);
+}
+
+[[noreturn]] void failWrite(const QString& path, const QString& reason)
+{
+    throw ELocalFileError(QStringLiteral("无法写入文件 \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Renames `from` to `to` in one step, replacing `to` when it exists.
 bool replaceFile(const QString& from, const QString& to, QString* reason)
 {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            ec);
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
     if (ec && reason)
         *reason = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
 }
 
+// A temporary file beside its target, removed again unless it was put in
+// place. Errors carry the system's own text (Qt's file classes report a
+// failed flush on a full disk as "Unknown error").
+class TempFile {
+public:
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile()
+    {
+        close();
+        if (!placed_ && !name_.isEmpty())
+            QFile::remove(name_);
+    }
+
+    // Creates "<target>.XXXXXX.tmp". A new file gets the permissions a
+    // plainly created one would (0666 less the umask); `mode` (an existing
+    // target's) replaces them.
+    bool create(const QString& target, std::optional<QFileDevice::Permissions> mode, QString* reason)
+    {
+#ifdef Q_OS_UNIX
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString name = target + QStringLiteral(".%1.tmp").arg(
+                                              QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+            fd_ = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) {
+                name_ = name;
+                break;
+            }
+            if (errno != EEXIST) {
+                *reason = systemText(errno);
+                return false;
+            }
+        }
+        if (fd_ < 0) {
+            *reason = systemText(EEXIST);
+            return false;
+        }
+        if (mode) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(target).constData(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) != 0) {
+                *reason = systemText(errno);
+                return false;
+            }
+        }
+        return true;
+#else
+        file_ = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX.tmp"));
+        if (!file_->open()) {
+            *reason = file_->errorString();
+            return false;
+        }
+        name_ = file_->fileName();
+        file_->setAutoRemove(false);
+        file_->setPermissions(mode ? *mode
+                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                         | QFileDevice::ReadOther);
+        return true;
+#endif
+    }
+
+    bool write(const QByteArray& bytes, QString* reason)
+    {
+#ifdef Q_OS_UNIX
+        const char* p = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *reason = systemText(n < 0 ? errno : EIO);
+                return false;
+            }
+            p += n;
+            left -= n;
+        }
+        return true;
+#else
+        if (file_->write(bytes) != bytes.size() || !file_->flush()) {
+            *reason = file_->errorString();
+            return false;
+        }
+        return true;
+#endif
+    }
+
+    // Closes the file; a delayed write error shows here.
+    bool finish(QString* reason)
+    {
+#ifdef Q_OS_UNIX
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR) {
+            *reason = systemText(errno);
+            return false;
+        }
+        return true;
+#else
+        file_->close();
+        if (file_->error() != QFileDevice::NoError) {
+            *reason = file_->errorString();
+            return false;
+        }
+        return true;
+#endif
+    }
+
+    const QString& name() const { return name_; }
+    void placed() { placed_ = true; }
+
+private:
+    void close()
+    {
+#ifdef Q_OS_UNIX
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+#else
+        if (file_)
+            file_->close();
+#endif
+    }
+
+    QString name_;
+    bool placed_ = false;
+#ifdef Q_OS_UNIX
+    int fd_ = -1;
+#else
+    std::unique_ptr<QTemporaryFile> file_;
+#endif
+};
+
+// The permissions a replacement keeps: those of the file it replaces.
+std::optional<QFileDevice::Permissions> existingMode(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    return info.permissions();
+}
+
+// Writes `bytes` to a new temporary file beside `path`.
+std::unique_ptr<TempFile> writeTemp(const QString& path, const QByteArray& bytes)
+{
+    auto temp = std::make_unique<TempFile>();
+    QString reason;
+    if (!temp->create(path, existingMode(path), &reason) || !temp->write(bytes, &reason) || !temp->finish(&reason))
+        failWrite(path, reason);
+    return temp;
+}
+
+// A second name of the old file, for the undo of a set: a hard link where the
+// file system has them, else a copy.
+bool keepAside(const QString& path, const QString& aside, QString* reason)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(fsPath(path), fsPath(aside), ec);
+    if (!ec)
+        return true;
+    if (QFile::copy(path, aside))
+        return true;
+    *reason = QString::fromLocal8Bit(ec.message().c_str());
+    return false;
+}
+
 } // namespace
 
-bool TryWriteFileWhole(const QString& path, const QByteArray& bytes, QString* reason)
+bool IsReadOnlyFile(const QFileInfo& info)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *reason = out.errorString();
+    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+void SetFileSetStepHook(FileSetStepHook hook)
+{
+    StepHook() = std::move(hook);
+}
+
+bool TryWriteFileWhole(const QString& given, const QByteArray& bytes, QString* reason)
+{
+    // A link (a settings file kept elsewhere) stays a link: its file is written.
+    const QFileInfo info(given);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    TempFile temp;
+    if (!temp.create(path, existingMode(path), reason) || !temp.write(bytes, reason) || !temp.finish(reason))
         return false;
-    }
-    // flush() before commit(): commit() alone may hide a failed flush.
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        *reason = out.errorString();
-        out.cancelWriting();
+    // One rename: the old file is there until the new one takes its place.
+    if (!replaceFile(temp.name(), path, reason))
         return false;
-    }
-    if (!out.commit()) {
-        *reason = out.errorString();
-        return false;
-    }
+    temp.placed();
     return true;
 }
 
@@ -58,90 +263,99 @@ void WriteFileWhole(const QString& path, const QByteArray& bytes)
         failWrite(path, reason);
 }
 
-void WriteFileSet(const QString& dir, const QList<FileText>& files)
+void WriteFileSet(const QString& dir, const QList<FileText>& files, const FileSetCheck& checkBeforePlace)
 {
     QStringList names;
     names.reserve(files.size());
     for (const FileText& f : files)
         names << f.name;
-    WriteFileSet(dir, names, [&files](qsizetype i, QByteArray& buffer) { buffer = files[i].bytes; });
+    WriteFileSet(
+        dir, names, [&files](qsizetype i, QByteArray& buffer) { buffer = files[i].bytes; }, checkBeforePlace);
 }
 
 void WriteFileSet(const QString& dir, const QStringList& names,
-                  const std::function<void(qsizetype index, QByteArray& buffer)>& bytesOf)
+                  const std::function<void(qsizetype index, QByteArray& buffer)>& bytesOf,
+                  const FileSetCheck& checkBeforePlace)
 {
     if (!QDir().mkpath(dir))
-        throw AppError(QStringLiteral("无法创建输出目录 \"%1\".").arg(QDir::toNativeSeparators(dir)));
+        throw ELocalFileError(QStringLiteral("无法创建输出目录 \"%1\".").arg(QDir::toNativeSeparators(dir)));
     const QDir target(dir);
 
     // A target that cannot be replaced fails the set before anything is written.
     for (const QString& name : names) {
         const QFileInfo info(target.filePath(name));
-        if (info.exists() && (!info.isFile() || !info.isWritable()))
+        if (info.exists() && (!info.isFile() || IsReadOnlyFile(info)))
             failWrite(info.filePath(), info.isFile() ? QStringLiteral("文件只读") : QStringLiteral("同名的不是文件"));
     }
 
     // Every file complete on disk first.
-    std::vector<std::unique_ptr<QTemporaryFile>> temps;
+    std::vector<std::unique_ptr<TempFile>> temps;
     QByteArray bytes;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString path = target.filePath(names[i]);
-        auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX.tmp"));
-        if (!temp->open())
-            failWrite(path, temp->errorString());
         bytes = QByteArray(); // the last file's bytes are not needed any more
         bytesOf(i, bytes);
-        if (temp->write(bytes) != bytes.size() || !temp->flush())
-            failWrite(path, temp->errorString());
-        temp->close();
-        if (temp->error() != QFileDevice::NoError)
-            failWrite(path, temp->errorString());
-        // An existing file keeps its permissions; a new one is readable by all,
-        // as a plainly created file would be (a temporary file is private).
-        const QFileInfo old(path);
-        temp->setPermissions(old.exists() ? old.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        temps.push_back(std::move(temp));
+        temps.push_back(writeTemp(target.filePath(names[i]), bytes));
     }
+    bytes = QByteArray();
+    Step(FileSetStep::TempsWritten, -1);
 
-    // Then into place. The old files are moved aside first, so that a rename
-    // failing half-way can put every one of them back.
+    // Each old file keeps a second name for the undo; the new file then takes
+    // its place in one rename, so at no moment is a target missing, even when
+    // the process is killed half-way.
     struct Placed {
         QString path;
         QString aside; // empty: there was no old file
     };
-    QList<Placed> placed;
-    auto undo = [&] {
-        for (auto it = placed.crbegin(); it != placed.crend(); ++it) {
-            if (it->aside.isEmpty())
-                QFile::remove(it->path);
-            else
-                replaceFile(it->aside, it->path, nullptr);
-        }
+    QList<Placed> plan;
+    auto dropAsides = [&plan] {
+        for (const Placed& p : plan)
+            if (!p.aside.isEmpty())
+                QFile::remove(p.aside);
     };
     for (std::size_t i = 0; i < temps.size(); ++i) {
-        const QString path = target.filePath(names[qsizetype(i)]);
-        Placed p{path, QString()};
-        QString reason;
-        if (QFileInfo::exists(path)) {
-            p.aside = temps[i]->fileName() + QStringLiteral(".old");
-            if (!replaceFile(path, p.aside, &reason)) {
-                undo();
-                failWrite(path, reason);
+        Placed p{target.filePath(names[qsizetype(i)]), QString()};
+        if (QFileInfo(p.path).exists() || QFileInfo(p.path).isSymLink()) {
+            p.aside = temps[i]->name() + QStringLiteral(".old");
+            QString reason;
+            if (!keepAside(p.path, p.aside, &reason)) {
+                dropAsides();
+                failWrite(p.path, reason);
             }
         }
-        if (!replaceFile(temps[i]->fileName(), path, &reason)) {
-            if (!p.aside.isEmpty())
-                replaceFile(p.aside, path, nullptr);
-            undo();
-            failWrite(path, reason);
+        plan << p;
+    }
+
+    qsizetype placed = 0;
+    auto undo = [&] {
+        for (qsizetype j = placed - 1; j >= 0; --j) {
+            if (plan[j].aside.isEmpty())
+                QFile::remove(plan[j].path);
+            else
+                replaceFile(plan[j].aside, plan[j].path, nullptr);
         }
-        temps[i]->setAutoRemove(false); // it is the target now
-        placed << p;
+        dropAsides();
+    };
+    try {
+        if (checkBeforePlace) {
+            for (qsizetype i = 0; i < names.size(); ++i)
+                checkBeforePlace(i, plan[i].path);
+        }
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            Step(FileSetStep::BeforeReplace, i);
+            // Once more right before the rename: a file changed while the
+            // others were placed is not overwritten.
+            if (checkBeforePlace)
+                checkBeforePlace(i, plan[i].path);
+            QString reason;
+            if (!replaceFile(temps[size_t(i)]->name(), plan[i].path, &reason))
+                failWrite(plan[i].path, reason);
+            temps[size_t(i)]->placed();
+            ++placed;
+            Step(FileSetStep::AfterReplace, i);
+        }
+    } catch (...) {
+        undo();
+        throw;
     }
-    for (const Placed& p : placed) {
-        if (!p.aside.isEmpty())
-            QFile::remove(p.aside);
-    }
+    dropAsides();
 }

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 // A dotted Java name: identifiers only, so a name from an edited pane can
@@ -102,12 +104,43 @@ QString Native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// A file without its owner's write permission is kept as read-only even
-// where the user's rights would allow replacing it (an administrator, root):
-// a team marks files read-only on purpose, e.g. a version-control checkout.
-bool IsReadOnly(const QFileInfo& info)
+// Where a path really leads: every link on the way followed, also a link
+// whose target does not exist (yet).
+QString ResolvedPath(const QString& path)
 {
-    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            current = QFileInfo(info.symLinkTarget()).absoluteFilePath();
+            continue;
+        }
+        if (info.exists())
+            return info.canonicalFilePath();
+        // Not there yet: the folder above, resolved, and this name.
+        const QString above = info.absolutePath();
+        if (above == current)
+            return current;
+        return QDir(ResolvedPath(above)).filePath(info.fileName());
+    }
+    return current; // a loop of links: left to the write to fail
+}
+
+bool IsInside(const QString& path, const QString& root)
+{
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+// The file as it is now: its bytes, or null when there is none.
+std::optional<QByteArray> CurrentBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    QFile f(path);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return QByteArray("\0<unreadable>", 13);
+    return f.readAll();
 }
 
 } // namespace
@@ -165,6 +198,7 @@ ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const 
     ProjectPlan plan;
     plan.dir = storageDir;
     const QDir root(storageDir);
+    const QString resolvedRoot = QFileInfo(storageDir).canonicalFilePath();
     for (int index : ProjectPaneIndexes(mode)) {
         const PaneInfo& info = AllPanes()[size_t(index)];
         const QString caption = CaptionOf(info.objectName);
@@ -182,6 +216,12 @@ ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const 
                                         Native(file.relativePath)));
         }
         file.path = root.filePath(file.relativePath);
+        // A linked package folder or file must not send the file out of the
+        // storage directory without a word.
+        const QString resolved = ResolvedPath(file.path);
+        if (!IsInside(resolved, resolvedRoot))
+            throw AppError(QStringLiteral("文件 \"%1\" 实际指向存储目录之外的 \"%2\" (经由链接), 没有写入任何文件.")
+                               .arg(Native(file.path), Native(resolved)));
         file.bytes = text.toUtf8();
         const QFileInfo onDisk(file.path);
         if (onDisk.exists()) {
@@ -238,7 +278,7 @@ ProjectWriteResult WriteProjectFiles(const ProjectPlan& plan)
         if (changed)
             throw AppError(QStringLiteral("文件 \"%1\" 在比较之后被改动过, 没有写入任何文件. 请重新写入项目.")
                                .arg(Native(f.path)));
-        if (exists && IsReadOnly(info))
+        if (exists && IsReadOnlyFile(info))
             throw AppError(QStringLiteral("无法写入文件 \"%1\": 文件只读").arg(Native(f.path)));
         files << FileText{f.relativePath, f.bytes};
         ++result.written;
@@ -266,8 +306,23 @@ ProjectWriteResult WriteProjectFiles(const ProjectPlan& plan)
             made << m;
         }
     }
+    // Each file is compared once more after every temporary file is
+    // written, right before it is put in place: an edit saved meanwhile (in
+    // the IDE) is never overwritten.
+    QList<const ProjectFile*> written;
+    for (const ProjectFile& f : plan.files)
+        if (f.state != ProjectFileState::Same && WillWrite(f))
+            written << &f;
+    const auto unchanged = [&written](qsizetype i, const QString&) {
+        const ProjectFile& f = *written[i];
+        const std::optional<QByteArray> now = CurrentBytes(f.path);
+        const bool same = f.state == ProjectFileState::New ? !now.has_value() : (now && *now == f.onDisk);
+        if (!same)
+            throw AppError(QStringLiteral("文件 \"%1\" 在比较之后被改动过, 没有写入任何文件. 请重新写入项目.")
+                               .arg(Native(f.path)));
+    };
     try {
-        WriteFileSet(plan.dir, files);
+        WriteFileSet(plan.dir, files, unchanged);
     } catch (const AppError&) {
         for (auto it = made.crbegin(); it != made.crend(); ++it)
             QDir().rmdir(*it);
