@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -45,6 +46,12 @@ QString FoldersText()
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // Under a file-size limit (ulimit -f) a write past it would end the
+    // process by this signal; ignored, the write fails with EFBIG and the
+    // command reports it like a full disk (exit 2 with the file's name).
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     InitAppPaths(QCoreApplication::applicationFilePath());
 

@@ -39,10 +39,12 @@ private:
 };
 
 // Starts `process` with the limit set in the child only (call before start()).
-inline void LimitChildFileSize(QProcess& process, rlim_t bytes)
+// With `asShell` the child starts as after a shell's "ulimit -f": SIGXFSZ at
+// its default action (ending the process), for the program to deal with.
+inline void LimitChildFileSize(QProcess& process, rlim_t bytes, bool asShell = false)
 {
-    process.setChildProcessModifier([bytes] {
-        std::signal(SIGXFSZ, SIG_IGN);
+    process.setChildProcessModifier([bytes, asShell] {
+        std::signal(SIGXFSZ, asShell ? SIG_DFL : SIG_IGN);
         rlimit limit{};
         getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = bytes;

@@ -249,6 +249,23 @@ TEST(GenerateCommand, AFailedWriteLeavesEveryOldFileAsItWas)
     }
 }
 
+TEST(GenerateCommand, UnderAShellFileSizeLimitAFailedWriteIsReported)
+{
+    // "ulimit -f" leaves SIGXFSZ at its default, which would end the process
+    // at the first write past the limit instead of reporting it.
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath("out");
+    QProcess p;
+    LimitChildFileSize(p, 2000, /*asShell=*/true);
+    p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"), QStringList{"generate"} + TUserArgs(out));
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2) << S(err);
+    EXPECT_TRUE(err.contains("File too large")) << S(err);
+    EXPECT_EQ(err.count('\n'), 1) << S(err);
+}
+
 TEST(GenerateCommand, EndlessOrHostileInputIsRefused)
 {
     QTemporaryDir tmp;
