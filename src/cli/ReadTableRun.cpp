@@ -47,8 +47,8 @@ int WithTableReader(const QString& table, const SettingsFile& settings, ColumnRo
         code.FEditTable = table;
         TableReader reader(code, key, run, rows, settings);
         operation(reader, owner);
-    } catch (const ELocalStoreError& e) {
-        // The local store file is locked, read-only or full.
+    } catch (const ELocalFileError& e) {
+        // The local store or the settings file is locked, read-only or full.
         Err(QStringLiteral("quorvane-cli: %1\n").arg(e.message()));
         return 2;
     } catch (const AppError& e) {
@@ -70,8 +70,11 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
     });
     if (status != 0)
         return status;
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // No rows: refused as generate refuses a table without rows.
         Err(QStringLiteral("quorvane-cli: table %1 of owner %2 has no columns\n").arg(table, owner));
+        return 1;
+    }
     QString text;
     for (const ColumnConfig& r : rows) {
         text += QStringList{Escaped(r.FieldName), Escaped(r.FieldType), Escaped(r.Title),

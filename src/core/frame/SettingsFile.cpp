@@ -1,6 +1,7 @@
 #include "SettingsFile.h"
 
 #include "AppError.h"
+#include "LocalFileError.h"
 #include "AppPaths.h"
 #include "FileSet.h"
 
@@ -35,10 +36,10 @@ IniLines load(const QString& path, bool* exists)
     // A file that is there but cannot be read is an error, not an empty
     // configuration: reading on would lose the stored connection.
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
+        throw ELocalFileError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
+        throw ELocalFileError(QStringLiteral("无法读取配置文件 \"%1\": %2").arg(path, file.errorString()));
     if (data.startsWith(kBom)) {
         ini.bom = kBom;
         data.remove(0, kBom.size());
@@ -161,7 +162,7 @@ QString SettingsFile::ReadString(const QString& section, const QString& key, con
 void SettingsFile::WriteString(const QString& section, const QString& key, const QString& value) const
 {
     const auto fail = [this](const QString& reason) {
-        throw AppError(QStringLiteral("无法写入配置文件 \"%1\": %2").arg(path_, reason));
+        throw ELocalFileError(QStringLiteral("无法写入配置文件 \"%1\": %2").arg(path_, reason));
     };
 
     bool exists = false;

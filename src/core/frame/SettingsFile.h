@@ -23,11 +23,11 @@ public:
 
     // The key's value; `def` only when the key is absent (a present but
     // empty key yields the empty text). A missing file reads as empty; a file
-    // that is there but cannot be read throws AppError naming it.
+    // that is there but cannot be read throws ELocalFileError naming it.
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
 
     // Writes one key, creating the file or section as needed.
-    // Throws AppError naming the file when it cannot be written.
+    // Throws ELocalFileError naming the file when it cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value) const;
 
 private:

@@ -22,6 +22,7 @@
 // not open is reported as such before any statement.
 
 #include "frame/AppError.h"
+#include "frame/LocalFileError.h"
 #include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
 #include "generator/ColumnConfig.h"
@@ -62,9 +63,9 @@ inline const QString kClearDoneStatus = QStringLiteral("清除完成.");
 inline const QString kClearQuestion = QStringLiteral("是否确定清空当前表的历史配置信息?");
 inline const QString kClearCaption = QStringLiteral("提示");
 // A failure of the local store (not of the Oracle database) during a read.
-class ELocalStoreError : public AppError {
+class ELocalStoreError : public ELocalFileError {
 public:
-    using AppError::AppError;
+    using ELocalFileError::ELocalFileError;
 };
 
 // %1: the database's message, %2: the table name.

@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "CatalogueFixture.h"
+#include "FullDisk.h"
 #include "ReadTableRun.h"
 #include "frame/SettingsFile.h"
 #include "generator/ColumnStore.h"
@@ -123,10 +124,33 @@ TEST_F(ReadTableRunTest, ALockedStoreExitsTwo)
     QSqlDatabase::removeDatabase(other);
 }
 
+TEST_F(ReadTableRunTest, ASettingsFileThatCannotBeWrittenExitsTwo)
+{
+    ASSERT_EQ(run(QStringLiteral("T_USER")).code, 0); // the rows are stored; later reads only read them
+    settings->WriteString(kCode, QStringLiteral("TableName"), QStringLiteral("OLD")); // so the read writes it again
+    const QByteArray before = [&] {
+        QFile f(settings->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Run r;
+    {
+        const FileSizeLimit full(16); // the settings file cannot be written whole: as if read-only or full
+        ASSERT_TRUE(full.active());
+        r = run(QStringLiteral("T_USER"));
+    }
+    // (The message itself is cut short here: the captured stderr is a file under the same limit.)
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("quorvane-cli: ", 0), 0u) << r.err;
+    QFile f(settings->path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 TEST_F(ReadTableRunTest, NoColumnsAndDatabaseErrors)
 {
+    // A table the catalogue does not know: refused as generate refuses no rows.
     Run r = run(QStringLiteral("T_NONE"));
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "quorvane-cli: table T_NONE of owner app has no columns\n");
 
