@@ -1,6 +1,7 @@
 #include "ColumnStore.h"
 
 #include "frame/AppError.h"
+#include "generator/Naming.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -108,10 +109,17 @@ QSqlDatabase ColumnStore::database() const
     return QSqlDatabase::database(connectionName_, false);
 }
 
-ColumnRows ColumnStore::Rows(const QString& tableName) const
+QString CanonicalTableName(const QString& entered)
+{
+    if (entered.size() >= 2 && entered.startsWith(QLatin1Char('"')) && entered.endsWith(QLatin1Char('"')))
+        return entered;
+    return AsciiUpper(entered);
+}
+
+ColumnRows ColumnStore::rowsStoredAs(const QString& storedName) const
 {
     QSqlQuery q = Exec(database(), QStringLiteral("select * from sys_column where tablename = :tname order by ID"),
-                       {{QStringLiteral("tname"), tableName}});
+                       {{QStringLiteral("tname"), storedName}});
     ColumnRows rows;
     while (q.next())
         rows.append(readRow(q));
@@ -119,8 +127,37 @@ ColumnRows ColumnStore::Rows(const QString& tableName) const
     return rows;
 }
 
+ColumnRows ColumnStore::Rows(const QString& tableName) const
+{
+    const QString key = CanonicalTableName(tableName);
+    ColumnRows rows = rowsStoredAs(key);
+    if (!rows.isEmpty() || key.startsWith(QLatin1Char('"')))
+        return rows;
+    // Rows an earlier version stored under another spelling of the same
+    // unquoted name ("t_user"): the most recently stored set is taken over
+    // under the upper-cased name, so the options set there are not lost.
+    QSqlQuery q = Exec(database(),
+                       QStringLiteral("select TableName from sys_column where upper(TableName) = :key and "
+                                      "TableName <> :key and substr(TableName, 1, 1) <> '\"' order by ID desc limit 1"),
+                       {{QStringLiteral("key"), key}});
+    if (!q.next()) {
+        CheckFetched(q);
+        return rows;
+    }
+    const QString spelling = q.value(0).toString();
+    q.finish();
+    try {
+        Exec(database(), QStringLiteral("update sys_column set TableName = :key where TableName = :spelling"),
+             {{QStringLiteral("key"), key}, {QStringLiteral("spelling"), spelling}});
+    } catch (const AppError&) {
+        return rowsStoredAs(spelling); // a read-only store: read them where they are
+    }
+    return rowsStoredAs(key);
+}
+
 void ColumnStore::Append(ColumnConfig& row) const
 {
+    row.TableName = CanonicalTableName(row.TableName);
     const QSqlQuery q = Exec(database(), insertStatement(), rowBinds(row));
     row.ID = q.lastInsertId().toLongLong();
 }
@@ -139,8 +176,16 @@ void ColumnStore::Update(const ColumnConfig& row) const
 
 void ColumnStore::DeleteTable(const QString& tableName) const
 {
-    Exec(database(), QStringLiteral("delete from sys_column where tablename = :tname"),
-         {{QStringLiteral("tname"), tableName}});
+    const QString key = CanonicalTableName(tableName);
+    if (key.startsWith(QLatin1Char('"'))) {
+        Exec(database(), QStringLiteral("delete from sys_column where tablename = :tname"),
+             {{QStringLiteral("tname"), key}});
+        return;
+    }
+    // Every spelling of an unquoted name is the same table.
+    Exec(database(),
+         QStringLiteral("delete from sys_column where upper(tablename) = :tname and substr(tablename, 1, 1) <> '\"'"),
+         {{QStringLiteral("tname"), key}});
 }
 
 void ColumnStore::StoreRow(const ColumnConfig& row)

@@ -2,9 +2,10 @@
 // The column configuration store: the ColumnConfig rows of sys_column in the
 // local store, one set of rows per table name.
 //
-// A table's rows are the rows whose TableName equals the name exactly (same
-// case: "T_USER" and "t_user" are two tables), always returned in the order
-// they were stored (ascending ID), which is the Oracle column order. Every
+// A table's rows are the rows whose TableName equals the table's name as
+// Oracle knows it (CanonicalTableName: "t_user" and "T_USER" are one table,
+// stored as T_USER), always returned in the order they were stored
+// (ascending ID), which is the Oracle column order. Every
 // value is bound into its statement; a name with quotes is just a name.
 //
 // Failures throw AppError with the database's own message. Nothing is cached:
@@ -16,6 +17,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// A table name as Oracle knows it: an unquoted name upper-cased (ASCII
+// letters only, as Oracle folds unquoted identifiers); a name in double
+// quotes exactly as entered.
+QString CanonicalTableName(const QString& entered);
+
 class ColumnStore : public ColumnRowWriter {
 public:
     // `connectionName` names the Qt SQL connection of the local store (the
@@ -23,9 +29,12 @@ public:
     explicit ColumnStore(QString connectionName = SQLiteConnectionName);
 
     // The stored rows of one table, in stored order (empty when none).
+    // Rows stored under another spelling of the same unquoted name by an
+    // earlier version are taken over under the canonical name.
     ColumnRows Rows(const QString& tableName) const;
 
-    // Stores a new row and sets row.ID to the ID the store assigned.
+    // Stores a new row (its TableName made canonical) and sets row.ID to the
+    // ID the store assigned.
     void Append(ColumnConfig& row) const;
 
     // Writes every field of a stored row (matched by ID) back to the store.
@@ -67,6 +76,7 @@ public:
     QSqlDatabase database() const;
 
 private:
+    ColumnRows rowsStoredAs(const QString& storedName) const;
     QList<int> storeChanged(ColumnRows& rows, const ColumnRows& edited) const;
 
     QString connectionName_;

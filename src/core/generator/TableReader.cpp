@@ -183,7 +183,8 @@ ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const Q
 QString TableReader::ReadColumnComment(const QString& column) const
 {
     QSqlQuery q = Exec(target(), kColumnCommentStatement,
-                       {{QStringLiteral("tname"), settings_.FEditTable}, {QStringLiteral("cname"), column}});
+                       {{QStringLiteral("tname"), CanonicalTableName(settings_.FEditTable)},
+                        {QStringLiteral("cname"), column}});
     QString comment;
     while (q.next())
         comment = q.value(0).toString(); // the last row's value; null reads as empty

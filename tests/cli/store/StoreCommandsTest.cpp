@@ -122,10 +122,10 @@ TEST(GenerateStore, TUserRowsFromTheStoreGiveTheExpectedTexts)
     QTemporaryDir tmp;
     StoreFile file(tmp.filePath("Quorvane.db"));
     file.Add(RowsOfJson(kExample, "T_USER"));
-    // Another table name that differs only in case must not mix in.
-    ColumnRows lower = RowsOfJson(kExample, "t_user");
-    lower.removeFirst();
-    file.Add(lower);
+    // Another table must not mix in.
+    ColumnRows other = RowsOfJson(kExample, "T_USERS");
+    other.removeFirst();
+    file.Add(other);
 
     const QString out = tmp.filePath("out");
     const CliRun r = Cli(QStringList{"generate", "--store", file.path(), "--table", "T_USER"} + Options(out));
@@ -222,7 +222,7 @@ TEST(GenerateStore, MissingStoreTableOrRowsAreReported)
     } cases[] = {
         {"no such file", tmp.filePath("none.db"), "T_USER", 2, "none.db"},
         {"not a local store", empty, "T_USER", 2, "sys_column"},
-        {"no rows of that name", file.path(), "t_user", 1, "no column rows"},
+        {"no rows of that name", file.path(), "T_USERS", 1, "no column rows"},
         {"quotes are a name", file.path(), "T_USER' or '1'='1", 1, "no column rows"},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@ TEST_F(ColumnStoreTest, RowsOfOneTableNameComeBackInStoredOrderWithEveryField)
     full.List_Out = false;
     full.Validate_Length = 100;
     ColumnConfig unsetLength = MakeRow(QStringLiteral("T_USER"), QStringLiteral("memo"), QStringLiteral("CLOB"));
-    ColumnConfig lower = MakeRow(QStringLiteral("t_user"), QStringLiteral("id"), QStringLiteral("NUMBER"));
+    ColumnConfig lower = MakeRow(QStringLiteral("T_ROLE"), QStringLiteral("id"), QStringLiteral("NUMBER"));
     ColumnConfig last = MakeRow(QStringLiteral("T_USER"), QStringLiteral("zz_first_alphabetically_last_stored"));
     for (ColumnConfig* r : {&full, &lower, &unsetLength, &last}) {
         store.Append(*r);
@@ -23,8 +23,8 @@ TEST_F(ColumnStoreTest, RowsOfOneTableNameComeBackInStoredOrderWithEveryField)
     }
 
     EXPECT_EQ(Dump(store.Rows(QStringLiteral("T_USER"))), Dump(ColumnRows{full, unsetLength, last}));
-    EXPECT_EQ(Dump(store.Rows(QStringLiteral("t_user"))), Dump(ColumnRows{lower}));
-    EXPECT_TRUE(store.Rows(QStringLiteral("T_User")).isEmpty());
+    EXPECT_EQ(Dump(store.Rows(QStringLiteral("T_ROLE"))), Dump(ColumnRows{lower}));
+    EXPECT_TRUE(store.Rows(QStringLiteral("T_USERS")).isEmpty());
 }
 
 TEST_F(ColumnStoreTest, NamesWithQuotesAreLiteralValues)
@@ -50,7 +50,7 @@ TEST_F(ColumnStoreTest, UpdateAndDeleteTouchOnlyTheirRows)
     ColumnStore store;
     ColumnConfig a = MakeRow(QStringLiteral("T_USER"), QStringLiteral("id"));
     ColumnConfig b = MakeRow(QStringLiteral("T_USER"), QStringLiteral("name"));
-    ColumnConfig other = MakeRow(QStringLiteral("t_user"), QStringLiteral("id"));
+    ColumnConfig other = MakeRow(QStringLiteral("T_ROLE"), QStringLiteral("id"));
     store.Append(a);
     store.Append(b);
     store.Append(other);
@@ -63,7 +63,7 @@ TEST_F(ColumnStoreTest, UpdateAndDeleteTouchOnlyTheirRows)
 
     store.DeleteTable(QStringLiteral("T_USER"));
     EXPECT_TRUE(store.Rows(QStringLiteral("T_USER")).isEmpty());
-    EXPECT_EQ(Dump(store.Rows(QStringLiteral("t_user"))), Dump(ColumnRows{other}));
+    EXPECT_EQ(Dump(store.Rows(QStringLiteral("T_ROLE"))), Dump(ColumnRows{other}));
 
     // Write-back to a row that was cleared meanwhile, or was never stored: an error, nothing written.
     EXPECT_THROW(store.Update(a), AppError);
@@ -189,4 +189,35 @@ TEST_F(GridRulesTest, AFailedWriteLeavesStoreAndRowsAsTheyWere)
     }
     EXPECT_EQ(Dump(rows), Dump(before));
     EXPECT_EQ(Dump(store.Rows(QStringLiteral("T"))), Dump(before));
+}
+
+TEST_F(ColumnStoreTest, AnUnquotedTableNameIsOneTableInEverySpelling)
+{
+    ColumnStore store;
+    ColumnConfig a = MakeRow(QStringLiteral("t_user"), QStringLiteral("id"));
+    store.Append(a);
+    EXPECT_EQ(a.TableName, QStringLiteral("T_USER"));
+    a.Title = QStringLiteral("编号");
+    store.Update(a);
+    for (const char* spelling : {"T_USER", "t_user", "T_User"})
+        EXPECT_EQ(Dump(store.Rows(QString::fromLatin1(spelling))), Dump(ColumnRows{a})) << spelling;
+    // A quoted name is exactly that name.
+    ColumnConfig quoted = MakeRow(QStringLiteral("\"t_user\""), QStringLiteral("id"));
+    store.Append(quoted);
+    EXPECT_EQ(Dump(store.Rows(QStringLiteral("\"t_user\""))), Dump(ColumnRows{quoted}));
+    EXPECT_EQ(store.Rows(QStringLiteral("t_user")).size(), 1);
+
+    // Rows an earlier version stored under a lower-case spelling are found
+    // under every spelling and taken over as T_ORDER.
+    execLocal(QStringLiteral("insert into sys_column (FieldName, FieldType, Field, Title, TableName) "
+                             "values ('no', 'NUMBER', 1, '单号', 't_order')"));
+    const ColumnRows legacy = store.Rows(QStringLiteral("T_ORDER"));
+    ASSERT_EQ(legacy.size(), 1);
+    EXPECT_EQ(legacy[0].Title, QStringLiteral("单号"));
+    EXPECT_EQ(legacy[0].TableName, QStringLiteral("T_ORDER"));
+    EXPECT_EQ(store.Rows(QStringLiteral("t_order")).size(), 1);
+
+    store.DeleteTable(QStringLiteral("t_User"));
+    EXPECT_TRUE(store.Rows(QStringLiteral("T_USER")).isEmpty());
+    EXPECT_EQ(store.Rows(QStringLiteral("\"t_user\"")).size(), 1);
 }

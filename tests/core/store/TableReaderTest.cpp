@@ -196,22 +196,23 @@ TEST_F(TableReaderTest, LaterReadsShowTheStoredRowsWithoutAskingTheCatalogue)
                                        "status 读取完成."}));
 }
 
-TEST_F(TableReaderTest, TableNamesAreKeptApartByCaseAndLowerCaseFindsNoComments)
+TEST_F(TableReaderTest, TableNamesInAnyCaseAreOneTableWithItsComments)
 {
-    window(QStringLiteral("T_USER"))->reader.ReadFieldsEvent(kOwner);
-    window(QStringLiteral("t_user"))->reader.ReadFieldsEvent(kOwner);
+    // Oracle folds unquoted names to upper case: the catalogue, the comments
+    // and the stored rows of t_user are those of T_USER.
+    auto lower = window(QStringLiteral("t_user"));
+    lower->reader.ReadFieldsEvent(kOwner);
+    ASSERT_EQ(lower->rows.size(), 7);
+    EXPECT_EQ(lower->rows[1].Title, QStringLiteral("用户名"));
+    EXPECT_EQ(lower->rows[1].TableName, QStringLiteral("T_USER"));
 
     ColumnStore store;
-    const ColumnRows upperRows = store.Rows(QStringLiteral("T_USER"));
-    const ColumnRows lowerRows = store.Rows(QStringLiteral("t_user"));
-    ASSERT_EQ(upperRows.size(), 7);
-    ASSERT_EQ(lowerRows.size(), 7);
-    EXPECT_EQ(upperRows[1].Title, QStringLiteral("用户名"));
-    for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(lowerRows[i].FieldName, upperRows[i].FieldName);
-        EXPECT_EQ(lowerRows[i].TableName, QStringLiteral("t_user"));
-        EXPECT_TRUE(lowerRows[i].Title.isEmpty()) << i;
-    }
+    ColumnRows stored = store.Rows(QStringLiteral("T_USER"));
+    stored[1].Title = QStringLiteral("登录名");
+    store.Update(stored[1]);
+    auto upper = window(QStringLiteral("T_USER"));
+    upper->reader.ReadFieldsEvent(kOwner);
+    EXPECT_EQ(Dump(upper->rows), Dump(stored));
 }
 
 TEST_F(TableReaderTest, UnknownOrHostileNamesReadNoRows)
@@ -378,7 +379,8 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
 {
     auto upper = window(QStringLiteral("T_USER"));
     upper->reader.ReadFieldsEvent(kOwner);
-    window(QStringLiteral("t_user"))->reader.ReadFieldsEvent(kOwner);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_ORDER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false);
+    window(QStringLiteral("T_ORDER"))->reader.ReadFieldsEvent(kOwner);
     const ColumnRows before = upper->rows;
 
     int asked = 0;
@@ -396,7 +398,7 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
     EXPECT_EQ(log.events, (QStringList{"status ", "status 清除完成."}));
     EXPECT_TRUE(upper->rows.isEmpty());
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_USER")).isEmpty());
-    EXPECT_EQ(ColumnStore().Rows(QStringLiteral("t_user")).size(), 7);
+    EXPECT_FALSE(ColumnStore().Rows(QStringLiteral("T_ORDER")).isEmpty());
     // The key state is left as it was.
     EXPECT_TRUE(upper->key.isKey);
     EXPECT_FALSE(upper->key.PanelIDVisible);

@@ -190,12 +190,11 @@ TEST_F(TableSyncTest, UnstoredAndLowerCaseTablesAreReadForTheFirstTime)
     ReaderWindow read(QStringLiteral("t_user"));
     read.reader.ReadFieldsEvent(kOwner);
     EXPECT_EQ(Dump(read.rows), Dump(w.rows));
-    EXPECT_TRUE(w.rows[1].Title.isEmpty()); // the lower-case name finds no comments, as a read
 
-    // The lower-case table name finds its columns case-insensitively and stays its own table.
+    // The lower-case table name is the table T_USER, in the store too.
     changeCatalogue();
     EXPECT_EQ(w.reader.SyncTableColumns(kOwner).Lines(),
               (QStringList{"+ PHONE VARCHAR2", "- AGE", "~ USER_NAME VARCHAR2 -> CLOB"}));
-    EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_USER")).isEmpty());
-    EXPECT_EQ(ColumnStore().Rows(QStringLiteral("t_user")).size(), 5);
+    EXPECT_EQ(ColumnStore().Rows(QStringLiteral("T_USER")).size(), 5);
+    EXPECT_EQ(Dump(ColumnStore().Rows(QStringLiteral("t_user"))), Dump(w.rows));
 }
