@@ -9,7 +9,11 @@
 #include "generator/templates/MyBatisGenerator.h"
 #include "generator/templates/SpringStrutsGenerator.h"
 
+#include "frame/AppError.h"
+
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +58,56 @@ private:
     ColumnRows asRead_;
     QHash<qint64, qsizetype> index_;
 };
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+}
+
+bool HasControl(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), IsControl);
+}
+
+// The text with each control character shown as "?", for a one-line message.
+QString Printable(QString text)
+{
+    for (QChar& c : text)
+        if (IsControl(c))
+            c = QLatin1Char('?');
+    return text;
+}
+
+// Names that become identifiers, paths or statements in the generated code
+// must hold no control character: a line break in a column name (from the
+// store, the catalogue or a JSON file) would make broken Java that looks
+// like a success. Whatever the rows came from, the run refuses them here.
+void CheckGenerationInput(const GeneratorContext& ctx)
+{
+    const auto refuse = [](const QString& what, const QString& text) {
+        throw AppError(QStringLiteral("%1 \"%2\" 含有控制字符 (如换行符), 无法生成代码.").arg(what, Printable(text)));
+    };
+    const struct {
+        const char* what;
+        const QString& text;
+    } settings[] = {
+        {"表名", ctx.Settings.FEditTable},
+        {"类名前缀", ctx.Settings.FEditClassName},
+        {"包名", ctx.Settings.FPackage},
+    };
+    for (const auto& s : settings)
+        if (HasControl(s.text))
+            refuse(QString::fromUtf8(s.what), s.text);
+    if (ctx.Key.PanelIDVisible && HasControl(ctx.Key.KeyText))
+        refuse(QStringLiteral("主键"), ctx.Key.KeyText);
+    for (qsizetype i = 0; i < ctx.Rows.size(); ++i) {
+        const ColumnConfig& row = ctx.Rows.at(i);
+        if (HasControl(row.FieldName))
+            refuse(QStringLiteral("第 %1 列的名称").arg(i + 1), row.FieldName);
+        if (HasControl(row.FieldType))
+            refuse(QStringLiteral("第 %1 列 (%2) 的类型").arg(i + 1).arg(Printable(row.FieldName)), row.FieldType);
+    }
+}
 
 } // namespace
 
@@ -130,6 +184,7 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     // A run that would generate nothing must not report itself done.
     if (steps.isEmpty())
         return RunOutcome::UnknownMode;
+    CheckGenerationInput(ctx);
     if (progress.proceed && !progress.proceed())
         return RunOutcome::Declined;
 

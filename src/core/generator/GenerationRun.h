@@ -71,7 +71,9 @@ struct RunProgress {
 };
 
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix
-// FEditClassName; sets ctx.Date from `clock` first. The page generators'
+// FEditClassName; sets ctx.Date from `clock` first. A control character in
+// a column's name or type, the table name, the class-name prefix, the
+// package or a chosen key throws AppError before anything changes. The page generators'
 // write-backs reach ctx.Writer as changes of the rows as the run found them
 // (ColumnRowWriter::StoreChange); the rows a writer left alone because they
 // were changed meanwhile are named in ctx.WriteBacksLeftAlone.

@@ -205,6 +205,34 @@ TEST(GenerateStore, AnEditMadeByAnotherProgramDuringTheRunIsNeverUndone)
     }
 }
 
+TEST(GenerateStore, AControlCharacterInAStoredNameIsRefusedAsFromJson)
+{
+    // A stored row (from a catalogue read, or written by another program)
+    // whose column name or type holds a line break or another control character.
+    const struct {
+        const char* what;
+        QString name, type, message;
+    } cases[] = {
+        {"LF in the name", "user\nname", "VARCHAR2", "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
+        {"TAB in the name", "user\tname", "VARCHAR2", "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
+        {"CR in the type", "name", "VARCHAR2\r", "第 2 列 (name) 的类型 \"VARCHAR2?\" 含有控制字符 (如换行符), 无法生成代码."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        StoreFile file(tmp.filePath("Quorvane.db"));
+        ColumnRows rows = RowsOfJson(kExample, "T_USER");
+        rows[1].FieldName = c.name;
+        rows[1].FieldType = c.type;
+        file.Add(rows);
+        const QString out = tmp.filePath("out");
+        const CliRun r = Cli(QStringList{"generate", "--store", file.path(), "--table", "T_USER"} + Options(out));
+        EXPECT_EQ(r.code, 2) << S(r.err);
+        EXPECT_EQ(S(r.err), S("quorvane-cli: generation failed: " + c.message + "\n"));
+        EXPECT_FALSE(QDir(out).exists());
+    }
+}
+
 TEST(GenerateStore, MissingStoreTableOrRowsAreReported)
 {
     QTemporaryDir tmp;
