@@ -30,11 +30,16 @@ Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row
     p.Add(QStringLiteral("field"), LowerFirst(row.FieldName))
         .Add(QStringLiteral("Field"), UpperFirst(row.FieldName))
         .Add(QStringLiteral("title"), row.Title)
-        .Add(QStringLiteral("title html"), HtmlText(row.Title))
-        .Add(QStringLiteral("title js"), JsStringText(row.Title))
-        .Add(QStringLiteral("title grid"), JsStringText(HtmlText(row.Title)))
-        .Add(QStringLiteral("title message"), ValidationMessageText(row.Title))
         .Add(QStringLiteral("JavaType"), detail ? DetailJavaTypeOf(row.FieldType) : JavaTypeOf(row.FieldType));
+    // The caption in the form each place of a text needs. A caption without
+    // special characters is the same in all of them: the map then answers
+    // the forms with «title» (Placeholders::Find) instead of holding copies.
+    if (!IsPlainCaption(row.Title)) {
+        p.Add(QStringLiteral("title html"), HtmlText(row.Title))
+            .Add(QStringLiteral("title js"), JsStringText(row.Title))
+            .Add(QStringLiteral("title grid"), JsStringText(HtmlText(row.Title)))
+            .Add(QStringLiteral("title message"), ValidationMessageText(row.Title));
+    }
     return p;
 }
 

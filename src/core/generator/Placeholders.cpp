@@ -30,6 +30,11 @@ const QString* Placeholders::Find(QStringView name) const
                 return &entry.second;
         }
     }
+    // A per-row map holds the «title …» forms only when they differ from
+    // the caption itself (see RowPlaceholders): otherwise they are «title».
+    static constexpr QStringView kTitle = u"title";
+    if (name.size() > kTitle.size() + 1 && name.startsWith(kTitle) && name[kTitle.size()] == u' ')
+        return Find(kTitle);
     return nullptr;
 }
 

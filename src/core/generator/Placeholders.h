@@ -2,7 +2,8 @@
 // «Name» placeholders of the template lines. A map may have a parent: a
 // per-row map holds «field», «Field», «title», «JavaType» and falls back to
 // the run's map for «Package», «Class» and the rest. Filling a line with a
-// placeholder that no map knows is an error (AppError), never silent.
+// placeholder that no map knows is an error (AppError), never silent; a
+// «title …» form that no map holds is «title» (see RowPlaceholders).
 
 #include <QString>
 #include <QStringList>
@@ -38,5 +39,5 @@ private:
     // is faster here than a hash, and a per-row map (built for every row of
     // large tables, by each generator) fits in place without a heap block.
     const Placeholders* parent_;
-    QVarLengthArray<std::pair<QString, QString>, 12> values_;
+    QVarLengthArray<std::pair<QString, QString>, 8> values_;
 };

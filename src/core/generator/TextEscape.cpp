@@ -102,3 +102,17 @@ QString ValidationMessageText(const QString& text)
     // "${" and "#{" need nothing more: $ and { are escaped one by one.
     return JavaStringText(EscapeEach(text, MessageEscape, nullptr, nullptr));
 }
+
+bool IsPlainCaption(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': case u'<': case u'>': case u'"': case u'\'': case u'\\': case u'{': case u'}': case u'$':
+        case u'\r': case u'\n': case u'\u2028': case u'\u2029':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}

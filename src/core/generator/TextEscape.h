@@ -24,3 +24,7 @@ QString JavaStringText(const QString& text);
 // interpolation's own characters (\ { } $) escaped first, so the caption
 // never names a parameter or an expression, then the Java escapes.
 QString ValidationMessageText(const QString& text);
+
+// True when every form above is the text itself (no character any of them
+// escapes): one scan instead of four for the usual caption.
+bool IsPlainCaption(const QString& text);
