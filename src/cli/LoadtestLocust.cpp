@@ -8,7 +8,6 @@
 #include "loadtest/TestPlanStore.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -93,13 +92,7 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
         if (!numeric || spawnRate < 1)
             return UsageError(QStringLiteral("--spawn-rate must be a whole number of users per second, not \"%1\"").arg(text));
     }
-    const QString csvPath = cli.value(QStringLiteral("csv"));
-    if (cli.has(QStringLiteral("csv"))) {
-        QSaveFile probe(csvPath);
-        if (csvPath.isEmpty() || !probe.open(QIODevice::WriteOnly))
-            return UsageError(QStringLiteral("cannot write the CSV file %1: %2").arg(csvPath, probe.errorString()));
-        probe.cancelWriting();
-    }
+    const QString csvPath = cli.value(QStringLiteral("csv")); // checked by the caller
     QString locust;
     if (run) {
         locust = FindLocust();

@@ -6,8 +6,8 @@
 #include "CliSupport.h"
 #include "loadtest/LoadTestPlan.h"
 
-// Runs the Locust part of a loadtest command whose plan and thread count are
-// known; returns the exit code.
+// Runs the Locust part of a loadtest command whose plan, thread count, URL
+// and CSV path have been checked; returns the exit code.
 int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, const QString& planName);
 
 // The plan saved in the tester window under `name` (URL, parameters and

@@ -153,12 +153,15 @@ TEST(CliLocust, SavedPlanRunsLocallyAndExportsAFileThatRunsNothing)
         {{"--url", "http://x/", "--threads", "1000001", "--locust-export", file}, "from 1 to 1000000"},
         {{"--url", "http://x/", "--locust-workers", "0"}, "--locust-workers must be"},
         {{"--url", "http://x/", "--locust-workers", "2", "--log", file}, "--log is not available with Locust"},
+        // A URL no worker could use is refused before a file is written or Locust started.
+        {{"--url", "http://127.0.0.1:65536/", "--locust-export", dir.filePath(QStringLiteral("bad.py"))}, "地址 \"http://127.0.0.1:65536/\" 无效"},
     };
     for (const auto& refusal : refusals) {
         const CliRun r = RunCli(QStringList{"loadtest"} + refusal.args);
         EXPECT_EQ(r.code, 2) << refusal.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(refusal.message))) << r.err.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.py"))));
 
     // Without Locust on PATH: the message says how to get it.
     QTemporaryDir emptyPath;

@@ -179,6 +179,7 @@ TEST_F(MenuTableTest, ClosedConnectionIsAClearError)
     EXPECT_THROW(table.Insert(Menu("9", "-1", "", "", "")), AppError);
     try {
         MenuTable(QStringLiteral("no-such-connection")).Types();
+        ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
     }
