@@ -37,6 +37,9 @@ struct TempAppDir {
 struct ScriptedBoxes {
     QList<MessageBoxes::Request> shown;
     QList<bool> answers;
+    // Answers to questions with named choices (index, -1 for the way back);
+    // when none is left, `answers` decides (true: the first choice).
+    QList<int> choices;
     std::function<void(const MessageBoxes::Request&)> onBox;
     MessageBoxes::Handler previous;
 
@@ -46,6 +49,10 @@ struct ScriptedBoxes {
             shown << r;
             if (onBox)
                 onBox(r);
+            if (!r.choices.isEmpty() && !choices.isEmpty()) {
+                r.chosen = choices.takeFirst();
+                return r.chosen >= 0;
+            }
             return answers.isEmpty() ? true : answers.takeFirst();
         });
     }

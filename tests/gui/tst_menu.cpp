@@ -323,28 +323,49 @@ private slots:
     void refusedSavesStayInEditing()
     {
         w->ActionAppend->trigger();
+        type(w->Panel->EditID, QString());
         w->ActionSave->trigger();  // no ID
         QCOMPARE(boxes->count(Kind::Error), 1);
         QVERIFY(boxes->shown.last().text.contains(QStringLiteral("ID 必须有值")));
         QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
 
-        type(w->Panel->EditID, QStringLiteral("2"));  // taken
-        w->ActionSave->trigger();
-        QCOMPARE(boxes->count(Kind::Error), 2);
-        QVERIFY2(boxes->shown.last().text.contains(QStringLiteral("UNIQUE")), qPrintable(boxes->shown.last().text));
-        QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
-        QCOMPARE(Enabled(*w), EditingActions);
-        QVERIFY(!w->Panel->EditID->isReadOnly());
+        // Refusals in words a user can act on, the entry still in editing.
+        const struct {
+            const char* field;
+            QLineEdit* MenuDetailPanel::*box;
+            QString value;
+            QString message;
+        } refused[] = {
+            {"taken ID", &MenuDetailPanel::EditID, QStringLiteral("2"), QStringLiteral("ID 为 2 的菜单已存在: 请换一个 ID 后再保存.")},
+            {"name too long", &MenuDetailPanel::EditMENU, QString(51, u'x'),
+             QStringLiteral("菜单名称 最多 50 个字符, 现有 51 个: 请缩短后再保存.")},
+            {"type too long", &MenuDetailPanel::EditTYPE, QStringLiteral("abcdefghijk"),
+             QStringLiteral("类型 最多 10 个字符, 现有 11 个: 请缩短后再保存.")},
+            {"not a number", &MenuDetailPanel::EditSID, QStringLiteral("x1"), QStringLiteral("PID 必须是数字, \"x1\" 不是数字.")},
+        };
+        for (const auto& r : refused) {
+            type(w->Panel->EditID, QStringLiteral("12"));
+            type(w->Panel->EditSID, QStringLiteral("-1"));
+            type(w->Panel->EditMENU, QStringLiteral("好"));
+            type(w->Panel->EditTYPE, QString());
+            type(w->Panel->*r.box, r.value);
+            const int before = boxes->count(Kind::Error);
+            w->ActionSave->trigger();
+            QVERIFY2(boxes->count(Kind::Error) == before + 1, r.field);
+            QCOMPARE(boxes->shown.last().text, r.message);
+            QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
+            QCOMPARE(Enabled(*w), EditingActions);
+            QVERIFY(!w->Panel->EditID->isReadOnly());
+        }
+        QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"6"});
 
         type(w->Panel->EditID, QStringLiteral("12"));
-        type(w->Panel->EditMENU, QString(51, u'x'));  // too long
-        w->ActionSave->trigger();
-        QCOMPARE(boxes->count(Kind::Error), 3);
-        QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
-
+        type(w->Panel->EditSID, QStringLiteral("-1"));
+        type(w->Panel->EditTYPE, QString());
         type(w->Panel->EditMENU, QStringLiteral("好"));
+        const int errors = boxes->count(Kind::Error);
         w->ActionSave->trigger();
-        QCOMPARE(boxes->count(Kind::Error), 3);
+        QCOMPARE(boxes->count(Kind::Error), errors);
         QCOMPARE(w->State(), TFm_Menu::Mode::Browsing);
         QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"7"});
     }
@@ -374,6 +395,8 @@ private slots:
         QCOMPARE(boxes->shown.last().text, QStringLiteral("是否确定取消?"));
         QCOMPARE(boxes->shown.last().caption, QStringLiteral("提示"));
         QCOMPARE(boxes->shown.last().kind, Kind::Question);
+        QCOMPARE(boxes->shown.last().choices, QStringList{"放弃修改"});
+        QCOMPARE(boxes->shown.last().back, QStringLiteral("继续编辑"));
         QCOMPARE(w->State(), TFm_Menu::Mode::Editing);
         QCOMPARE(w->Panel->EditMENU->text(), QStringLiteral("改了"));
 
@@ -390,8 +413,9 @@ private slots:
         click("4");
         boxes->answers = {false};
         w->ActionDelete->trigger();
-        QCOMPARE(boxes->shown.last().text, QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"));
+        QCOMPARE(boxes->shown.last().text, QStringLiteral("是否确定删除菜单 \"首页\" (ID 4)? 删除后不能恢复, 请慎重!"));
         QCOMPARE(boxes->shown.last().kind, Kind::Question);
+        QVERIFY(boxes->shown.last().choices.isEmpty()); // nothing below it: OK and Cancel
         QCOMPARE(Column(db, "select count(*) from system_menu where ID = 4"), QStringList{"1"});
         QVERIFY(indexOfId("4").isValid());
 
@@ -402,11 +426,62 @@ private slots:
         QCOMPARE(w->CurrentEntry()[MenuField::ID], QStringLiteral("5"));  // the next one
         QCOMPARE(w->State(), TFm_Menu::Mode::Browsing);
 
-        // Deleting a parent leaves its entries, now shown as orphans.
+        // A parent: the question names it and counts what hangs below it.
         click("1");
+        boxes->choices = {-1};
+        w->ActionDelete->trigger();
+        QCOMPARE(boxes->shown.last().text,
+                 QStringLiteral("是否确定删除菜单 \"系统管理\" (ID 1)?\n它下面还有 2 个下级菜单: 仅删除此菜单时, "
+                                "它们会留在表中而不再有上级. 删除后不能恢复, 请慎重!"));
+        QCOMPARE(boxes->shown.last().choices, (QStringList{"仅删除此菜单", "连同下级一起删除"}));
+        QCOMPARE(boxes->shown.last().back, QStringLiteral("取消"));
+        QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"5"});
+
+        // 仅删除此菜单: its entries stay, now shown as orphans.
+        boxes->choices = {0};
         w->ActionDelete->trigger();
         QCOMPARE(Shape(w->Model()), QStringLiteral("2 3 5 6"));
         QVERIFY(indexOfId("2").data(MenuTreeModel::MarkRole).toBool());
+    }
+
+    // 连同下级一起删除: the entry and everything below it, read from the
+    // table (also entries the type filter hides), a cycle taken once.
+    void deleteWithEverythingBelow()
+    {
+        for (const char* sql : {"insert into system_menu (ID, SID, TYPE, MENU) values (20, 2, 'web', '下级')",
+                                "insert into system_menu (ID, SID, TYPE, MENU) values (21, 20, 'sys', '再下级')",
+                                "update system_menu set SID = 21 where ID = 1"}) // a cycle 1 → 2 → 20 → 21 → 1
+            QVERIFY(QSqlQuery(db).exec(QString::fromLatin1(sql)));
+        typeBox->setCurrentText(QStringLiteral("sys"));
+        w->BarComboTypeCurChange(QStringLiteral("sys"));
+        boxes->choices = {1};
+        w->DBTreeList->setCurrentIndex(indexOfId("1"));
+        QCOMPARE(w->CurrentEntry()[MenuField::ID], QStringLiteral("1"));
+        w->ActionDelete->trigger();
+        QVERIFY(boxes->shown.last().text.contains(QStringLiteral("它下面还有 4 个下级菜单")));
+        QCOMPARE(Column(db, "select ID from system_menu order by ID"), (QStringList{"4", "5", "6"}));
+        QCOMPARE(Shape(w->Model()), QStringLiteral("6"));
+        QCOMPARE(boxes->count(Kind::Error), 0);
+    }
+
+    // 新建 suggests the next free ID of the whole table and the selected
+    // entry as the parent; both stay editable.
+    void appendSuggestsIdAndParent()
+    {
+        typeBox->setCurrentText(QStringLiteral("web"));
+        w->BarComboTypeCurChange(QStringLiteral("web"));
+        click("4");
+        w->ActionAppend->trigger();
+        QCOMPARE(w->Panel->EditID->text(), QStringLiteral("7")); // 6 is the greatest, though not shown
+        QCOMPARE(w->Panel->EditSID->text(), QStringLiteral("4"));
+        QVERIFY(!w->Panel->EditID->isReadOnly());
+        QVERIFY(!w->Panel->EditSID->isReadOnly());
+        type(w->Panel->EditID, QStringLiteral("30"));
+        w->ActionSave->trigger();
+        QCOMPARE(Column(db, "select SID from system_menu where ID = 30"), QStringList{"4"});
+        w->ActionAppend->trigger();
+        QCOMPARE(w->Panel->EditID->text(), QStringLiteral("31"));
+        QCOMPARE(w->Panel->EditSID->text(), QStringLiteral("30"));
     }
 
     void deleteWithNothingShownFails()

@@ -3,6 +3,12 @@
 #include "frame/AppError.h"
 #include "generator/ColumnStore.h"
 
+#include "db/Sql.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -91,9 +97,47 @@ void requireId(const MenuEntry& entry)
         throw AppError(QStringLiteral("字段 ID 必须有值: 请填写菜单的 ID 后再保存."));
 }
 
-[[noreturn]] void fail(const QString& what, const QSqlQuery& q)
+// The longest text a column takes, named by its label, before the database
+// is asked (its own refusal names neither in words a user reads).
+void requireLengths(const MenuEntry& entry)
 {
-    throw AppError(what + SqlErrorText(q.lastError()));
+    for (const MenuColumn& c : MenuColumns()) {
+        if (!c.numeric && c.length > 0 && entry[c.field].size() > c.length)
+            throw AppError(QStringLiteral("%1 最多 %2 个字符, 现有 %3 个: 请缩短后再保存.")
+                               .arg(c.label).arg(c.length).arg(entry[c.field].size()));
+    }
+}
+
+QString duplicateIdText(const QString& id)
+{
+    return QStringLiteral("ID 为 %1 的菜单已存在: 请换一个 ID 后再保存.").arg(id.trimmed());
+}
+
+// A refusal the user can act on, from the database's own message: a taken ID
+// (SQLite's UNIQUE constraint, Oracle's ORA-00001) or a text longer than its
+// column (ORA-12899, which may count bytes); anything else as it came.
+QString readableError(const QString& what, const QString& dbText, const MenuEntry* entry)
+{
+    if (entry && (dbText.contains(QStringLiteral("ORA-00001")) ||
+                  dbText.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive)))
+        return duplicateIdText((*entry)[MenuField::ID]);
+    if (dbText.contains(QStringLiteral("ORA-12899"))) {
+        static const QRegularExpression column(QStringLiteral("\\.\"?(\\w+)\"?\\s*\\(actual:\\s*(\\d+),\\s*maximum:\\s*(\\d+)\\)"));
+        const QRegularExpressionMatch m = column.match(dbText);
+        if (m.hasMatch()) {
+            for (const MenuColumn& c : MenuColumns()) {
+                if (c.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("%1 超出数据库的长度限制 (最多 %2, 现有 %3; 中文字符可能按多个字节计): 请缩短后再保存.")
+                        .arg(c.label, m.captured(3), m.captured(2));
+            }
+        }
+    }
+    return what + dbText;
+}
+
+[[noreturn]] void fail(const QString& what, const QSqlQuery& q, const MenuEntry* entry = nullptr)
+{
+    throw AppError(readableError(what, SqlErrorText(q.lastError()), entry));
 }
 
 void prepare(QSqlQuery& q, const QString& sql, const QString& what)
@@ -102,10 +146,26 @@ void prepare(QSqlQuery& q, const QString& sql, const QString& what)
         fail(what, q);
 }
 
-void run(QSqlQuery& q, const QString& what)
+void run(QSqlQuery& q, const QString& what, const MenuEntry* entry = nullptr)
 {
     if (!q.exec())
-        fail(what, q);
+        fail(what, q, entry);
+}
+
+// Whether another row than the one identified by `except` (empty: none) has the ID `id`.
+bool idTaken(const QSqlDatabase& db, const QString& id, const QVariant& except)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool other = except.isValid();
+    prepare(q, other ? QStringLiteral("select count(*) from system_menu where ID = :id and ID <> :key")
+                     : QStringLiteral("select count(*) from system_menu where ID = :id"),
+            kSaveFailed);
+    q.bindValue(QStringLiteral(":id"), numberValue(MenuColumnOf(MenuField::ID), id));
+    if (other)
+        q.bindValue(QStringLiteral(":key"), except);
+    run(q, kSaveFailed);
+    return q.next() && q.value(0).toLongLong() > 0;
 }
 
 } // namespace
@@ -174,21 +234,27 @@ QStringList MenuTable::Types() const
 void MenuTable::Insert(const MenuEntry& entry) const
 {
     requireId(entry);
+    requireLengths(entry);
     QSqlQuery q(database());
     prepare(q, insertStatement(), kSaveFailed);
     bindEntry(q, entry);
-    run(q, kSaveFailed);
+    if (idTaken(database(), entry[MenuField::ID], QVariant()))
+        throw AppError(duplicateIdText(entry[MenuField::ID]));
+    run(q, kSaveFailed, &entry);
 }
 
 void MenuTable::Update(const QString& id, const MenuEntry& entry) const
 {
     requireId(entry);
+    requireLengths(entry);
     const QVariant key = keyValue(id, kSaveFailed + QStringLiteral("没有要修改的菜单."));
     QSqlQuery q(database());
     prepare(q, updateStatement(), kSaveFailed);
     bindEntry(q, entry);
     q.bindValue(QStringLiteral(":key"), key);
-    run(q, kSaveFailed);
+    if (MenuKeyText(entry[MenuField::ID]) != MenuKeyText(id) && idTaken(database(), entry[MenuField::ID], key))
+        throw AppError(duplicateIdText(entry[MenuField::ID]));
+    run(q, kSaveFailed, &entry);
     if (q.numRowsAffected() == 0)
         throw AppError(kSaveFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中 (可能已被他人删除), 请重新打开菜单.").arg(id));
 }
@@ -202,4 +268,85 @@ void MenuTable::Delete(const QString& id) const
     run(q, kDeleteFailed);
     if (q.numRowsAffected() == 0)
         throw AppError(kDeleteFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中.").arg(id));
+}
+
+QStringList MenuTable::Descendants(const QString& id) const
+{
+    // Walked level by level from the database (not from what a type filter
+    // shows); an entry met twice (a cycle of SIDs) is taken once, and the
+    // entry itself is never its own descendant.
+    QSqlDatabase db = database();
+    const QString root = MenuKeyText(id);
+    QSet<QString> seen{root};
+    QStringList found;
+    QStringList level{id};
+    while (!level.isEmpty()) {
+        QStringList next;
+        for (const QString& parent : level) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            prepare(q, QStringLiteral("select ID from system_menu where SID = :sid order by id"), kDeleteFailed);
+            q.bindValue(QStringLiteral(":sid"), numberValue(MenuColumnOf(MenuField::SID), parent));
+            run(q, kDeleteFailed);
+            while (q.next()) {
+                const QString child = MenuValueText(q.value(0));
+                if (child.isEmpty() || seen.contains(MenuKeyText(child)))
+                    continue;
+                seen.insert(MenuKeyText(child));
+                found << child;
+                next << child;
+            }
+            if (q.lastError().isValid())
+                fail(kDeleteFailed, q);
+        }
+        level = next;
+    }
+    return found;
+}
+
+int MenuTable::DeleteWithDescendants(const QString& id) const
+{
+    const QVariant key = keyValue(id, kDeleteFailed + QStringLiteral("当前没有菜单可删除."));
+    QStringList ids{id};
+    ids += Descendants(id);
+    // One statement per 1000 IDs (Oracle's limit of a list); up to that many
+    // it is a single statement, so all or nothing also where every
+    // statement commits on its own; on SQLite one transaction holds them all.
+    QSqlDatabase db = database();
+    SqlTransaction tx(db);
+    int deleted = 0;
+    for (qsizetype from = 0; from < ids.size(); from += 1000) {
+        const QStringList chunk = ids.mid(from, 1000);
+        QStringList binds;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            binds << QStringLiteral(":k%1").arg(i);
+        QSqlQuery q(db);
+        prepare(q, QStringLiteral("delete from system_menu where ID in (%1)").arg(binds.join(QStringLiteral(", "))),
+                kDeleteFailed);
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            q.bindValue(binds[i], i == 0 && from == 0 ? key : numberValue(MenuColumnOf(MenuField::ID), chunk[i]));
+        run(q, kDeleteFailed);
+        deleted += q.numRowsAffected();
+    }
+    tx.commit();
+    if (deleted == 0)
+        throw AppError(kDeleteFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中.").arg(id));
+    return deleted;
+}
+
+QString MenuTable::NextId() const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select max(ID) from system_menu")))
+        fail(QStringLiteral("读取菜单失败: "), q);
+    if (!q.next() || q.value(0).isNull())
+        return QStringLiteral("1");
+    const QString greatest = MenuValueText(q.value(0));
+    bool ok = false;
+    const qlonglong n = greatest.toLongLong(&ok);
+    if (ok)
+        return QString::number(n + 1);
+    const double d = greatest.toDouble(&ok);
+    return ok ? QString::number(qlonglong(std::floor(d)) + 1) : QString();
 }

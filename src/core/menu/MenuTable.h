@@ -42,6 +42,14 @@ public:
     void Update(const QString& id, const MenuEntry& entry) const;
     // Deletes the row whose ID is `id`; its sub-entries stay as they are.
     void Delete(const QString& id) const;
+    // The IDs of every entry below the entry `id` (children, their children
+    // ...), read from the table; each once, also where SIDs form a cycle.
+    QStringList Descendants(const QString& id) const;
+    // Deletes the entry `id` and every entry below it, all or nothing.
+    // Returns the number of rows deleted.
+    int DeleteWithDescendants(const QString& id) const;
+    // The greatest ID of the table plus one ("1" for an empty table).
+    QString NextId() const;
 
     QSqlDatabase database() const;
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace MessageBoxes {
 namespace {
@@ -15,6 +16,17 @@ bool showDefault(const Request& r)
     QMessageBox box;
     box.setWindowTitle(r.caption);
     box.setText(r.text);
+    if (!r.choices.isEmpty()) {
+        box.setIcon(QMessageBox::Question);
+        QList<QAbstractButton*> buttons;
+        for (const QString& choice : r.choices)
+            buttons << box.addButton(choice, QMessageBox::AcceptRole);
+        QAbstractButton* back = box.addButton(r.back, QMessageBox::RejectRole);
+        box.setEscapeButton(back);
+        box.exec();
+        r.chosen = int(buttons.indexOf(box.clickedButton()));
+        return r.chosen >= 0;
+    }
     switch (r.kind) {
     case Kind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -72,6 +84,15 @@ void ShowInformation(const QString& text, const QString& caption)
 bool AskOkCancel(const QString& text, const QString& caption)
 {
     return dispatch({Kind::Question, text, caption});
+}
+
+int AskChoice(const QString& text, const QString& caption, const QStringList& choices, const QString& back)
+{
+    Request r{Kind::Question, text, caption, choices, back};
+    r.chosen = 0;
+    if (!dispatch(r))
+        return -1;
+    return r.chosen >= 0 && r.chosen < choices.size() ? r.chosen : -1;
 }
 
 QString ErrorText(const std::exception& e)

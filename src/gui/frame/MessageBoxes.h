@@ -6,6 +6,7 @@
 // record the boxes and script the answers.
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -20,6 +21,12 @@ struct Request {
     Kind kind;
     QString text;
     QString caption;
+    // A question with named choices (AskChoice): the choices in order, then
+    // the one that goes back. The handler sets `chosen` to the index of the
+    // choice taken; returning false means the way back.
+    QStringList choices = {};
+    QString back = {};
+    mutable int chosen = 0;
 };
 
 // Returns true for OK, false for Cancel (only questions offer Cancel).
@@ -34,6 +41,11 @@ void ShowError(const QString& text, const QString& caption = QString());
 void ShowInformation(const QString& text, const QString& caption = QStringLiteral("提示"));
 // Question icon, OK and Cancel; true when the user chose OK.
 bool AskOkCancel(const QString& text, const QString& caption = QStringLiteral("提示"));
+
+// Question icon, one button per choice and a last one (`back`) that goes
+// back; returns the index of the choice taken, or -1 for `back` (also Esc).
+int AskChoice(const QString& text, const QString& caption, const QStringList& choices,
+              const QString& back = QStringLiteral("取消"));
 
 // The text of an escaped exception: AppError's message, else what().
 QString ErrorText(const std::exception& e);

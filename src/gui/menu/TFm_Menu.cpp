@@ -264,6 +264,11 @@ void TFm_Menu::ActionAppendExecute()
     const QString type = typeBox_ ? typeBox_->currentText() : AllMenuTypes;
     if (type != AllMenuTypes)
         entry[MenuField::TYPE] = type;
+    // Suggestions the user may change: the next free ID of the whole table
+    // and, as the parent, the entry selected in the tree.
+    entry[MenuField::ID] = table_.NextId();
+    if (currentNode_ >= 0)
+        entry[MenuField::SID] = CurrentEntry()[MenuField::ID];
     startEdit(Mode::Appending, -1, entry);
 }
 
@@ -281,10 +286,39 @@ void TFm_Menu::ActionDeleteExecute()
 {
     if (!ActionDelete->isEnabled())
         return;
-    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"), QStringLiteral("提示")))
-        return;
     const int node = currentNode_;
-    table_.Delete(node >= 0 ? model_->Entries()[node][MenuField::ID] : QString());
+    if (node < 0) {
+        if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"), QStringLiteral("提示")))
+            return;
+        table_.Delete(QString()); // says that there is nothing to delete
+        return;
+    }
+    const MenuEntry entry = CurrentEntry();
+    const QString id = entry[MenuField::ID];
+    // The question names the entry and what hangs below it (read from the
+    // table, so entries of other types count too).
+    const QStringList descendants = table_.Descendants(id);
+    const QString named = QStringLiteral("是否确定删除菜单 \"%1\" (ID %2)?").arg(entry[MenuField::MENU], id);
+    bool withBelow = false;
+    if (descendants.isEmpty()) {
+        if (!MessageBoxes::AskOkCancel(named + QStringLiteral(" 删除后不能恢复, 请慎重!"), QStringLiteral("提示")))
+            return;
+    } else {
+        const int choice = MessageBoxes::AskChoice(
+            named + QStringLiteral("\n它下面还有 %1 个下级菜单: 仅删除此菜单时, 它们会留在表中而不再有上级. 删除后不能恢复, 请慎重!")
+                        .arg(descendants.size()),
+            QStringLiteral("提示"), {QStringLiteral("仅删除此菜单"), QStringLiteral("连同下级一起删除")});
+        if (choice < 0)
+            return;
+        withBelow = choice == 1;
+    }
+    if (withBelow) {
+        table_.DeleteWithDescendants(id);
+        // The tree is read again: entries below may sit anywhere in it.
+        OpenQuery(openTypes_);
+        return;
+    }
+    table_.Delete(id);
     // The entry shown next: the one below the deleted entry, else the one above.
     const QList<int> shown = model_->ShownNodes();
     const qsizetype at = shown.indexOf(node);
@@ -325,7 +359,8 @@ void TFm_Menu::ActionCanelExecute()
 {
     if (!ActionCanel->isEnabled())
         return;
-    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定取消?"), QStringLiteral("提示")))
+    if (MessageBoxes::AskChoice(QStringLiteral("是否确定取消?"), QStringLiteral("提示"), {QStringLiteral("放弃修改")},
+                                QStringLiteral("继续编辑")) != 0)
         return;
     endEdit();
 }
