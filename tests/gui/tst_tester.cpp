@@ -10,7 +10,9 @@
 #include "app/TFm_Main.h"
 #include "frame/DataModule.h"
 #include "frame/LocalStore.h"
+#include "loadtest/RunChart.h"
 #include "loadtest/RunCsv.h"
+#include "loadtest/RunFigures.h"
 #include "loadtest/TFm_Test.h"
 #include "loadtest/TesterBar.h"
 
@@ -29,7 +31,9 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QValueAxis>
 #include <QTableView>
 #include <QSettings>
 #include <QTest>
@@ -208,7 +212,7 @@ private slots:
     }
 
     // A new plan: parameters added with 添加参数 get the plan's ID when it is
-    // saved; the history box lists it after a reload and an activation.
+    // saved; the history box lists it at once.
     void savingANewPlan()
     {
         savePlan(QStringLiteral("older"), QStringLiteral("u1"), {});
@@ -247,10 +251,9 @@ private slots:
         QVERIFY(id > 0);
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(id)), 2);
 
-        // Not listed until the names are loaded again and the window is activated.
-        QCOMPARE(o.bar->ComboBoxPlan->count(), 1);
-        w->OpenPlanList();
-        QCOMPARE(o.bar->ComboBoxPlan->count(), 1);
+        // Listed at once, first as the newest; also after an activation.
+        QCOMPARE(o.bar->ComboBoxPlan->count(), 2);
+        QCOMPARE(o.bar->ComboBoxPlan->itemText(0), QStringLiteral("login"));
         activateOther(*o.main, w);
         QCOMPARE(o.bar->ComboBoxPlan->itemText(0), QStringLiteral("login"));
 
@@ -259,6 +262,82 @@ private slots:
         o.bar->BarLargeButtonSavePlan->click();
         QCOMPARE(Count("select count(*) from test_plan"), 2);
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where url = 'http://127.0.0.1/changed' and id = %1").arg(id)), 1);
+    }
+
+    // 历史计划: a typed name ended with Enter, or an emptied box, opens that
+    // plan or an empty one, so renaming and saving makes a second plan and
+    // never overwrites the one shown before. The box keeps its text.
+    void typedPlanNameOpensThatPlanOrAnEmptyOne()
+    {
+        savePlan(QStringLiteral("login"), server->url("/ok"), {"user=u"});
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        QComboBox* box = o.bar->ComboBoxPlan;
+        auto* name = Find<QLineEdit>(w, "DBTextEditName");
+        auto* url = Find<QLineEdit>(w, "DBTextEditURL");
+        auto* grid = Find<QTableView>(w, "GridParams");
+        const auto typeIntoBox = [&](const QString& text) {
+            box->lineEdit()->setFocus();
+            box->lineEdit()->selectAll();
+            QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+            QTest::keyClicks(box->lineEdit(), text);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        };
+        const auto showsEmptyPlan = [&] {
+            return name->text().isEmpty() && url->text().isEmpty() && grid->model()->rowCount() == 0;
+        };
+
+        typeIntoBox(QStringLiteral("login"));
+        QCOMPARE(name->text(), QStringLiteral("login"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        typeIntoBox(QString());
+        QVERIFY(showsEmptyPlan());
+        typeIntoBox(QStringLiteral("login"));
+        QCOMPARE(name->text(), QStringLiteral("login"));
+        typeIntoBox(QStringLiteral("other"));
+        QVERIFY(showsEmptyPlan());
+
+        name->setText(QStringLiteral("search"));
+        url->setText(server->url("/ok"));
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(Count("select count(*) from test_plan where save = 1"), 2);
+        QCOMPARE(Count("select count(*) from test_plan where planname = 'login'"), 1);
+        QCOMPARE(Count("select count(*) from test_plan_param"), 1);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->itemText(0), QStringLiteral("search"));
+        QCOMPARE(box->itemText(1), QStringLiteral("login"));
+        QCOMPARE(box->currentText(), QStringLiteral("other"));
+
+        // Leaving the box with a changed name opens it too.
+        o.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(o.main.get()));
+        box->lineEdit()->setFocus();
+        QTRY_VERIFY(box->lineEdit()->hasFocus());
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("login"));
+        QCOMPARE(name->text(), QStringLiteral("search")); // not yet
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTRY_COMPARE(url->text(), server->url("/ok"));
+        QCOMPARE(name->text(), QStringLiteral("login"));
+        QVERIFY(boxes.shown.count() == 1); // 保存成功!
+    }
+
+    // "无参数" is centred in the empty grid from the start and after a resize.
+    void emptyGridTextCentred()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        auto* grid = Find<QTableView>(o.window, "GridParams");
+        auto* text = Find<QLabel>(o.window, "GridEmptyText");
+        QVERIFY(text->isVisible());
+        QCOMPARE(text->alignment(), Qt::AlignCenter);
+        QCOMPARE(text->geometry(), grid->viewport()->rect());
+        o.main->resize(o.main->size() + QSize(200, 120));
+        Settle();
+        QCOMPARE(text->geometry(), grid->viewport()->rect());
     }
 
     // A new plan run but never saved is gone after the next history choice;
@@ -475,6 +554,7 @@ private slots:
         const std::int64_t counted = o.main->RunStats().Snapshot().RequestCount;
         QVERIFY2(counted < 4000, "a stop spares the workers not yet started");
         QCOMPARE(counted, std::int64_t(server->seen().size()) - 5);
+        QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(), QStringLiteral("已停止: 已执行 %1 / 计划 4000").arg(counted));
 
         o.bar->BarLargeButtonStartThread->click();
         QTest::qWait(50);
@@ -496,6 +576,102 @@ private slots:
         QVERIFY(stats->Snapshot().RequestCount > 0);
         QCOMPARE(stats->Snapshot().RequestCount, std::int64_t(server->seen().size()) - 5 - counted);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A run against a closed port: every failure in Chinese with the
+    // client's text, in the log, the export and the breakdown; the wall
+    // time and how the run ended beside the figures.
+    void refusedRunShowsReadableErrorsAndTheirBreakdown()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        const int closed = ClosedPort();
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(QStringLiteral("http://127.0.0.1:%1/x").arg(closed));
+        w->SetThreadCount(20);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        const QString refused = QStringLiteral("无法连接到服务器 (Failed to connect to 127.0.0.1 port %1").arg(closed);
+        const QStringList log = Find<QPlainTextEdit>(w, "EditLog")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(log.size(), 20);
+        for (const QString& line : log)
+            QVERIFY2(line.contains(QStringLiteral("  结果:") + refused), qPrintable(line));
+        auto* errors = Find<QLabel>(w, "LabelErrors");
+        QVERIFY(errors->isVisible());
+        QCOMPARE(errors->text(), QStringLiteral("错误分布:\n  20  %1: Couldn't connect to server)").arg(refused));
+        QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(), QStringLiteral("已完成: 已执行 20 / 计划 20"));
+        QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().startsWith(QStringLiteral("总耗时: 0.")));
+        QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().endsWith(QStringLiteral(" s")));
+
+        const QString csv = app->dir.filePath(QStringLiteral("refused.csv"));
+        TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
+        o.bar->BarLargeButtonExport->click();
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()).count(QStringLiteral(",异常,") + refused), 20);
+
+        // The next run starts with an empty breakdown.
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        w->SetThreadCount(2);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        QVERIFY(!errors->isVisible());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The live chart's time axis ends with the run, its counts on round
+    // steps; the histogram shows at the end unless the user picked a tab.
+    void chartFollowsTheRunAndKeepsThePickedTab()
+    {
+        app->writeIni("[Thread]\nSuccessText=ok\n");
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        auto* chart = w->findChild<RunChart*>(QStringLiteral("RunChart"));
+        QVERIFY(chart);
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        w->SetThreadCount(20);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        const double seconds = chart->LiveTimeAxis()->max();
+        QVERIFY2(seconds > 0 && seconds < 5, qPrintable(QString::number(seconds)));
+        const QString wall = Find<QLabel>(w, "LabelWallTime")->text();
+        QCOMPARE(wall, WallTimeText(seconds));
+        QCOMPARE(chart->currentIndex(), 1);
+        QCOMPARE(chart->HistogramTotal(), 20);
+        const TNiceAxis counts = NiceCountAxis(chart->LiveCountAxis()->max());
+        QCOMPARE(chart->LiveCountAxis()->max(), counts.Max);
+        QCOMPARE(chart->LiveCountAxis()->tickCount(), counts.TickCount);
+
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/slow"));
+        o.bar->BarLargeButtonStartThread->click();
+        QCOMPARE(chart->currentIndex(), 0);
+        QTest::mouseClick(chart->tabBar(), Qt::LeftButton, {}, chart->tabBar()->tabRect(0).center());
+        QVERIFY(WaitForRunEnd(w));
+        QCOMPARE(chart->currentIndex(), 0);
+        QCOMPARE(chart->HistogramTotal(), 20);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // A user who may not read v$session: one box naming the grants, the
+    // labels say 无权限, and no later tick asks again.
+    void monitorWithoutRightsStopsAsking()
+    {
+        RefuseCatalogueView(QSqlDatabase::database(TargetConnectionName), QStringLiteral("v$session"));
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        QVERIFY(w);
+        QCOMPARE(boxes.count(Kind::Error), 1);
+        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("GRANT SELECT ON V_$SESSION TO ")));
+        QVERIFY(boxes.shown[0].text.contains(QStringLiteral("GRANT SELECT ON V_$PARAMETER TO ")));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus1")->text(), QStringLiteral("当前连接数:无权限"));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus2")->text(), QStringLiteral("并发连接数:无权限"));
+        QCOMPARE(Find<QLabel>(w, "LabelStatus3")->text(), QStringLiteral("Oracle 最大进程数:无权限"));
+        QVERIFY(!w->Timer->isActive());
+        w->TimerTimer();
+        w->TimerTimer();
+        QCOMPARE(boxes.count(Kind::Error), 1);
     }
 
     // A failing monitor statement shows one error box; while it is open no

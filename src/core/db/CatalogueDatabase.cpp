@@ -276,6 +276,11 @@ QVariant NullOr(const QVariant& v)
     return v.isValid() ? v : QVariant(QMetaType(QMetaType::QString));
 }
 
+void OracleRefusal(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_error(ctx, "ORA-00942: table or view does not exist", -1);
+}
+
 sqlite3* SQLiteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -423,4 +428,22 @@ void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value)
 {
     CatalogueExec(db, QStringLiteral("delete from \"v$parameter\" where NAME = ?"), {name});
     CatalogueExec(db, QStringLiteral("insert into \"v$parameter\" (NAME, VALUE) values (?, ?)"), {name, NullOr(value)});
+}
+
+void RefuseCatalogueView(QSqlDatabase db, const QString& view)
+{
+    sqlite3* h = SQLiteHandle(db);
+    if (!h || sqlite3_create_function_v2(h, "oracle_refusal", 0, SQLITE_UTF8, nullptr, OracleRefusal, nullptr,
+                                         nullptr, nullptr) != SQLITE_OK)
+        throw AppError(QStringLiteral("oracle_refusal: %1").arg(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString()));
+    const QString kept = QString(view).replace(u'$', u'_') + QStringLiteral("_kept");
+    CatalogueExec(db, QStringLiteral("alter table \"%1\" rename to %2").arg(view, kept));
+    // Every column of the view is the refusal, so whatever a statement reads
+    // from it fails.
+    const bool sessions = view.compare(QLatin1String("v$session"), Qt::CaseInsensitive) == 0;
+    const QString columns = sessions ? QStringLiteral("oracle_refusal() as SID, oracle_refusal() as \"SERIAL#\", "
+                                                     "oracle_refusal() as USERNAME, oracle_refusal() as PROGRAM, "
+                                                     "oracle_refusal() as MACHINE, oracle_refusal() as STATUS")
+                                     : QStringLiteral("oracle_refusal() as NAME, oracle_refusal() as VALUE");
+    CatalogueExec(db, QStringLiteral("create view \"%1\" as select %2").arg(view, columns));
 }

@@ -77,3 +77,8 @@ void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value);
 
 // Runs one statement on the catalogue database.
 void CatalogueExec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
+
+// Makes the dynamic view `view` ("v$session" or "v$parameter") answer every
+// read with Oracle's refusal for a user without the right to it:
+// "ORA-00942: table or view does not exist". Its rows are kept aside.
+void RefuseCatalogueView(QSqlDatabase db, const QString& view);

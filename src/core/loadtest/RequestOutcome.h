@@ -17,3 +17,11 @@ struct TRequestOutcome {
 // text is searched in the answer only, never in an error message, so a
 // refusal that names the host cannot pass for a success.
 TRequestOutcome ClassifyRequest(const QString& resultText, const QString& error, const QString& successText);
+
+// The error message a request keeps, from its client's own text: for the
+// usual failures (refused, unresolved host, time-out, reset, too many
+// redirects, TLS, an answer too big to hold, an empty reply) a Chinese text
+// with the client's text after it in parentheses, e.g.
+// "无法连接到服务器 (Failed to connect to 127.0.0.1 port 80 ...)"; an HTTP
+// error status keeps its status line, anything else stays as it came.
+QString ReadableRequestError(const QString& clientText);

@@ -2,7 +2,10 @@
 
 #include "RunStats.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -70,4 +73,74 @@ TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64
     s.Completed = reset ? requests : requests - prevRequests;
     s.Succeeded = reset ? successes : successes - prevSuccesses;
     return s;
+}
+
+QString TErrorBreakdown::KeyOf(const QString& errorMessage)
+{
+    static const QRegularExpression time(QStringLiteral(" after \\d+ (ms|milliseconds)"));
+    QString key = errorMessage.trimmed();
+    key.replace(time, QString());
+    return key;
+}
+
+void TErrorBreakdown::Add(const TRequestRecord& record)
+{
+    if (record.Error && !record.ErrorMessage.trimmed().isEmpty())
+        ++counts_[KeyOf(record.ErrorMessage)];
+}
+
+void TErrorBreakdown::Add(const std::vector<TRequestRecord>& records)
+{
+    for (const TRequestRecord& r : records)
+        Add(r);
+}
+
+std::vector<TErrorBreakdown::Entry> TErrorBreakdown::Entries() const
+{
+    std::vector<Entry> entries;
+    entries.reserve(counts_.size());
+    for (const auto& [text, count] : counts_)
+        entries.push_back({text, count});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Count > b.Count; });
+    return entries;
+}
+
+QStringList TErrorBreakdown::Lines() const
+{
+    QStringList lines;
+    if (counts_.empty())
+        return lines;
+    lines << QStringLiteral("错误分布:");
+    for (const Entry& e : Entries())
+        lines << QStringLiteral("  %1  %2").arg(e.Count).arg(e.Text);
+    return lines;
+}
+
+QString RunEndText(bool stopped, std::int64_t executed, std::int64_t planned)
+{
+    return QStringLiteral("%1: 已执行 %2 / 计划 %3")
+        .arg(stopped ? QStringLiteral("已停止") : QStringLiteral("已完成"))
+        .arg(executed)
+        .arg(planned);
+}
+
+QString WallTimeText(double seconds)
+{
+    return QStringLiteral("总耗时: %1 s").arg(seconds, 0, 'f', 3);
+}
+
+TNiceAxis NiceCountAxis(double value)
+{
+    // At most four steps; a step is never below 1 (counts are whole).
+    const double raw = std::max(value, 1.0) / 4.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * power;
+        if (step >= raw - 1e-9)
+            break;
+    }
+    step = std::max(step, 1.0);
+    const double steps = std::max(1.0, std::ceil(std::max(value, 1.0) / step - 1e-9));
+    return TNiceAxis{steps * step, int(steps) + 1};
 }

@@ -10,11 +10,13 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QSqlError& error)
+[[noreturn]] void Fail(const QSqlError& error, const QSqlDatabase& db)
 {
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
+    if (IsMissingViewRights(text))
+        throw ESessionMonitorNoRights(NoViewRightsMessage(db.userName(), text));
     throw AppError(text);
 }
 
@@ -23,17 +25,41 @@ QSqlQuery Open(const QSqlDatabase& db, const QString& sql)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        Fail(query.lastError());
+        Fail(query.lastError(), db);
     return query;
 }
 
-void CheckFetched(const QSqlQuery& query)
+void CheckFetched(const QSqlQuery& query, const QSqlDatabase& db)
 {
     if (query.lastError().isValid())
-        Fail(query.lastError());
+        Fail(query.lastError(), db);
 }
 
 } // namespace
+
+bool IsMissingViewRights(const QString& databaseText)
+{
+    // Oracle: the view is not there for this user, or no privilege.
+    return databaseText.contains(QLatin1String("ORA-00942")) || databaseText.contains(QLatin1String("ORA-01031"));
+}
+
+QString NoViewRightsMessage(const QString& user, const QString& databaseText)
+{
+    const QString who = user.trimmed().isEmpty() ? QStringLiteral("<用户名>") : user.trimmed().toUpper();
+    return QStringLiteral("当前 Oracle 用户无权读取会话视图 v$session 和 v$parameter, 性能监控已停止 (%1).\n"
+                          "请数据库管理员以 SYS 身份执行:\n"
+                          "GRANT SELECT ON V_$SESSION TO %2;\n"
+                          "GRANT SELECT ON V_$PARAMETER TO %2;\n"
+                          "授权后重新打开压力测试窗口即可.")
+        .arg(databaseText.trimmed(), who);
+}
+
+void ApplyNoRights(TSessionLabels& labels)
+{
+    labels.Status1 = QStringLiteral("当前连接数:无权限");
+    labels.Status2 = QStringLiteral("并发连接数:无权限");
+    labels.Status3 = QStringLiteral("Oracle 最大进程数:无权限");
+}
 
 void ApplySessionCounts(TSessionLabels& labels, const QList<TSessionCountRow>& rows)
 {
@@ -70,14 +96,14 @@ void TSessionMonitor::Tick(TSessionLabels& labels) const
         QList<TSessionCountRow> rows;
         while (query.next())
             rows << TSessionCountRow{query.value(status).toString(), query.value(num).toString()};
-        CheckFetched(query);
+        CheckFetched(query, db);
         ApplySessionCounts(labels, rows);
     }
     {
         QSqlQuery query = Open(db, kProcessLimitStatement);
         const int value = query.record().indexOf(QStringLiteral("VALUE"));
         const bool found = query.next();
-        CheckFetched(query);
+        CheckFetched(query, db);
         if (found)
             ApplyProcessLimit(labels, query.value(value).toString());
     }

@@ -6,6 +6,8 @@
 // into the three label texts. The connection is looked up by name at every
 // tick, so a reconnection is picked up without being told.
 
+#include "frame/AppError.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -43,6 +45,21 @@ void ApplySessionCounts(TSessionLabels& labels, const QList<TSessionCountRow>& r
 // The process limit row, when the view returned one.
 void ApplyProcessLimit(TSessionLabels& labels, const QString& value);
 
+// A tick refused because the user may not read the dynamic views (ORA-00942
+// or ORA-01031 on v$session / v$parameter): no later tick can do better
+// until the DBA grants the rights.
+class ESessionMonitorNoRights : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Whether a database message says the views are out of the user's reach.
+bool IsMissingViewRights(const QString& databaseText);
+// The message naming the grants the DBA must give to `user` (empty: a placeholder).
+QString NoViewRightsMessage(const QString& user, const QString& databaseText);
+// All three labels as "无权限".
+void ApplyNoRights(TSessionLabels& labels);
+
 class TSessionMonitor {
 public:
     // Runs on the named connection (by default the target connection).
@@ -53,7 +70,7 @@ public:
     // process-limit statement and applies its row. Throws AppError with the
     // database's message when a statement fails or takes longer than
     // kSessionMonitorCallLimitMs; the rows of a statement that failed change
-    // no label.
+    // no label. Missing rights to the views throw ESessionMonitorNoRights.
     void Tick(TSessionLabels& labels) const;
 
 private:

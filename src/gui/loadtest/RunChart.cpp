@@ -6,7 +6,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QPen>
+#include <QTabBar>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,15 +33,19 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     setObjectName(QStringLiteral("RunChart"));
 
     live_ = new QChart();
-    completed_ = new QLineSeries(live_);
-    completed_->setName(QStringLiteral("完成请求/0.5秒"));
+    // Successes and failures of each interval: two lines that only meet
+    // where both counts are equal, drawn apart by colour and dash.
     succeeded_ = new QLineSeries(live_);
     succeeded_->setName(QStringLiteral("成功/0.5秒"));
-    live_->addSeries(completed_);
+    succeeded_->setPen(QPen(QColor(0x10, 0x7c, 0x10), 2));
+    completed_ = new QLineSeries(live_);
+    completed_->setName(QStringLiteral("失败/0.5秒"));
+    completed_->setPen(QPen(QColor(0xc5, 0x0f, 0x1f), 2, Qt::DashLine));
     live_->addSeries(succeeded_);
+    live_->addSeries(completed_);
     liveX_ = new QValueAxis(live_);
     liveX_->setTitleText(QStringLiteral("秒"));
-    liveX_->setLabelFormat(QStringLiteral("%.0f"));
+    liveX_->setLabelFormat(QStringLiteral("%.1f"));
     liveX_->setTickCount(6);
     liveY_ = new QValueAxis(live_);
     liveY_->setLabelFormat(QStringLiteral("%d"));
@@ -66,6 +74,11 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     binAxis_->setLabelsFont(small);
     addTab(ViewOf(histogram_, this), QStringLiteral("耗时分布"));
 
+    // A tab the user picked during a run stays when the run ends.
+    connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            userPicked_ = true;
+    });
     StartRun();
 }
 
@@ -75,27 +88,41 @@ void RunChart::StartRun()
     succeeded_->clear();
     completed_->append(0, 0);
     succeeded_->append(0, 0);
-    liveX_->setRange(0, 5);
-    liveY_->setRange(0, 10);
-    maxY_ = 10;
+    liveX_->setRange(0, 1);
+    liveX_->setLabelFormat(QStringLiteral("%.1f"));
+    setCountAxis(liveY_, 0);
+    maxY_ = 0;
     samples_ = 0;
     bars_->clear();
     binAxis_->clear();
-    countAxis_->setRange(0, 10);
+    setCountAxis(countAxis_, 0);
     histogramTotal_ = 0;
+    userPicked_ = false;
     setCurrentIndex(0);
+}
+
+void RunChart::setCountAxis(QValueAxis* axis, double value)
+{
+    const TNiceAxis nice = NiceCountAxis(value);
+    axis->setRange(0, nice.Max);
+    axis->setTickCount(nice.TickCount);
 }
 
 void RunChart::AddSample(const TRunSample& sample)
 {
-    completed_->append(sample.AtSeconds, double(sample.Completed));
+    const double failed = double(std::max<std::int64_t>(0, sample.Completed - sample.Succeeded));
+    completed_->append(sample.AtSeconds, failed);
     succeeded_->append(sample.AtSeconds, double(sample.Succeeded));
     ++samples_;
-    if (sample.AtSeconds > liveX_->max())
-        liveX_->setMax(sample.AtSeconds * 1.25);
-    if (double(sample.Completed) > maxY_) {
-        maxY_ = double(sample.Completed) * 1.2;
-        liveY_->setMax(maxY_);
+    // The time axis ends at the latest sample: a short run fills the chart.
+    if (sample.AtSeconds > 0) {
+        liveX_->setRange(0, sample.AtSeconds);
+        liveX_->setLabelFormat(sample.AtSeconds < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
+    }
+    const double top = std::max(failed, double(sample.Succeeded));
+    if (top > maxY_) {
+        maxY_ = top;
+        setCountAxis(liveY_, maxY_);
     }
 }
 
@@ -123,6 +150,7 @@ void RunChart::ShowHistogram(const std::vector<std::int64_t>& latenciesMicros)
     }
     bars_->append(set);
     binAxis_->append(labels);
-    countAxis_->setRange(0, std::max(1, int(most * 1.1) + 1));
-    setCurrentIndex(1);
+    setCountAxis(countAxis_, most);
+    if (!userPicked_)
+        setCurrentIndex(1);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The charts of the 性能监控 panel: during a run, the requests completed and
-// the successes of each 500 ms display interval (tab 实时曲线); after it, how
-// the elapsed times spread (tab 耗时分布).
+// The charts of the 性能监控 panel: during a run, the successes and the
+// failures of each 500 ms display interval (tab 实时曲线); after it, how
+// the elapsed times spread (tab 耗时分布, shown unless the user picked a tab
+// during the run).
 
 #include "loadtest/RunFigures.h"
 
@@ -28,6 +29,10 @@ public:
     void ShowHistogram(const std::vector<std::int64_t>& latenciesMicros);
 
     int SampleCount() const { return samples_; }
+    // The live chart's axes: time (s) and count, and the histogram's count axis.
+    QValueAxis* LiveTimeAxis() const { return liveX_; }
+    QValueAxis* LiveCountAxis() const { return liveY_; }
+    QValueAxis* HistogramCountAxis() const { return countAxis_; }
     int HistogramTotal() const { return histogramTotal_; }
 
 private:
@@ -40,7 +45,10 @@ private:
     QBarSeries* bars_ = nullptr;
     QBarCategoryAxis* binAxis_ = nullptr;
     QValueAxis* countAxis_ = nullptr;
+    void setCountAxis(QValueAxis* axis, double value);
+
     double maxY_ = 0;
+    bool userPicked_ = false;
     int samples_ = 0;
     int histogramTotal_ = 0;
 };

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -143,7 +144,8 @@ TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(ow
         connect(owner, &TFm_Main::RunStatsPublished, this, &TFm_Test::showFigures);
 
     MessageBoxes::Guard([this] { FormCreate(); });
-    Timer->start();
+    if (!monitorOff_)
+        Timer->start();
     updateActions();
 }
 
@@ -213,13 +215,16 @@ QWidget* TFm_Test::buildPlanPanel()
     GridEmptyText->setObjectName(QStringLiteral("GridEmptyText"));
     GridEmptyText->setAlignment(Qt::AlignCenter);
     GridEmptyText->setEnabled(false);
+    // The empty text covers the whole viewport (centred in it), also after
+    // every resize: the grid has its final size only once the window shows.
     const auto placeEmptyText = [this] {
-        GridEmptyText->setGeometry(GridParams->viewport()->rect().adjusted(0, 0, 0, -GridParams->viewport()->height() / 2));
+        GridEmptyText->setGeometry(GridParams->viewport()->rect());
         GridEmptyText->setVisible(params_->rowCount() == 0);
     };
     connect(params_, &QAbstractItemModel::modelReset, this, placeEmptyText);
     connect(params_, &QAbstractItemModel::rowsInserted, this, placeEmptyText);
     connect(params_, &QAbstractItemModel::rowsRemoved, this, placeEmptyText);
+    GridParams->viewport()->installEventFilter(this);
 
     auto* append = new QToolButton(panel);
     append->setObjectName(QStringLiteral("GridNavigatorAppend"));
@@ -280,16 +285,26 @@ QWidget* TFm_Test::buildMonitorPanel()
     LabelStatus2 = NamedLabel("LabelStatus2", sessionLabels_.Status2, panel);
     LabelStatus3 = NamedLabel("LabelStatus3", sessionLabels_.Status3, panel);
     LabelRate = NamedLabel("LabelRate", RateText({}), panel);
+    LabelWallTime = NamedLabel("LabelWallTime", WallTimeText(0), panel);
     LabelPercentiles = NamedLabel("LabelPercentiles", PercentilesText({}), panel);
+    LabelRunState = NamedLabel("LabelRunState", QString(), panel);
+    LabelErrors = NamedLabel("LabelErrors", QString(), panel);
+    LabelErrors->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelErrors->setWordWrap(true);
+    LabelErrors->setStyleSheet(QStringLiteral("color: #a4262c"));
+    LabelErrors->hide();
 
     auto* figures = new QGridLayout;
     figures->addWidget(LabelMaxTimer, 0, 0);
     figures->addWidget(LabelMinTimer, 1, 0);
-    figures->addWidget(LabelRate, 2, 0);
-    figures->addWidget(LabelPercentiles, 3, 0);
+    figures->addWidget(LabelWallTime, 2, 0);
+    figures->addWidget(LabelRate, 3, 0);
+    figures->addWidget(LabelPercentiles, 4, 0, 1, 2);
     figures->addWidget(LabelStatus1, 0, 1);
     figures->addWidget(LabelStatus2, 1, 1);
     figures->addWidget(LabelStatus3, 2, 1);
+    figures->addWidget(LabelRunState, 3, 1);
+    figures->addWidget(LabelErrors, 5, 0, 1, 2);
     figures->setColumnStretch(0, 1);
     figures->setColumnStretch(1, 1);
 
@@ -356,15 +371,35 @@ void TFm_Test::activated(BarBinding& bar)
     if (!tester)
         return;
     tester->EditThread->setValue(threadCount_);
+    fillPlanBox();
+    bar.connect(tester->EditThread, &QSpinBox::valueChanged, this, [this](int value) { threadCount_ = value; });
+    // A name chosen from the list, or typed and ended with Enter or by
+    // leaving the box, opens that plan (an empty or unknown name: an empty
+    // plan). Enter on a listed name reports both; it opens once.
+    bar.connect(tester->ComboBoxPlan, &QComboBox::textActivated, this, &TFm_Test::ComboBoxPlanCurChange);
+    if (QLineEdit* edit = tester->ComboBoxPlan->lineEdit()) {
+        QComboBox* box = tester->ComboBoxPlan;
+        bar.connect(edit, &QLineEdit::editingFinished, this, [this, box] {
+            const QString text = box->currentText();
+            if (text != planBoxText_)
+                ComboBoxPlanCurChange(text);
+        });
+    }
+}
+
+void TFm_Test::fillPlanBox()
+{
     // The history box takes the plan names as they were last loaded; what it
     // shows as its text stays.
-    const QString text = tester->ComboBoxPlan->currentText();
-    tester->ComboBoxPlan->clear();
-    tester->ComboBoxPlan->addItems(FPlanList);
-    tester->ComboBoxPlan->setCurrentIndex(-1);
-    tester->ComboBoxPlan->setEditText(text);
-    bar.connect(tester->EditThread, &QSpinBox::valueChanged, this, [this](int value) { threadCount_ = value; });
-    bar.connect(tester->ComboBoxPlan, &QComboBox::textActivated, this, &TFm_Test::ComboBoxPlanCurChange);
+    if (!bar_)
+        return;
+    QComboBox* box = bar_->ComboBoxPlan;
+    const QSignalBlocker block(box);
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(FPlanList);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
 }
 
 void TFm_Test::deactivated() {}
@@ -378,7 +413,15 @@ void TFm_Test::SetThreadCount(int count)
 
 void TFm_Test::ComboBoxPlanCurChange(const QString& text)
 {
+    planBoxText_ = text;
     MessageBoxes::Guard([&] { OpenTestQuery(text); });
+}
+
+bool TFm_Test::eventFilter(QObject* watched, QEvent* event)
+{
+    if (GridParams && watched == GridParams->viewport() && event->type() == QEvent::Resize)
+        GridEmptyText->setGeometry(GridParams->viewport()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFm_Test::closeEvent(QCloseEvent* event)
@@ -432,6 +475,9 @@ void TFm_Test::ActionSavePlanExecute()
     store_.SavePlan(plan, params);
     plan_ = plan;
     params_->Reset(params);
+    // A plan saved under a new name is listed at once.
+    OpenPlanList();
+    fillPlanBox();
     MessageBoxes::ShowInformation(QStringLiteral("保存成功!"), QStringLiteral("提示..."));
 }
 
@@ -442,6 +488,7 @@ void TFm_Test::ActionDeletePlanExecute()
     store_.DeletePlan(plan_ ? plan_->ID : 0, params_->Rows());
     showPlan(TOpenedPlan{});
     OpenPlanList();
+    fillPlanBox();
 }
 
 // ---------------------------------------------------------------- runs
@@ -468,6 +515,14 @@ void TFm_Test::ActionStartThreadExecute()
     runPlan_ = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
     nextWorker_ = 0;
     workerCount_ = threadCount_;
+    plannedCount_ = threadCount_;
+    stopped_ = false;
+    breakdown_.Clear();
+    recordsSeen_ = 0;
+    LabelErrors->clear();
+    LabelErrors->hide();
+    LabelRunState->setText(QStringLiteral("运行中: 计划 %1").arg(plannedCount_));
+    LabelWallTime->setText(WallTimeText(0));
     runShown_ = true;
     runClock_.start();
     lastAnswerSeconds_ = 0;
@@ -541,6 +596,8 @@ void TFm_Test::endCreation()
 
 void TFm_Test::ActionStopThreadExecute()
 {
+    if (RunActive())
+        stopped_ = true;
     run_->RequestStop();
     endCreation();
 }
@@ -580,7 +637,10 @@ void TFm_Test::drainLogs()
         const std::vector<std::int64_t> latencies = run_->LatenciesMicros();
         const TRunFigures figures = RunFigures(stats.RequestCount, latencies, lastAnswerSeconds_);
         LabelRate->setText(RateText(figures));
+        LabelWallTime->setText(WallTimeText(lastAnswerSeconds_));
         LabelPercentiles->setText(PercentilesText(figures));
+        showBreakdown();
+        LabelRunState->setText(RunEndText(stopped_, stats.RequestCount, plannedCount_));
         Chart->AddSample(SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount,
                                        stats.SuccessCount));
         prevRequests_ = stats.RequestCount;
@@ -597,10 +657,23 @@ void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
     const double seconds = double(runClock_.nsecsElapsed()) / 1e9;
     const TRunFigures figures = RunFigures(stats.RequestCount, run_->LatenciesMicros(), seconds);
     LabelRate->setText(RateText(figures));
+    LabelWallTime->setText(WallTimeText(seconds));
     LabelPercentiles->setText(PercentilesText(figures));
+    showBreakdown();
     Chart->AddSample(SampleBetween(seconds, prevRequests_, prevSuccesses_, stats.RequestCount, stats.SuccessCount));
     prevRequests_ = stats.RequestCount;
     prevSuccesses_ = stats.SuccessCount;
+}
+
+void TFm_Test::showBreakdown()
+{
+    // Only the requests counted since the last look are read.
+    const std::vector<TRequestRecord> fresh = run_->Stats()->RecordsFrom(recordsSeen_);
+    recordsSeen_ += fresh.size();
+    breakdown_.Add(fresh);
+    const QStringList lines = breakdown_.Lines();
+    LabelErrors->setText(lines.join(QLatin1Char('\n')));
+    LabelErrors->setVisible(!lines.isEmpty());
 }
 
 void TFm_Test::ActionExportExecute()
@@ -649,13 +722,24 @@ void TFm_Test::updateActions()
 
 void TFm_Test::monitorTick()
 {
+    if (monitorOff_)
+        return;
     // Labels of a statement that ran before another failed are shown too.
     const auto show = qScopeGuard([this] {
         LabelStatus1->setText(sessionLabels_.Status1);
         LabelStatus2->setText(sessionLabels_.Status2);
         LabelStatus3->setText(sessionLabels_.Status3);
     });
-    monitor_.Tick(sessionLabels_);
+    try {
+        monitor_.Tick(sessionLabels_);
+    } catch (const ESessionMonitorNoRights& e) {
+        // Without the rights no later tick can do better: say once which
+        // grants are missing and ask no more until the window is reopened.
+        monitorOff_ = true;
+        Timer->stop();
+        ApplyNoRights(sessionLabels_);
+        throw;
+    }
 }
 
 void TFm_Test::TimerTimer()

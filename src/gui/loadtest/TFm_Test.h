@@ -16,6 +16,7 @@
 
 #include "app/ChildWindow.h"
 #include "loadtest/LoadTestRun.h"
+#include "loadtest/RunFigures.h"
 #include "loadtest/SessionMonitor.h"
 #include "loadtest/TestPlanStore.h"
 
@@ -98,6 +99,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -106,12 +108,14 @@ private:
     QWidget* buildMonitorPanel();
     QWidget* buildResultPanel();
     void showPlan(const TOpenedPlan& opened);
+    void fillPlanBox();
     void monitorTick();
     void lookUpHostAndStart();
     void startSomeWorkers();
     void endCreation();
     void drainLogs();
     void showFigures(const TRunStatsSnapshot& stats);
+    void showBreakdown();
     void updateActions();
     void stopRun();
 
@@ -119,6 +123,7 @@ private:
     TSessionMonitor monitor_;
     TSessionLabels sessionLabels_;
     QStringList FPlanList;
+    QString planBoxText_; // the history box's text last acted on
     std::optional<TTestPlanRow> plan_; // the open plan row; none: an empty (new) plan
     int threadCount_ = 1000;
 
@@ -128,6 +133,10 @@ private:
     TLoadTestPlan runPlan_;
     int nextWorker_ = 0;
     int workerCount_ = 0;
+    int plannedCount_ = 0;           // the thread count the run was started with
+    bool stopped_ = false;           // 停止线程 was pressed during the run
+    TErrorBreakdown breakdown_;
+    std::size_t recordsSeen_ = 0;    // records already counted in breakdown_
     bool runShown_ = false;          // the figures of the current run are still being followed
     QElapsedTimer runClock_;
     double lastAnswerSeconds_ = 0;
@@ -137,6 +146,7 @@ private:
     int lookups_ = 0; // host look-ups started; only the latest one's answer counts
     QTimer* logTimer_ = nullptr;
     bool monitorBusy_ = false;
+    bool monitorOff_ = false; // the user may not read the session views
 
     QPointer<TFm_Main> main_;
     QPointer<TesterBar> bar_;
@@ -157,6 +167,9 @@ private:
     QLabel* LabelStatus2 = nullptr;
     QLabel* LabelStatus3 = nullptr;
     QLabel* LabelRate = nullptr;
+    QLabel* LabelWallTime = nullptr;  // 总耗时 of the run
+    QLabel* LabelRunState = nullptr;  // 已完成 / 已停止 with the counts
+    QLabel* LabelErrors = nullptr;    // 错误分布
     QLabel* LabelPercentiles = nullptr;
     RunChart* Chart = nullptr;
     QLineEdit* TextSuccess = nullptr;

@@ -165,7 +165,9 @@ TEST(CliLoadtest, CtrlCStopsStartingAndASecondOneEndsAtOnce)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 130);
         EXPECT_TRUE(err.contains(interrupted)) << err.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("线程数:10 (成功:10/失败:0/异常:0)\n")));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QStringLiteral("线程数:10 (成功:10/失败:0/异常:0)\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("\n已停止: 已执行 10 / 计划 10\n"))) << out.toStdString();
     }
     {
         // Requests that never end: the second interrupt ends the process at once.
@@ -188,7 +190,34 @@ TEST(CliLoadtest, CtrlCStopsStartingAndASecondOneEndsAtOnce)
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(out.startsWith(QStringLiteral("线程数:0 (成功:0/失败:0/异常:0)\n"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("latency p50: -  p90: -  p99: -\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("\n已停止: 已执行 0 / 计划 20\n"))) << out.toStdString();
     }
+}
+
+// The error breakdown closes the summary: Chinese texts for refusals, status
+// lines for error answers, largest count first; none without errors.
+TEST(CliLoadtest, ErrorBreakdownAtTheEnd)
+{
+    TestHttpServer server;
+    const int closed = ClosedPort();
+    const CliRun refused = RunCli({"loadtest", "--url", QStringLiteral("http://127.0.0.1:%1/x").arg(closed), "--threads",
+                                   "3", "--success", "ok"});
+    EXPECT_EQ(refused.code, 0) << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.endsWith(
+        QStringLiteral("\n错误分布:\n  3  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)\n")
+            .arg(closed)))
+        << refused.out.toStdString();
+
+    const CliRun mixed = RunCli({"loadtest", "--url", server.url("/mixed"), "--param", "n=", "--auto", "n", "--threads",
+                                 "6", "--success", "ok"});
+    EXPECT_TRUE(mixed.out.endsWith(QStringLiteral("\n错误分布:\n  2  HTTP/1.1 500 Internal Server Error\n")))
+        << mixed.out.toStdString();
+    const CliRun missing = RunCli({"loadtest", "--url", server.url("/missing"), "--threads", "2", "--success", "ok"});
+    EXPECT_TRUE(missing.out.endsWith(QStringLiteral("\n错误分布:\n  2  HTTP/1.1 404 Not Found\n"))) << missing.out.toStdString();
+
+    const CliRun fine = RunCli({"loadtest", "--url", server.url("/ok"), "--threads", "2", "--success", "ok"});
+    EXPECT_FALSE(fine.out.contains(QStringLiteral("错误分布"))) << fine.out.toStdString();
+    EXPECT_FALSE(fine.out.contains(QStringLiteral("已停止"))) << fine.out.toStdString();
 }
 
 TEST(CliLoadtest, ALogWriteOnAFullDiskSaysWhy)

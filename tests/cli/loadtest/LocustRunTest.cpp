@@ -104,7 +104,7 @@ TEST(CliLocust, OutcomesAreCountedAsTheEngineCountsThem)
     ASSERT_EQ(refused.code, 0) << refused.err.toStdString();
     // The error text names 127.0.0.1; it is never searched for the success text.
     EXPECT_EQ(FirstLine(refused.out), QStringLiteral("线程数:10 (成功:0/失败:10/异常:10)"));
-    EXPECT_TRUE(refused.out.contains(QStringLiteral("错误分布:\n  10  Failed to connect to 127.0.0.1 port ")))
+    EXPECT_TRUE(refused.out.contains(QStringLiteral("错误分布:\n  10  无法连接到服务器 (Failed to connect to 127.0.0.1 port ")))
         << refused.out.toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "loadtest/HttpClient.h"
 #include "loadtest/LoadTestRun.h"
+#include "loadtest/RunFigures.h"
 #include "loadtest/TestThread.h"
 
 #include <QRegularExpression>
@@ -74,10 +75,39 @@ TEST(LoadTestEngine, ClassifiesAnswersOfRealRequests)
             if (!c.resultText.isNull())
                 EXPECT_EQ(ResultTextOf(line), c.resultText) << c.what;
             else
-                EXPECT_TRUE(ResultTextOf(line).contains(QStringLiteral("Failed to connect to 127.0.0.1 port")))
+                EXPECT_TRUE(ResultTextOf(line).startsWith(QStringLiteral("无法连接到服务器 (Failed to connect to 127.0.0.1 port")))
                     << line.toStdString();
         }
     }
+}
+
+// Refusals, 404 and 500 answers: Chinese texts for the transport failure,
+// status lines for the statuses, in the records and in the breakdown,
+// largest count first and the varying time left out.
+TEST(LoadTestEngine, ErrorTextsAndTheirBreakdown)
+{
+    TestHttpServer server;
+    const int closed = ClosedPort();
+    TErrorBreakdown breakdown;
+    const struct {
+        QString url;
+        int threads;
+    } runs[] = {
+        {server.url("/mixed"), 9},   // every third answer is a 500
+        {server.url("/missing"), 4}, // 404
+        {QStringLiteral("http://127.0.0.1:%1/").arg(closed), 5},
+    };
+    for (const auto& r : runs) {
+        TLoadTestRun run;
+        RunAndWait(run, Plan(r.url, "ok", {"n"}, {""}, "n"), r.threads);
+        breakdown.Add(run.Stats()->Records());
+    }
+    EXPECT_EQ(breakdown.Lines(),
+              (QStringList{QStringLiteral("错误分布:"),
+                           QStringLiteral("  5  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)")
+                               .arg(closed),
+                           QStringLiteral("  4  HTTP/1.1 404 Not Found"),
+                           QStringLiteral("  3  HTTP/1.1 500 Internal Server Error")}));
 }
 
 TEST(LoadTestEngine, SendsTheFormAsOneHttp10PostWithItsHeaders)

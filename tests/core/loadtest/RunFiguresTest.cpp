@@ -1,4 +1,7 @@
 #include "loadtest/RunFigures.h"
+#include "loadtest/HttpClient.h"
+#include "loadtest/RequestOutcome.h"
+#include "loadtest/RunStats.h"
 
 #include <gtest/gtest.h>
 
@@ -43,4 +46,75 @@ TEST(RunFigures, SamplesAreDifferencesAndRestartAfterAReset)
     const TRunSample b = SampleBetween(1.5, 250, 200, 40, 30); // a new start reset the counts
     EXPECT_EQ(b.Completed, 40);
     EXPECT_EQ(b.Succeeded, 30);
+}
+
+// The client's texts of the usual failures get a Chinese text in front; a
+// status line and an unknown text stay as they are.
+TEST(RequestErrors, ChineseTextsBeforeTheClientsOwn)
+{
+    const struct {
+        const char* client;
+        const char* shown;
+    } cases[] = {
+        {"Failed to connect to 127.0.0.1 port 18097 after 0 ms: Couldn't connect to server",
+         "无法连接到服务器 (Failed to connect to 127.0.0.1 port 18097 after 0 ms: Couldn't connect to server)"},
+        {"Could not resolve host: nowhere.invalid", "无法解析主机名 (Could not resolve host: nowhere.invalid)"},
+        {"Operation timed out after 120000 milliseconds with 0 bytes received",
+         "请求超时 (Operation timed out after 120000 milliseconds with 0 bytes received)"},
+        {"Connection timed out after 30001 milliseconds", "请求超时 (Connection timed out after 30001 milliseconds)"},
+        {"Recv failure: Connection reset by peer", "连接被服务器重置 (Recv failure: Connection reset by peer)"},
+        {"Maximum (15) redirects followed", "重定向次数过多 (Maximum (15) redirects followed)"},
+        {"SSL certificate problem: self-signed certificate",
+         "TLS 安全连接失败 (SSL certificate problem: self-signed certificate)"},
+        {"Out of memory", "应答过大, 无法接收 (Out of memory)"},
+        {"Empty reply from server", "服务器没有返回应答 (Empty reply from server)"},
+        {"HTTP/1.1 500 Internal Server Error", "HTTP/1.1 500 Internal Server Error"},
+        {"HTTP/1.1 404 Not Found", "HTTP/1.1 404 Not Found"},
+        {"Unsupported HTTP version in response", "Unsupported HTTP version in response"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadableRequestError(QString::fromUtf8(c.client)), QString::fromUtf8(c.shown)) << c.client;
+    // Already readable: left alone.
+    EXPECT_EQ(ReadableRequestError(kAnswerOutOfMemoryText), kAnswerOutOfMemoryText);
+}
+
+TEST(RequestErrors, BreakdownCountsTextsLargestFirst)
+{
+    TErrorBreakdown breakdown;
+    EXPECT_TRUE(breakdown.Lines().isEmpty());
+    const auto record = [](bool error, const QString& text) {
+        TRequestRecord r;
+        r.Error = error;
+        r.ErrorMessage = text;
+        return r;
+    };
+    breakdown.Add({record(true, QStringLiteral("b")), record(true, QStringLiteral("a")),
+                   record(true, QStringLiteral("请求超时 (Connection timed out after 30001 milliseconds)")),
+                   record(true, QStringLiteral("请求超时 (Connection timed out after 29999 milliseconds)")),
+                   record(false, QString()), record(true, QStringLiteral("a"))});
+    EXPECT_EQ(breakdown.Lines(), (QStringList{QStringLiteral("错误分布:"), QStringLiteral("  2  a"),
+                                              QStringLiteral("  2  请求超时 (Connection timed out)"),
+                                              QStringLiteral("  1  b")}));
+}
+
+TEST(RunEnd, StoppedAndFinishedRunsSaySo)
+{
+    EXPECT_EQ(RunEndText(true, 1573, 4000), QStringLiteral("已停止: 已执行 1573 / 计划 4000"));
+    EXPECT_EQ(RunEndText(false, 200, 200), QStringLiteral("已完成: 已执行 200 / 计划 200"));
+    EXPECT_EQ(WallTimeText(0.3124), QStringLiteral("总耗时: 0.312 s"));
+}
+
+TEST(RunChartAxis, RoundStepsThatHoldTheValue)
+{
+    const struct {
+        double value, max;
+        int ticks;
+    } cases[] = {{198, 200, 5}, {200, 200, 5}, {201, 300, 4}, {10, 10, 3}, {7, 8, 5}, {3, 3, 4}, {0, 1, 2},
+                 {1, 1, 2}, {4000, 4000, 5}, {4400, 6000, 4}};
+    for (const auto& c : cases) {
+        const TNiceAxis axis = NiceCountAxis(c.value);
+        EXPECT_EQ(axis.Max, c.max) << c.value;
+        EXPECT_EQ(axis.TickCount, c.ticks) << c.value;
+    }
 }

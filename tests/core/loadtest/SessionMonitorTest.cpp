@@ -102,6 +102,36 @@ TEST_F(SessionMonitorTest, FailingStatementIsAnErrorWithTheDatabaseTextAndTheNex
                                       QStringLiteral("Oracle 最大进程数:300")}));
 }
 
+// A user who may not read a view: one error that names the grants, of its
+// own kind, so the window can stop asking.
+TEST_F(SessionMonitorTest, MissingRightsNameTheGrants)
+{
+    AddSession(db, 1, QStringLiteral("ACTIVE"));
+    SetParameter(db, QStringLiteral("processes"), 300);
+    for (const QString view : {QStringLiteral("v$session"), QStringLiteral("v$parameter")}) {
+        SCOPED_TRACE(view.toStdString());
+        RefuseCatalogueView(db, view);
+        TSessionLabels labels;
+        try {
+            TSessionMonitor(kTarget).Tick(labels);
+            FAIL() << "no error";
+        } catch (const ESessionMonitorNoRights& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("当前 Oracle 用户无权读取会话视图 v$session 和 v$parameter, 性能监控已停止 "
+                                                  "(ORA-00942: table or view does not exist).\n"
+                                                  "请数据库管理员以 SYS 身份执行:\n"
+                                                  "GRANT SELECT ON V_$SESSION TO <用户名>;\n"
+                                                  "GRANT SELECT ON V_$PARAMETER TO <用户名>;\n"
+                                                  "授权后重新打开压力测试窗口即可."));
+        }
+        ApplyNoRights(labels);
+        EXPECT_EQ(labels, (TSessionLabels{QStringLiteral("当前连接数:无权限"), QStringLiteral("并发连接数:无权限"),
+                                          QStringLiteral("Oracle 最大进程数:无权限")}));
+    }
+    EXPECT_EQ(NoViewRightsMessage(QStringLiteral("app"), QStringLiteral("ORA-01031: insufficient privileges")).count(
+                  QStringLiteral(" TO APP;")),
+              2);
+}
+
 TEST(SessionMonitor, ClosedConnectionIsAClearError)
 {
     TSessionLabels labels;
