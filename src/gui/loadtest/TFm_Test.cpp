@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -379,12 +380,17 @@ void TFm_Test::activated(BarBinding& bar)
     bar.connect(tester->ComboBoxPlan, &QComboBox::textActivated, this, &TFm_Test::ComboBoxPlanCurChange);
     if (QLineEdit* edit = tester->ComboBoxPlan->lineEdit()) {
         QComboBox* box = tester->ComboBoxPlan;
-        bar.connect(edit, &QLineEdit::editingFinished, this, [this, box] {
-            const QString text = box->currentText();
-            if (text != planBoxText_)
-                ComboBoxPlanCurChange(text);
-        });
+        bar.connect(edit, &QLineEdit::returnPressed, this, [this, box] { planBoxLeft(box->currentText()); });
+        // Leaving the box counts however its text came in (typed, pasted or
+        // set by an assistive tool); opening its own list does not.
+        edit->installEventFilter(this);
     }
+}
+
+void TFm_Test::planBoxLeft(const QString& text)
+{
+    if (text != planBoxText_)
+        ComboBoxPlanCurChange(text);
 }
 
 void TFm_Test::fillPlanBox()
@@ -421,6 +427,9 @@ bool TFm_Test::eventFilter(QObject* watched, QEvent* event)
 {
     if (GridParams && watched == GridParams->viewport() && event->type() == QEvent::Resize)
         GridEmptyText->setGeometry(GridParams->viewport()->rect());
+    if (bar_ && watched == bar_->ComboBoxPlan->lineEdit() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        planBoxLeft(bar_->ComboBoxPlan->currentText());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -109,6 +109,7 @@ private:
     QWidget* buildResultPanel();
     void showPlan(const TOpenedPlan& opened);
     void fillPlanBox();
+    void planBoxLeft(const QString& text);
     void monitorTick();
     void lookUpHostAndStart();
     void startSomeWorkers();

@@ -83,5 +83,17 @@ int main(int argc, char* argv[])
     main.TimerTimer();
     SettleFor(200);
     Save(&main, QStringLiteral("tester-finished"));
+
+    // A short run against a port where nothing listens: the error breakdown.
+    w->findChild<QLineEdit*>(QStringLiteral("DBTextEditURL"))
+        ->setText(QStringLiteral("http://127.0.0.1:%1/login").arg(ClosedPort()));
+    bar->EditThread->setValue(200);
+    bar->BarLargeButtonStartThread->click();
+    while (w->RunActive())
+        SettleFor(100);
+    SettleFor(600);
+    main.TimerTimer();
+    SettleFor(200);
+    Save(&main, QStringLiteral("tester-errors"));
     return 0;
 }
