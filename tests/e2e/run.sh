@@ -21,9 +21,12 @@ done
 
 if [ "${QUORVANE_E2E_INNER:-}" != 1 ]; then
   # Re-run this script inside a virtual display and a fresh D-Bus session.
+  # xvfb-run -a alone starts every run at display 99, and two runs started
+  # together can both take it (the second program then loses its display
+  # when the first run ends); a random first number keeps runs apart.
   export QUORVANE_E2E_INNER=1
   exec timeout -k 10 "${QUORVANE_E2E_TIMEOUT:-600}" \
-    xvfb-run -a -s "-screen 0 1600x1000x24" \
+    xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1600x1000x24" \
     dbus-run-session -- "$0" "$build" "$@"
 fi
 
