@@ -4,6 +4,7 @@
 #include "generator/ProjectWriter.h"
 
 #include "GeneratorTestRows.h"
+#include "ProjectTree.h"
 #include "frame/AppError.h"
 #include "generator/PackageRule.h"
 
@@ -16,29 +17,9 @@ using namespace gentest;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-struct Tree {
-    Tree()
-    {
-        dir = tmp.filePath("web/src/com/acme/shop");
-        for (const char* folder : kJavaFolders)
-            EXPECT_TRUE(QDir().mkpath(dir + "/" + folder));
-    }
-    QString File(const QString& relative) const { return dir + "/" + relative; }
-    QTemporaryDir tmp;
-    QString dir;
-};
-
 struct UserRun : Harness {
     UserRun() { EXPECT_EQ(RunGeneration(ctx, FixedMoment), RunOutcome::Done); }
-    ProjectPlan Plan(const Tree& tree) const { return PlanProjectFiles(panes, kMasterMode, settings.FPackage, tree.dir); }
+    ProjectPlan Plan(const SourceTree& tree) const { return PlanProjectFiles(panes, kMasterMode, settings.FPackage, tree.dir); }
 };
 
 struct NoHook {
@@ -66,7 +47,7 @@ TEST(ProjectWriteSafety, AnEditSavedWhileTheSetIsWrittenIsNeverOverwritten)
     NoHook noHook;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Tree tree;
+        SourceTree tree;
         UserRun run;
         // An older action in the project; the user chose to overwrite it.
         QFile::remove(tree.File("dao/UserDao.xml"));
@@ -108,23 +89,23 @@ TEST(ProjectWriteSafety, ATargetThatLinksOutOfTheSourceDirectoryIsRefused)
 {
     const struct {
         const char* what;
-        std::function<QString(const Tree&, const QString& outside)> link; // returns the resolved target
+        std::function<QString(const SourceTree&, const QString& outside)> link; // returns the resolved target
     } cases[] = {
         {"a linked package folder",
-         [](const Tree& t, const QString& outside) {
+         [](const SourceTree& t, const QString& outside) {
              QDir(t.dir).rmdir("dao");
              EXPECT_TRUE(QFile::link(outside, t.File("dao")));
              return outside + "/UserDao.java";
          }},
         {"a dangling file link",
-         [](const Tree& t, const QString& outside) {
+         [](const SourceTree& t, const QString& outside) {
              EXPECT_TRUE(QFile::link(outside + "/Elsewhere.java", t.File("entity/UserEntity.java")));
              return outside + "/Elsewhere.java";
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Tree tree;
+        SourceTree tree;
         QTemporaryDir outsideDir;
         const QString outside = QFileInfo(outsideDir.path()).canonicalFilePath();
         const QString resolved = c.link(tree, outside);
@@ -139,7 +120,7 @@ TEST(ProjectWriteSafety, ATargetThatLinksOutOfTheSourceDirectoryIsRefused)
         EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
     // A link that stays inside the tree is fine.
-    Tree tree;
+    SourceTree tree;
     QDir(tree.dir).mkpath("real/dao");
     QDir(tree.dir).rmdir("dao");
     ASSERT_TRUE(QFile::link(tree.File("real/dao"), tree.File("dao")));

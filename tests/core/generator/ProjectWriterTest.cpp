@@ -5,6 +5,7 @@
 
 #include "FullDisk.h"
 #include "GeneratorTestRows.h"
+#include "ProjectTree.h"
 #include "frame/AppError.h"
 #include "generator/PackageRule.h"
 
@@ -17,27 +18,6 @@
 using namespace gentest;
 
 namespace {
-
-std::string S(const QString& s) { return s.toStdString(); }
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// A project source tree .../src/com/acme/shop with its four folders.
-struct SourceTree {
-    SourceTree()
-    {
-        dir = tmp.filePath("web/src/com/acme/shop");
-        for (const char* folder : kJavaFolders)
-            EXPECT_TRUE(QDir().mkpath(dir + "/" + folder));
-    }
-    QString File(const QString& relative) const { return dir + "/" + relative; }
-    QTemporaryDir tmp;
-    QString dir;
-};
 
 // A finished run of T_USER with class prefix User in package com.acme.shop.
 struct UserRun : Harness {
