@@ -73,7 +73,7 @@ int main(int argc, char* argv[])
         sinceTick.start();
         probe.start();
         // Until every worker is done and the log timer took the last lines.
-        while (tester->RunActive() && total.elapsed() < 120000)
+        while ((tester->RunActive() || tester->LogsPending()) && total.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QElapsedTimer tail;
         tail.start();

@@ -72,10 +72,10 @@ bool WaitForRunEnd(TFm_Test* w, int ms = 120000)
 {
     QElapsedTimer t;
     t.start();
-    while (w->RunActive() && t.elapsed() < ms)
+    while ((w->RunActive() || w->LogsPending()) && t.elapsed() < ms)
         QTest::qWait(20);
     QTest::qWait(250); // the log timer's last batch
-    return !w->RunActive();
+    return !w->RunActive() && !w->LogsPending();
 }
 
 } // namespace

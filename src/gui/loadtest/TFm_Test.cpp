@@ -48,8 +48,12 @@ namespace {
 
 constexpr int kMonitorIntervalMs = 3000;
 constexpr int kLogIntervalMs = 100;
-// Workers are started for at most this long before pending events run.
-constexpr qint64 kStartSliceMs = 15;
+// Lines still to be shown are appended for at most this long per tick, and
+// the next tick then comes sooner: laying out a thousand lines at once would
+// hold the window for tens of milliseconds.
+constexpr qint64 kLogSliceMs = 4;
+constexpr int kLogChunkLines = 50;
+constexpr int kLogBacklogIntervalMs = 15;
 
 QLabel* Caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr)
 {
@@ -132,9 +136,6 @@ TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(ow
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(kMonitorIntervalMs);
     connect(Timer, &QTimer::timeout, this, &TFm_Test::TimerTimer);
-    starter_ = new QTimer(this);
-    starter_->setInterval(0);
-    connect(starter_, &QTimer::timeout, this, &TFm_Test::startSomeWorkers);
     logTimer_ = new QTimer(this);
     logTimer_->setInterval(kLogIntervalMs);
     connect(logTimer_, &QTimer::timeout, this, &TFm_Test::drainLogs);
@@ -511,6 +512,8 @@ void TFm_Test::ActionStartThreadExecute()
         return;
     }
     SaveThreadSettings(SettingsFile(), ThreadSettings{QString::number(threadCount_), TextSuccess->text()});
+    // Starting again during a run ends the earlier run's starting of workers.
+    joinCreator();
 
     // Lines of workers of an earlier run still under way go to the earlier
     // sink, which is dropped here: they never reach the emptied views.
@@ -518,12 +521,15 @@ void TFm_Test::ActionStartThreadExecute()
     sink_->SetResultLogEnabled(!LogsCheckBox->isChecked());
     run_->SetLogSink(sink_);
     run_->Reset();
+    pendingResult_.clear();
+    pendingWorker_.clear();
     EditLog->clear();
     SysMemo->clear();
 
     runPlan_ = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
-    nextWorker_ = 0;
-    workerCount_ = threadCount_;
+    ++runNumber_;
+    creating_ = true;
+    startedWorkers_.store(0);
     plannedCount_ = threadCount_;
     stopped_ = false;
     breakdown_.Clear();
@@ -550,7 +556,7 @@ void TFm_Test::lookUpHostAndStart()
     // must not freeze the window); the workers start when it is known. A
     // stop or another start meanwhile makes the answer stale.
     const QString url = runPlan_.URL;
-    const int lookup = ++lookups_;
+    const int run = runNumber_;
     auto host = std::make_shared<TResolvedHost>();
     auto error = std::make_shared<QString>();
     QThread* thread = QThread::create([url, host, error] {
@@ -563,8 +569,8 @@ void TFm_Test::lookUpHostAndStart()
         }
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, lookup, url, host, error] {
-        if (lookup != lookups_ || nextWorker_ >= workerCount_ || run_->StopRequested())
+    connect(thread, &QThread::finished, this, [this, run, url, host, error] {
+        if (run != runNumber_ || !creating_ || run_->StopRequested())
             return;
         if (!error->isEmpty()) {
             endCreation();
@@ -572,34 +578,58 @@ void TFm_Test::lookUpHostAndStart()
             return;
         }
         run_->UseResolvedHost(url, *host);
-        starter_->start();
+        startCreator();
     });
     thread->start();
 }
 
-void TFm_Test::startSomeWorkers()
+void TFm_Test::startCreator()
 {
-    QElapsedTimer slice;
-    slice.start();
-    while (nextWorker_ < workerCount_ && !run_->StopRequested()) {
-        try {
-            run_->StartWorker(runPlan_, nextWorker_);
-        } catch (const AppError& e) {
-            endCreation();
-            MessageBoxes::ShowError(e.message());
-            return;
+    // Creating a thread while thousands run can take tens of milliseconds;
+    // here it never holds up the window. The engine's state this thread uses
+    // is set before it starts and changed again only after it is joined.
+    const int run = runNumber_;
+    creator_ = std::thread([this, run, plan = runPlan_, count = plannedCount_] {
+        QString error;
+        for (int i = 0; i < count && !run_->StopRequested(); ++i) {
+            try {
+                run_->StartWorker(plan, i);
+            } catch (const AppError& e) {
+                error = e.message();
+                break;
+            } catch (const std::exception& e) {
+                error = QStringLiteral("无法启动第 %1 线程: %2").arg(i).arg(QString::fromLocal8Bit(e.what()));
+                break;
+            }
+            startedWorkers_.store(i + 1);
         }
-        ++nextWorker_;
-        if (slice.elapsed() >= kStartSliceMs)
-            return;
-    }
+        QMetaObject::invokeMethod(this, [this, run, error] { creatorDone(run, error); }, Qt::QueuedConnection);
+    });
+}
+
+void TFm_Test::creatorDone(int run, const QString& error)
+{
+    if (run != runNumber_)
+        return;
+    if (creator_.joinable())
+        creator_.join();
     endCreation();
+    if (!error.isEmpty())
+        MessageBoxes::ShowError(error);
+}
+
+void TFm_Test::joinCreator()
+{
+    if (!creator_.joinable())
+        return;
+    if (creating_)
+        run_->RequestStop();
+    creator_.join();
 }
 
 void TFm_Test::endCreation()
 {
-    starter_->stop();
-    workerCount_ = nextWorker_;
+    creating_ = false;
     updateActions();
 }
 
@@ -608,17 +638,20 @@ void TFm_Test::ActionStopThreadExecute()
     if (RunActive())
         stopped_ = true;
     run_->RequestStop();
-    endCreation();
+    // A creator under way ends at its next worker and says so; without one
+    // (the host still being looked up) nothing more will start.
+    if (!creator_.joinable())
+        endCreation();
 }
 
 void TFm_Test::stopRun()
 {
-    if (!starter_)
+    if (!run_)
         return;
     if (RunActive())
         run_->RequestStop();
-    starter_->stop();
-    workerCount_ = nextWorker_;
+    joinCreator();
+    creating_ = false;
     // The engine keeps only a weak reference: lines of workers still running
     // are dropped from here on.
     sink_.reset();
@@ -626,18 +659,39 @@ void TFm_Test::stopRun()
 
 bool TFm_Test::RunActive() const
 {
-    return nextWorker_ < workerCount_ || run_->PendingThreads() > 0;
+    return creating_ || run_->PendingThreads() > 0;
 }
+
+namespace {
+
+// Appends the oldest of `pending` to `view` for about kLogSliceMs, whole
+// chunks at a time; the rest stays pending, in order.
+void AppendSome(QPlainTextEdit* view, QStringList& pending, const QElapsedTimer& tick)
+{
+    qsizetype taken = 0;
+    while (taken < pending.size() && (taken == 0 || tick.elapsed() < kLogSliceMs)) {
+        const qsizetype n = std::min<qsizetype>(kLogChunkLines, pending.size() - taken);
+        view->appendPlainText(pending.mid(taken, n).join(QLatin1Char('\n')));
+        taken += n;
+    }
+    pending.remove(0, taken);
+}
+
+} // namespace
 
 void TFm_Test::drainLogs()
 {
+    QElapsedTimer tick;
+    tick.start();
     if (sink_) {
-        const TQueuedLogSink::Lines lines = sink_->Take();
-        if (!lines.result.isEmpty())
-            EditLog->appendPlainText(lines.result.join(QLatin1Char('\n')));
-        if (!lines.worker.isEmpty())
-            SysMemo->appendPlainText(lines.worker.join(QLatin1Char('\n')));
+        TQueuedLogSink::Lines lines = sink_->Take();
+        pendingResult_ += std::move(lines.result);
+        pendingWorker_ += std::move(lines.worker);
     }
+    AppendSome(EditLog, pendingResult_, tick);
+    AppendSome(SysMemo, pendingWorker_, tick);
+    // With lines left over the next tick comes sooner.
+    logTimer_->setInterval(LogsPending() ? kLogBacklogIntervalMs : kLogIntervalMs);
     if (runShown_ && !RunActive()) {
         // The run is over: its final figures and the spread of its answers.
         runShown_ = false;

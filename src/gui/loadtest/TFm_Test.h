@@ -8,11 +8,12 @@
 // active child; the tab's 计划线程 and 历史计划 boxes edit it only then.
 //
 // A run goes through the load-test engine on the main window's run
-// statistics. The workers are started a slice at a time from the event loop,
-// so the window answers input while thousands of threads start; their log
-// lines reach the two log views in batches from a timer. Closing the window
-// (or the program) during a run stops the run: workers not yet started never
-// send, requests under way finish and are still counted.
+// statistics. The workers are started from a thread of their own (creating a
+// thread can block for tens of milliseconds while thousands run), so the
+// window answers input while they start; their log lines reach the two log
+// views from a timer, a few milliseconds' worth per tick and in order.
+// Closing the window (or the program) during a run stops the run: workers not
+// yet started never send, requests under way finish and are still counted.
 
 #include "app/ChildWindow.h"
 #include "loadtest/LoadTestRun.h"
@@ -25,9 +26,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class QAction;
 class QCheckBox;
@@ -89,6 +92,8 @@ public:
     // Workers still to be started or running (the stop command is available
     // exactly then).
     bool RunActive() const;
+    // Log lines taken from the run but not yet shown in the log views.
+    bool LogsPending() const { return !pendingResult_.isEmpty() || !pendingWorker_.isEmpty(); }
     TLoadTestRun& Run() { return *run_; }
 
     // Where 导出结果 writes; by default a save dialog (empty: cancelled).
@@ -112,7 +117,9 @@ private:
     void planBoxLeft(const QString& text);
     void monitorTick();
     void lookUpHostAndStart();
-    void startSomeWorkers();
+    void startCreator();
+    void creatorDone(int run, const QString& error);
+    void joinCreator();
     void endCreation();
     void drainLogs();
     void showFigures(const TRunStatsSnapshot& stats);
@@ -132,8 +139,10 @@ private:
     std::unique_ptr<TLoadTestRun> run_;
     std::shared_ptr<TQueuedLogSink> sink_;
     TLoadTestPlan runPlan_;
-    int nextWorker_ = 0;
-    int workerCount_ = 0;
+    bool creating_ = false;          // workers are still being started (or the host looked up)
+    std::thread creator_;            // starts the workers of the current run
+    std::atomic<int> startedWorkers_{0};
+    int runNumber_ = 0;              // runs started; a late answer of an earlier one is ignored
     int plannedCount_ = 0;           // the thread count the run was started with
     bool stopped_ = false;           // 停止线程 was pressed during the run
     TErrorBreakdown breakdown_;
@@ -143,9 +152,9 @@ private:
     double lastAnswerSeconds_ = 0;
     std::int64_t prevRequests_ = 0;
     std::int64_t prevSuccesses_ = 0;
-    QTimer* starter_ = nullptr;
-    int lookups_ = 0; // host look-ups started; only the latest one's answer counts
     QTimer* logTimer_ = nullptr;
+    QStringList pendingResult_;      // taken from the sink, still to be shown
+    QStringList pendingWorker_;
     bool monitorBusy_ = false;
     bool monitorOff_ = false; // the user may not read the session views
 
