@@ -432,7 +432,7 @@ private slots:
         w->ActionDelete->trigger();
         QCOMPARE(boxes->shown.last().text,
                  QStringLiteral("是否确定删除菜单 \"系统管理\" (ID 1)?\n它下面还有 2 个下级菜单: 仅删除此菜单时, "
-                                "它们会留在表中而不再有上级. 删除后不能恢复, 请慎重!"));
+                                "它们会留在表中而不再有上级.\n删除后不能恢复, 请慎重!"));
         QCOMPARE(boxes->shown.last().choices, (QStringList{"仅删除此菜单", "连同下级一起删除"}));
         QCOMPARE(boxes->shown.last().back, QStringLiteral("取消"));
         QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"5"});

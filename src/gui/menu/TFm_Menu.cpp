@@ -305,7 +305,7 @@ void TFm_Menu::ActionDeleteExecute()
             return;
     } else {
         const int choice = MessageBoxes::AskChoice(
-            named + QStringLiteral("\n它下面还有 %1 个下级菜单: 仅删除此菜单时, 它们会留在表中而不再有上级. 删除后不能恢复, 请慎重!")
+            named + QStringLiteral("\n它下面还有 %1 个下级菜单: 仅删除此菜单时, 它们会留在表中而不再有上级.\n删除后不能恢复, 请慎重!")
                         .arg(descendants.size()),
             QStringLiteral("提示"), {QStringLiteral("仅删除此菜单"), QStringLiteral("连同下级一起删除")});
         if (choice < 0)

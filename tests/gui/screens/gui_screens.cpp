@@ -4,7 +4,8 @@
 // window after reading T_USER and generating its code (code-grid,
 // code-entity, code-service), its find bar (code-find), the folder dialog of
 // 存储目录 (folder-dialog) and after reading T_ORDER (code-key), the menu
-// editor on the demo menu (menu), the windows list (windows-list) and the
+// editor on the demo menu (menu) and its question on deleting 移动端, an
+// entry with entries below it (menu-delete), the windows list (windows-list) and the
 // frame's own windows, with Qt's own texts in Chinese. No Oracle server is
 // needed.
 
@@ -39,6 +40,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QProgressBar>
 #include <QScreen>
@@ -178,6 +181,29 @@ int main(int argc, char* argv[])
     if (!users.isEmpty())
         menu->DBTreeList->setCurrentIndex(users.first());
     save(&main, QStringLiteral("menu"));
+
+    // 删除 on 移动端 (two entries below it): the real question box, taken
+    // from the screen and then left with 取消.
+    const QModelIndexList mobile = menu->DBTreeList->model()->match(
+        menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("30"), 1,
+        Qt::MatchExactly | Qt::MatchRecursive);
+    if (mobile.isEmpty())
+        return 1;
+    menu->DBTreeList->setCurrentIndex(mobile.first());
+    settleFor();
+    {
+        const MessageBoxes::Handler recording = MessageBoxes::SetHandler({});
+        QTimer::singleShot(600, &main, [] {
+            saveScreen(QStringLiteral("menu-delete"));
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("取消"))
+                        b->click();
+            }
+        });
+        menu->ActionDeleteExecute();
+        MessageBoxes::SetHandler(recording);
+    }
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
     main.TimerTimer();
     save(&main, QStringLiteral("main-test"));
