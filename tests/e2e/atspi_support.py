@@ -417,6 +417,41 @@ class Program:
         editable = acc.queryEditableText()
         editable.setTextContents(value)
 
+    def focus_program(self, timeout=DEFAULT_TIMEOUT):
+        """Gives the main window the keyboard focus of the display. The
+        virtual display runs no window manager, so nothing else does: without
+        it the program's own focus never moves and keys go nowhere."""
+        def window():
+            found = _xdotool("search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^Quorvane")
+            return found.split()[0] if found.split() else None
+        wid = self.wait_for(window, timeout, "the main window on the display")
+        _xdotool("windowfocus", "--sync", wid)
+
+    def type_into(self, acc, value, key="Return", timeout=DEFAULT_TIMEOUT):
+        """Enters `value` in a text box as a user does: the box takes the
+        keyboard focus, its text becomes `value`, then `key` (an X key name,
+        Enter by default) is pressed on the keyboard."""
+        self.focus_program()
+        acc.queryComponent().grabFocus()
+        self.wait_for(lambda: acc.getState().contains(pyatspi.STATE_FOCUSED), timeout,
+                      f"{_role_name(acc)} {_name(acc)!r} to take the keyboard focus")
+        self.set_text(acc, value)
+        self.wait_for(lambda: self.text(acc) == value, timeout, f"the box to show {value!r}")
+        _xdotool("key", "--clearmodifiers", key)
+
+
+def _xdotool(*args):
+    """Runs xdotool on this display (at most 10 s) and returns what it printed."""
+    try:
+        done = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=10)
+    except FileNotFoundError:
+        raise E2EError("xdotool is missing; run scripts/setup-deps") from None
+    except subprocess.TimeoutExpired:
+        raise E2EError(f"xdotool {' '.join(args)} did not answer within 10 s") from None
+    if done.returncode != 0 and args[0] != "search":
+        raise E2EError(f"xdotool {' '.join(args)} failed: {done.stderr.strip()}")
+    return done.stdout
+
 
 def _role_label(role):
     if role is None:
