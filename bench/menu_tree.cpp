@@ -74,12 +74,11 @@ int main(int argc, char** argv)
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
     FillMenu(entries);
 
-    QComboBox typeBox;
-    TFm_Menu window(nullptr, &typeBox);
-    window.resize(1366, 700);
+    // The editor reads the table as it is made.
     QElapsedTimer first;
     first.start();
-    window.FormCreate();
+    TFm_Menu window(nullptr);
+    window.resize(1366, 700);
     window.show();
     window.DBTreeList->viewport()->repaint();
     const double firstMs = first.nsecsElapsed() / 1e6;

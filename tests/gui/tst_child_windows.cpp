@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,7 +64,7 @@ public:
         read->setObjectName(QStringLiteral("BarLargeButtonReadDataBase"));
         connect(read, &QAction::triggered, this, [this] { ++reads; });
     }
-    QList<QAction*> barActions() const override { return {read}; }
+    BarActions barActions() const override { return {{read->objectName(), read}}; }
     void activated(BarBinding& binding) override
     {
         ++activations;
@@ -97,7 +98,7 @@ public:
         append = new QAction(QStringLiteral("新建"), this);
         append->setObjectName(QStringLiteral("BarLargeButtonAppend"));
     }
-    QList<QAction*> barActions() const override { return {append}; }
+    BarActions barActions() const override { return {{append->objectName(), append}}; }
     QAction* append;
 };
 
@@ -112,12 +113,12 @@ class ChildWindowsTest : public QObject {
     void registerFakes(TFm_Main& main)
     {
         generators.clear();
-        main.RegisterChildFactory(QStringLiteral("TFm_Code"), [this](TFm_Main*) {
+        main.RegisterChildFactory(QStringLiteral("TFm_Code"), [this](ChildHost*) {
             auto* g = new FakeGenerator(QStringLiteral("author%1").arg(generators.size() + 1));
             generators << g;
             return g;
         }, TFm_Main::ContextCode);
-        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [this](TFm_Main*) {
+        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [this](ChildHost*) {
             menuEditor = new FakeMenuEditor;
             return menuEditor.data();
         }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
@@ -136,9 +137,11 @@ private slots:
     void cleanup() { Settle(); }
 
     // The registered windows: 代码生成 opens one more each time, 菜单配置 and
-    // 压力测试 at most one, by the count given at registration.
+    // 压力测试 at most one, by the count given at registration. Every action
+    // a window offers finds its button.
     void registeredKindsOpenAsOftenAsTheirCountAllows()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no button")));
         DemoDesktop demo;
         ScriptedBoxes boxes;
         TFm_Main main;
@@ -221,7 +224,7 @@ private slots:
         ScriptedBoxes boxes;
         TFm_Main main;
         main.show();
-        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](TFm_Main*) -> QWidget* {
+        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](ChildHost*) -> QWidget* {
             throw AppError(QStringLiteral("菜单表不存在."));
         }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
 
@@ -295,6 +298,24 @@ private slots:
         QCOMPARE(menuBar->BarLargeButtonAppend->defaultAction(), menuEditor->append);
     }
 
+    // An action named for a button the bar does not have binds nothing and
+    // says so, instead of leaving a button silently disabled.
+    void actionWithoutButtonWarns()
+    {
+        TFm_Main main;
+        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](ChildHost*) {
+            auto* editor = new FakeMenuEditor;
+            editor->append->setObjectName(QStringLiteral("BarLargeButtonApend"));
+            return editor;
+        }, TFm_Main::ContextMenu);
+        main.show();
+        auto* menuBar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        QTest::ignoreMessage(QtWarningMsg, "RibbonTab4Bar: no button BarLargeButtonApend for the action 新建");
+        main.OpenChild("TFm_Menu");
+        QVERIFY(!menuBar->BarLargeButtonAppend->defaultAction());
+        QVERIFY(!menuBar->BarLargeButtonAppend->isEnabled());
+    }
+
     // Two generator windows: what is typed into a bar box reaches the active
     // one only, and activation shows each window's own values.
     void barBoxesEditOnlyTheActiveChild()
@@ -363,7 +384,7 @@ private slots:
         QCOMPARE(stats.SuccessCount, 1);
         QCOMPARE(stats.MaxElapsed, QStringLiteral("00:00:00.500"));
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
-        QCOMPARE(main.StatusText(0), QStringLiteral("代码生成完成."));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
     }
 };
 

@@ -256,7 +256,7 @@ private slots:
         read(QStringLiteral("T_USER"));
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->GridModel->rowCount(), 8);
-        QCOMPARE(main->StatusText(0), QStringLiteral("读取完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("读取完成."));
         QVERIFY(!main->ProgressBar->isVisible());
         QVERIFY(!code->PanelID->isVisibleTo(code));
         QCOMPARE(code->GridColumn->currentIndex().row(), 0);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(code->PanelID->isVisibleTo(code));
         QCOMPARE(code->ComboBoxKey->count(), 0);
         QCOMPARE(code->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
-        QCOMPARE(main->StatusText(0), QStringLiteral("读取完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("读取完成."));
         QVERIFY(stored(QStringLiteral("T_NOSUCH")).isEmpty());
     }
 
@@ -324,14 +324,14 @@ private slots:
         TFm_Code* code = open();
         read(QStringLiteral("T_ORDER"));
         usePath();
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Information);
         QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未选择主键."));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示..."));
         QVERIFY(code->ComboBoxKey->hasFocus() || code->ComboBoxKey->lineEdit()->hasFocus());
-        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
         for (CodePane* pane : code->AllCodePanes())
             QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
 
@@ -349,13 +349,13 @@ private slots:
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
         code->Settings.FEditType = QStringLiteral("2");
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Error);
         QCOMPARE(boxes->shown[0].text, QStringLiteral("生成方式 \"2\" 无效, 未生成代码."));
         QVERIFY(!main->ProgressBar->isVisible());
-        QVERIFY(main->StatusText(0) != QStringLiteral("代码生成完成."));
+        QVERIFY(main->StatusText(TFm_Main::StatusPanel::Text) != QStringLiteral("代码生成完成."));
         for (CodePane* pane : code->AllCodePanes())
             QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
     }
@@ -398,7 +398,7 @@ private slots:
 
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 0);
-        QCOMPARE(main->StatusText(0), QStringLiteral("代码生成完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
         QVERIFY(!main->ProgressBar->isVisible());
         QVERIFY(!Fm_Progress);
         QCOMPARE(stored(QStringLiteral("T_USER"))[2].Title, QStringLiteral("电子邮箱"));
@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
         QCOMPARE(code->Settings.FEditPath, good.path());
-        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.x"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QStringLiteral("Package: com.x"));
 
         editPath()->setText(bad.path());
         emit editPath()->editingFinished();
@@ -502,7 +502,7 @@ private slots:
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.y"));
         QCOMPARE(code->Settings.FEditPath, bad.path());
-        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.y"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QStringLiteral("Package: com.y"));
         emit editPath()->editingFinished(); // now in force: nothing more
         QCOMPARE(boxes->shown.size(), 2);
 
@@ -554,18 +554,18 @@ private slots:
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(code->GridModel->rowCount(), 8);
         QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);
-        QCOMPARE(main->StatusText(0), QString());
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QString());
 
         boxes->answers = {true};
         press("BarButtonClear");
         QCOMPARE(code->GridModel->rowCount(), 0);
         QVERIFY(stored(QStringLiteral("T_USER")).isEmpty());
-        QCOMPARE(main->StatusText(0), QStringLiteral("清除完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("清除完成."));
 
         // A run after clearing does nothing.
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 2);
-        QCOMPARE(main->StatusText(0), QStringLiteral("清除完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("清除完成."));
         QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
     }
 
@@ -575,7 +575,7 @@ private slots:
     {
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
-        const QString before = main->StatusText(0);
+        const QString before = main->StatusText(TFm_Main::StatusPanel::Text);
         // An edit still pending in the grid belongs to what is kept.
         code->GridColumn->setCurrentIndex(code->GridModel->index(1, Col::ColTitle));
         code->GridModel->setData(code->GridModel->index(1, Col::ColTitle), QStringLiteral("用户名"));
@@ -606,7 +606,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);
         QCOMPARE(stored(QStringLiteral("T_USER"))[4].FieldName, QStringLiteral("remark"));
         QCOMPARE(code->GridModel->rowCount(), 8);
-        QCOMPARE(main->StatusText(0), before);
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), before);
 
         // OK: the grid shows the new rows in column order, options kept.
         code->PageControl->setCurrentIndex(3);
@@ -615,7 +615,7 @@ private slots:
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(boxes->shown[1].text, question);
         QCOMPARE(code->PageControl->currentIndex(), 0);
-        QCOMPARE(main->StatusText(0), QStringLiteral("同步完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("同步完成."));
         const ColumnRows rows = stored(QStringLiteral("T_USER"));
         QStringList names, shown;
         for (const ColumnConfig& row : rows)
@@ -666,7 +666,7 @@ private slots:
         QCOMPARE(code->ComboBoxKey->count(), 12);
 
         FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_WIDE'"));
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarButtonSync");
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(boxes->shown[1].kind, Kind::Error);
@@ -674,7 +674,7 @@ private slots:
                  QStringLiteral("用户 DEMO 下找不到表 T_WIDE 的列 (表不存在或用户不对), 列配置未改变."));
         QCOMPARE(stored(QStringLiteral("T_WIDE")).size(), 12);
         QCOMPARE(code->GridModel->rowCount(), 12);
-        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
         QVERIFY(!main->ProgressBar->isVisible());
     }
 
@@ -789,7 +789,7 @@ private slots:
         reactivate();
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop"));
-        QCOMPARE(main->StatusText(1), QStringLiteral("Package: com.acme.shop"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QStringLiteral("Package: com.acme.shop"));
         QVERIFY(code->Pane("EntityMemo")->PaneText().contains(QStringLiteral("\r\npackage com.acme.shop.entity;\r\n")));
         QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("namespace=\"com.acme.shop.dao.UserDao\"")));
 
@@ -809,13 +809,13 @@ private slots:
         editPath()->selectAll();
         QTest::keyClicks(editPath(), bad);
         code->Pane("EntityMemo")->SetPaneText(QStringLiteral("before"));
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         settingsBar()->BarLargeButtonBuilderCode->click();
         reactivate();
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].text, QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!"));
         QCOMPARE(code->Pane("EntityMemo")->PaneText(), QStringLiteral("before"));
-        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
         QCOMPARE(code->Settings.FEditPath, other + QStringLiteral("/"));
     }
 
@@ -840,14 +840,14 @@ private slots:
     {
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Information);
         QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空."));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示..."));
         QVERIFY(editPath()->hasFocus());
-        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
         QVERIFY(!main->ProgressBar->isVisible());
         for (CodePane* pane : code->AllCodePanes())
             QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
@@ -864,7 +864,7 @@ private slots:
         QTest::keyClicks(bar<QLineEdit>("EditClassName"), "User");
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 2);
-        QCOMPARE(main->StatusText(0), QStringLiteral("代码生成完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
     }
 
     // Edits in the panes are asked about before they would be lost: closing
@@ -900,12 +900,12 @@ private slots:
 
         // A new run over the edit asks the same; Cancel generates nothing.
         boxes->answers = {false};
-        main->SetStatusText(0, QStringLiteral("before"));
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(boxes->shown[1].text, QStringLiteral("是否放弃对生成代码的修改?"));
         QCOMPARE(entity->PaneText(), edited);
-        QCOMPARE(main->StatusText(0), QStringLiteral("before"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
 
         // Closing the program: after 是否确定退出? the same question; Cancel keeps it open.
         boxes->answers = {true, false};

@@ -44,7 +44,7 @@ DemoRun runDemo(const std::function<void(DemoRun&)>& step = {})
             return;
         }
         run.caption = Fm_Main->windowTitle();
-        run.status = Fm_Main->StatusText(0);
+        run.status = Fm_Main->StatusText(TFm_Main::StatusPanel::Text);
         run.demoTarget = IsDemoTarget();
         run.tables = DBA->TargetTableNames();
         if (step)
@@ -117,7 +117,7 @@ private slots:
             } catch (const EConvertError&) {
             }
             caption = Fm_Main->windowTitle();
-            status = Fm_Main->StatusText(0);
+            status = Fm_Main->StatusText(TFm_Main::StatusPanel::Text);
             demoAfter = IsDemoTarget();
         });
         QCOMPARE(caption, QStringLiteral("Quorvane"));

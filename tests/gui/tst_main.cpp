@@ -70,7 +70,7 @@ class MainWindowTest : public QObject {
               std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu), Count::AtMostOne},
               std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest), Count::AtMostOne}}) {
             const QString title = QString::fromUtf8(caption);
-            main.RegisterChildFactory(QString::fromLatin1(cls), [this, title](TFm_Main*) {
+            main.RegisterChildFactory(QString::fromLatin1(cls), [this, title](ChildHost*) {
                 ++created;
                 waitsAtCreation = TFm_Wait::OpenWindows().size();
                 return new TestChild(title, &closes);
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(main.findChild<QWidget*>("StatusPanel2")->minimumWidth() >= 180);
         QCOMPARE(main.Timer->interval(), 500);
         QVERIFY(main.Timer->isActive());
-        QCOMPARE(main.StatusText(3), QStringLiteral("小写 数字 插入"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Keyboard), QStringLiteral("小写 数字 插入"));
     }
 
     void placedAtTheTopLeftOfTheScreen()
@@ -531,9 +531,9 @@ private slots:
         TFm_Main main;
         registerChildren(main);
         main.show();
-        main.SetStatusText(0, QStringLiteral("代码生成完成."));
+        main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
         main.TimerTimer();
-        QCOMPARE(main.StatusText(0), QStringLiteral("代码生成完成."));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
 
         QWidget* tester = main.OpenChild("TFm_Test");
         auto* maxLabel = new QLabel(tester);
@@ -545,7 +545,7 @@ private slots:
         main.RunStats().AddResult("00:00:01.047", "ok", "", "ok", 1047000);
         main.RunStats().AddResult("00:00:00.020", "boom", "refused", "ok", 20000);
         main.TimerTimer();
-        QCOMPARE(main.StatusText(0), QStringLiteral("线程数:2 (成功:1/失败:1/异常:1)"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("线程数:2 (成功:1/失败:1/异常:1)"));
         QCOMPARE(maxLabel->text(), QStringLiteral("最大耗时: 00:00:01.047"));
         QCOMPARE(minLabel->text(), QStringLiteral("最小耗时: 00:00:00.020"));
 
@@ -554,10 +554,10 @@ private slots:
         Settle();
         QVERIFY(gone.isNull());
         main.TimerTimer();
-        QCOMPARE(main.StatusText(0), QString());
-        main.SetStatusText(0, QStringLiteral("正在生成代码......"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QString());
+        main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("正在生成代码......"));
         main.TimerTimer();
-        QCOMPARE(main.StatusText(0), QStringLiteral("正在生成代码......"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("正在生成代码......"));
     }
 
     // Destroying the main window takes its children without their close handlers.
@@ -658,7 +658,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_A, Qt::NoModifier);   // types "a": Caps Lock is off after all
         QVERIFY(!main.CapsLockOn());
         QTest::keyClick(edit, Qt::Key_Insert);
-        QCOMPARE(main.StatusText(3), QStringLiteral("小写 数字 覆盖"));
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Keyboard), QStringLiteral("小写 数字 覆盖"));
     }
 
     void rowIndicatorNumbersFollowTheDisplayOrder()

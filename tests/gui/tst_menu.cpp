@@ -4,9 +4,12 @@
 #include "FullDisk.h"
 #include "GuiTestSupport.h"
 
+#include "app/BarBinding.h"
+#include "app/Ribbon.h"
 #include "frame/ScreenCursor.h"
 #include "frame/TFm_Config.h"
 #include "menu/MenuDetailPanel.h"
+#include "menu/MenuEditorBar.h"
 #include "menu/MenuTreeModel.h"
 #include "menu/MenuTreeView.h"
 #include "menu/TFm_Menu.h"
@@ -100,17 +103,25 @@ class MenuEditorTest : public QObject {
     Q_OBJECT
 
     QSqlDatabase db;
-    std::unique_ptr<QComboBox> typeBox;
+    // Tab 菜单 on a ribbon of its own, bound to the editor as the main window
+    // binds it to the active child.
+    std::unique_ptr<Ribbon> ribbon;
+    MenuEditorBar* bar = nullptr;
+    std::unique_ptr<BarBinding> binding;
+    QComboBox* typeBox = nullptr;
     std::unique_ptr<TFm_Menu> w;
     std::unique_ptr<ScriptedBoxes> boxes;
 
     void open()
     {
-        typeBox = std::make_unique<QComboBox>();
-        typeBox->setEditable(true);
-        w = std::make_unique<TFm_Menu>(nullptr, typeBox.get());
+        ribbon = std::make_unique<Ribbon>();
+        bar = new MenuEditorBar(ribbon.get());
+        typeBox = bar->BarComboType;
+        w = std::make_unique<TFm_Menu>(nullptr);
+        binding = std::make_unique<BarBinding>(bar);
+        binding->bindActions(w->barActions());
+        w->activated(*binding);
         w->resize(1200, 600);
-        w->FormCreate();
         w->show();
     }
     QModelIndex indexOfId(const QString& id) const
@@ -147,8 +158,10 @@ private slots:
     }
     void cleanup()
     {
+        binding.reset();
         w.reset();
-        typeBox.reset();
+        ribbon.reset();
+        typeBox = nullptr;
         boxes.reset();
         Settle();
         ScreenCursor::Set(Qt::ArrowCursor);

@@ -241,7 +241,7 @@ private slots:
                  QStringLiteral("模板文件 \"%1\" 第 3 行, 块 HEADER: 未知的占位符 «Writer»")
                      .arg(QDir::toNativeSeparators(folder + QStringLiteral("/header.tmpl"))));
         QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
-        QVERIFY(main->StatusText(0) != kGeneratingStatus);
+        QVERIFY(main->StatusText(TFm_Main::StatusPanel::Text) != kGeneratingStatus);
 
         // Mended, the next run uses it.
         writeFile(folder + QStringLiteral("/header.tmpl"), "@@ HEADER\n/**\n * «Author» (Acme)\n */\n");

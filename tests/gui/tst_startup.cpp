@@ -135,7 +135,7 @@ private slots:
         });
         whenMainWindow([&] {
             QVERIFY(login.isNull());   // the dialog was freed
-            Fm_Main->RegisterChildFactory("TFm_Menu", [&](TFm_Main*) { return new CountingChild(&closes); },
+            Fm_Main->RegisterChildFactory("TFm_Menu", [&](ChildHost*) { return new CountingChild(&closes); },
                                           TFm_Main::ContextMenu);
             child = Fm_Main->OpenChild("TFm_Menu");
             boxes.answers = {false, true};

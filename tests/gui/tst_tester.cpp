@@ -122,7 +122,7 @@ class TesterWindowTest : public QObject {
     static void activateOther(TFm_Main& main, TFm_Test* tester)
     {
         // Another child becomes active, then the tester again.
-        main.RegisterChildFactory(QStringLiteral("Other"), [](TFm_Main*) { return new QWidget; });
+        main.RegisterChildFactory(QStringLiteral("Other"), [](ChildHost*) { return new QWidget; });
         QWidget* other = main.OpenChild(QStringLiteral("Other"));
         Settle();
         QCOMPARE(main.ActiveChild(), other);

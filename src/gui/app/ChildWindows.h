@@ -4,14 +4,14 @@
 // RegisterChildWindows once the main window exists. A feature adds its bar
 // to the first and its window kind to the second:
 //
-//   main->AddContextBar(new MenuEditorBar(main));
-//   main->RegisterChildFactory(QStringLiteral("TFm_Menu"),
-//                              [](TFm_Main* owner) { return new TFm_Menu(owner); },
+//   main->AddContextBar(new MenuEditorBar(main->ribbon()));
+//   main->RegisterChildFactory(QStringLiteral("TFm_Menu"), [](ChildHost* host) { return new TFm_Menu(host); },
 //                              TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
 //
-// How a window plugs into its bar: ChildWindow.h. The main window shows the
-// wait window before calling the factory. A window whose creation handler
-// fails shows the error (MessageBoxes::Guard around the handler) and is
+// How a window plugs into its bar: ChildWindow.h; what it may ask of the
+// main window: ChildHost.h. The main window shows the wait window before
+// calling the factory. A window whose creation handler fails shows the error
+// (MessageBoxes::Guard around the handler in its constructor) and is
 // returned all the same; a factory that throws opens no window and its error
 // is shown.
 

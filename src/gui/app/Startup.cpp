@@ -24,13 +24,13 @@ void ShowDemoMode(TFm_Main* mainWindow, TDBA* dataModule)
 {
     const QString caption = mainWindow->windowTitle();
     mainWindow->setWindowTitle(caption + DemoCaptionSuffix);
-    mainWindow->SetStatusText(0, DemoStatusText);
+    mainWindow->SetStatusText(TFm_Main::StatusPanel::Text, DemoStatusText);
     QObject::connect(dataModule, &TDBA::TargetConnectionReset, mainWindow, [mainWindow, caption] {
         if (IsDemoTarget())
             return;
         mainWindow->setWindowTitle(caption);
-        if (mainWindow->StatusText(0) == DemoStatusText)
-            mainWindow->SetStatusText(0, QString());
+        if (mainWindow->StatusText(TFm_Main::StatusPanel::Text) == DemoStatusText)
+            mainWindow->SetStatusText(TFm_Main::StatusPanel::Text, QString());
     });
 }
 

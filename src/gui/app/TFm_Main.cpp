@@ -1,6 +1,7 @@
 #include "TFm_Main.h"
 
 #include "ChildWindow.h"
+#include "ContextBar.h"
 #include "ChildWindows.h"
 #include "frame/AppPaths.h"
 #include "frame/MessageBoxes.h"
@@ -448,6 +449,7 @@ void TFm_Main::RegisterChildFactory(const QString& className, ChildFactory facto
 void TFm_Main::AddContextBar(ContextBar* bar)
 {
     bars_[bar->context()] = bar;
+    connect(bar, &ContextBar::closeRequested, this, [this, context = bar->context()] { CloseActiveChildOfContext(context); });
 }
 
 ContextBar* TFm_Main::contextBar(int context) const
@@ -472,8 +474,6 @@ QWidget* TFm_Main::OpenChild(const QString& className)
     MessageBoxes::Guard([&] { child = kind->factory(this); });
     if (!child)
         return nullptr;
-    if (auto* window = dynamic_cast<ChildWindow*>(child))
-        window->context_ = kind->context;
     if (child->objectName().isEmpty())
         child->setObjectName(className.startsWith(QLatin1Char('T')) ? className.mid(1) : className);
     child->setProperty(ChildClassProperty, className);
@@ -558,7 +558,12 @@ void TFm_Main::CloseActiveChildOfContext(int context)
     QWidget* child = ActiveChild();
     if (!child || kinds_.value(ChildClassName(child)).context != context)
         return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+    CloseChild(child);
+}
+
+void TFm_Main::CloseChild(QWidget* child)
+{
+    if (auto* sub = child ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr)
         sub->close();
 }
 
@@ -638,7 +643,7 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
 }
 
 // Binds the child's context bar to the child: each action button to the
-// child's action of the same name, then whatever the child connects itself.
+// child's action named for it, then whatever the child connects itself.
 void TFm_Main::activateChild(QWidget* child)
 {
     ContextBar* bar = bars_.value(kinds_.value(ChildClassName(child)).context);
@@ -649,15 +654,7 @@ void TFm_Main::activateChild(QWidget* child)
         return;
     binding_ = std::make_unique<BarBinding>(bar);
     boundChild_ = child;
-    if (bar) {
-        const QList<QAction*> actions = window->barActions();
-        for (QToolButton* button : bar->actionButtons()) {
-            for (QAction* action : actions) {
-                if (action && action->objectName() == button->objectName())
-                    binding_->bind(button, action);
-            }
-        }
-    }
+    binding_->bindActions(window->barActions());
     window->activated(*binding_);
 }
 
@@ -755,6 +752,12 @@ void TFm_Main::closeEvent(QCloseEvent* event)
     }
     event->accept();
     emit Closed();
+}
+
+QMetaObject::Connection TFm_Main::OnRunStatsPublished(QObject* receiver,
+                                                      std::function<void(const TRunStatsSnapshot&)> show)
+{
+    return connect(this, &TFm_Main::RunStatsPublished, receiver, std::move(show));
 }
 
 std::mutex& TFm_Main::LogLock() const

@@ -7,12 +7,14 @@
 // tab of each context is built by its feature (ContextBar, created from
 // ChildWindows.cpp with the window). Child windows plug in by class name:
 // RegisterChildFactory("TFm_Menu", ...) makes the ribbon command that opens
-// that kind of window create it through the factory. A registered kind may
+// that kind of window create it through the factory, which gets the main
+// window as the window's ChildHost. A registered kind may
 // own a ribbon context; the main window then shows and selects that context
 // (captioned with the child's window title) whenever a child of that kind
 // becomes active, binds the context's bar to the child (ChildWindow.h) and
 // hides the context when the child closes.
 
+#include "ChildHost.h"
 #include "loadtest/RunStats.h"
 
 #include <QHash>
@@ -39,23 +41,20 @@ class BarBinding;
 class Ribbon;
 class RibbonPage;
 
-class TFm_Main : public QMainWindow {
+class TFm_Main : public QMainWindow, public ChildHost {
     Q_OBJECT
 public:
     explicit TFm_Main(QWidget* parent = nullptr);
     ~TFm_Main() override;
 
-    // Ribbon contexts, in the order the tabs 操作, 菜单, 测试管理 are assigned to them.
-    enum Context { ContextCode = 0, ContextMenu = 1, ContextTest = 2 };
-
-    // Status bar panels, left to right.
-    enum class StatusPanel { Text = 0, Package = 1, Progress = 2, Keyboard = 3 };
+    // Context and StatusPanel: see ChildHost.
 
     // How many children of a kind may be open: a new one on every command,
     // or at most one (the command then brings the open one to the front).
     enum class ChildCount { Many, AtMostOne };
 
-    using ChildFactory = std::function<QWidget*(TFm_Main* owner)>;
+    // Makes a window of one kind; `host` is this main window.
+    using ChildFactory = std::function<QWidget*(ChildHost* host)>;
     // `context` is the ribbon context that children of this class own, or -1.
     // Registering a class again replaces its factory, context and count.
     void RegisterChildFactory(const QString& className, ChildFactory factory, int context = -1,
@@ -107,19 +106,21 @@ public:
 
     // Status bar texts; the progress panel has none, the keyboard panel's
     // is read-only ("小写 数字 插入").
-    void SetStatusText(StatusPanel panel, const QString& text);
+    void SetStatusText(StatusPanel panel, const QString& text) override;
     QString StatusText(StatusPanel panel) const;
-    // The same by panel number (0 to 3).
-    void SetStatusText(int panel, const QString& text) { SetStatusText(StatusPanel(panel), text); }
-    QString StatusText(int panel) const { return StatusText(StatusPanel(panel)); }
     QProgressBar* ProgressBar = nullptr;
+    QProgressBar* MainProgressBar() const override { return ProgressBar; }
+    // Closes the frame of `child`; the child may refuse (its closeEvent).
+    void CloseChild(QWidget* child) override;
 
     // The load test's run statistics with their LogLock: created with this
     // window and released with it, after its child windows. The tester window
     // hands SharedRunStats() to the load-test engine, whose worker and log
     // writer threads keep the statistics alive until they are done.
     TRunStats& RunStats() const { return *FRunStats; }
-    const std::shared_ptr<TRunStats>& SharedRunStats() const { return FRunStats; }
+    std::shared_ptr<TRunStats> SharedRunStats() const override { return FRunStats; }
+    QMetaObject::Connection OnRunStatsPublished(QObject* receiver,
+                                                std::function<void(const TRunStatsSnapshot&)> show) override;
     std::mutex& LogLock() const;
 
     // Every 500 ms: publishes a snapshot of the run statistics

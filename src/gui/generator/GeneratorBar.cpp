@@ -1,9 +1,9 @@
 #include "GeneratorBar.h"
 
+#include "GeneratorCommands.h"
 #include "ProjectCommands.h"
 
 #include "app/Ribbon.h"
-#include "app/TFm_Main.h"
 #include "frame/Pictures.h"
 
 #include <QAction>
@@ -20,8 +20,8 @@ using Pictures::CommandIcon;
 
 const QString GeneratorBar::FolderDialogTitle = QStringLiteral("选择含有4个Java相关目录.");
 
-GeneratorBar::GeneratorBar(TFm_Main* main)
-    : ContextBar(main, TFm_Main::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
+GeneratorBar::GeneratorBar(Ribbon* ribbon)
+    : ContextBar(ribbon, ChildHost::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
 {
     RibbonGroup* op = page()->AddGroup(QStringLiteral("操作"));
     EditType = op->AddRadioGroup(QStringLiteral("EditType"), {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
@@ -44,8 +44,8 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
             inner->setAccessibleName(QStringLiteral("选择目录"));
         }
     }
-    ChooseFolder = [main](const QString& start) {
-        QFileDialog dialog(main, FolderDialogTitle, start);
+    ChooseFolder = [this](const QString& start) {
+        QFileDialog dialog(EditPath->window(), FolderDialogTitle, start);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         // Qt's Chinese texts leave the folder dialog's own button in English.
@@ -58,27 +58,21 @@ GeneratorBar::GeneratorBar(TFm_Main* main)
     connect(EditPath, &QLineEdit::editingFinished, this, &GeneratorBar::pathLeft);
 
     RibbonGroup* other = page()->AddGroup(QStringLiteral("其它"));
-    BarLargeButtonReadDataBase = addActionButton(other->AddLargeButton(
-        QStringLiteral("BarLargeButtonReadDataBase"), QStringLiteral("读取表信息"), CommandIcon(QStringLiteral("读"), Teal)));
-    BarLargeButtonBuilderCode = addActionButton(other->AddLargeButton(
-        QStringLiteral("BarLargeButtonBuilderCode"), QStringLiteral("生成代码"), CommandIcon(QStringLiteral("生"), Blue)));
-    BarLargeButtonWriteProject = addActionButton(other->AddLargeButton(
-        QStringLiteral("BarLargeButtonWriteProject"), QStringLiteral("写入项目"), CommandIcon(QStringLiteral("写"), Green)));
+    BarLargeButtonReadDataBase = addLargeButton(other, GeneratorCommands::ReadDataBase);
+    BarLargeButtonBuilderCode = addLargeButton(other, GeneratorCommands::BuilderCode);
+    BarLargeButtonWriteProject = addLargeButton(other, GeneratorCommands::WriteProject);
     other->AddSeparator();
-    BarButtonClear = addActionButton(other->AddSmallButton(
-        QStringLiteral("BarButtonClear"), QStringLiteral("清空表历史"), CommandIcon(QStringLiteral("清"), Orange)));
-    BarButtonSync = addActionButton(other->AddSmallButton(
-        QStringLiteral("BarButtonSync"), QStringLiteral("同步表结构"), CommandIcon(QStringLiteral("同"), Teal)));
-    BarButtonExportAll = addActionButton(other->AddSmallButton(
-        QStringLiteral("BarButtonExportAll"), QStringLiteral("导出全部"), CommandIcon(QStringLiteral("导"), Teal)));
+    BarButtonClear = addSmallButton(other, GeneratorCommands::Clear);
+    BarButtonSync = addSmallButton(other, GeneratorCommands::Sync);
+    BarButtonExportAll = addSmallButton(other, GeneratorCommands::ExportAll);
     BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
                                           CommandIcon(QStringLiteral("退"), Red));
     addCloseButton(BarButtonQuit);
+}
 
-    // Not tied to a window: the built-in templates, for the team to adapt.
-    QToolButton* exportTemplates = main->AddApplicationMenuCommand(
-        QStringLiteral("AppMenuExportTemplates"), QStringLiteral("导出模板"), CommandIcon(QStringLiteral("模"), Teal));
-    connect(exportTemplates, &QToolButton::clicked, this, [] { ProjectCommands::ExportTemplates(); });
+void GeneratorBar::TakeExportTemplatesButton(QToolButton* button)
+{
+    connect(button, &QToolButton::clicked, this, [] { ProjectCommands::ExportTemplates(); });
 }
 
 void GeneratorBar::ShowPath(const QString& path)

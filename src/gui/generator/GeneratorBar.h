@@ -3,13 +3,13 @@
 // (mode, author, table, class-name prefix, storage directory) and the
 // commands 读取表信息, 生成代码, 写入项目, 清空表历史, 同步表结构, 导出全部 and 退出当前页.
 //
-// The commands are action buttons: a generator window offers actions named
-// BarLargeButtonReadDataBase, BarLargeButtonBuilderCode, BarButtonClear,
-// BarButtonSync, BarLargeButtonWriteProject and BarButtonExportAll. The bar
-// also puts 导出模板 on the application menu. The boxes belong to the bar; the active generator window
-// fills them and connects to them on activation (see app/ChildWindow.h).
+// The commands are action buttons built from GeneratorCommands, driven by
+// the active generator window's actions. The boxes belong to the bar; the
+// active generator window fills them and connects to them on activation (see
+// app/ChildWindow.h).
 
-#include "app/ChildWindow.h"
+#include "app/ChildHost.h"
+#include "app/ContextBar.h"
 
 #include <functional>
 
@@ -17,12 +17,17 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class Ribbon;
 class RibbonRadioGroup;
 
 class GeneratorBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit GeneratorBar(TFm_Main* main);
+    explicit GeneratorBar(Ribbon* ribbon);
+
+    // Makes `button` (导出模板 on the application menu) export the built-in
+    // templates, for the team to adapt.
+    void TakeExportTemplatesButton(QToolButton* button);
 
     static const QString FolderDialogTitle; // 选择含有4个Java相关目录.
 

@@ -5,13 +5,12 @@
 #include "ColumnGridModel.h"
 #include "FindBar.h"
 #include "GeneratorBar.h"
+#include "GeneratorCommands.h"
 #include "ProjectCommands.h"
 #include "app/Ribbon.h"
-#include "app/TFm_Main.h"
 #include "frame/AppError.h"
 #include "frame/DataModule.h"
 #include "frame/MessageBoxes.h"
-#include "frame/Pictures.h"
 #include "frame/SettingsFile.h"
 #include "frame/TFm_Progress.h"
 #include "frame/TFm_Wait.h"
@@ -53,23 +52,6 @@ const QList<QList<const char*>>& stepPanes()
     return panes;
 }
 
-void setStatus(int panel, const QString& text)
-{
-    if (Fm_Main)
-        Fm_Main->SetStatusText(panel, text);
-}
-
-QProgressBar* mainProgress()
-{
-    return Fm_Main ? Fm_Main->ProgressBar : nullptr;
-}
-
-// Takes the progress window down on every way out of a run.
-struct ProgressWindow {
-    ProgressWindow(QWidget* parent, int maximum) { TFm_Progress::ShowProgress(parent, maximum, QString(), QString()); }
-    ~ProgressWindow() { TFm_Progress::HideProgress(); }
-};
-
 // Marks the window busy for the length of a blocking operation.
 struct BusyScope {
     explicit BusyScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
@@ -80,7 +62,7 @@ struct BusyScope {
 
 } // namespace
 
-TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
+TFm_Code::TFm_Code(ChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("Fm_Code"));
     setWindowTitle(Caption);
@@ -101,21 +83,16 @@ TFm_Code::TFm_Code(QWidget* parent) : QWidget(parent)
     buildPanes();
 
     // Named after the bar buttons they drive.
-    auto action = [this](const char* name, const char* caption, const char* glyph, QColor color) {
-        auto* a = new QAction(Pictures::CommandIcon(QString::fromUtf8(glyph), color), QString::fromUtf8(caption), this);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    ActionReadDataBase = action("BarLargeButtonReadDataBase", "读取表信息", "读", Pictures::CommandColor::Teal);
-    ActionBuilderCode = action("BarLargeButtonBuilderCode", "生成代码", "生", Pictures::CommandColor::Blue);
-    ActionClearDataBase = action("BarButtonClear", "清空表历史", "清", Pictures::CommandColor::Orange);
-    ActionSyncTable = action("BarButtonSync", "同步表结构", "同", Pictures::CommandColor::Teal);
+    ActionReadDataBase = GeneratorCommands::ReadDataBase.makeAction(this);
+    ActionBuilderCode = GeneratorCommands::BuilderCode.makeAction(this);
+    ActionClearDataBase = GeneratorCommands::Clear.makeAction(this);
+    ActionSyncTable = GeneratorCommands::Sync.makeAction(this);
+    ActionWriteProject = GeneratorCommands::WriteProject.makeAction(this);
+    ActionExportAll = GeneratorCommands::ExportAll.makeAction(this);
     connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
     connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
     connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
     connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
-    ActionWriteProject = action("BarLargeButtonWriteProject", "写入项目", "写", Pictures::CommandColor::Green);
-    ActionExportAll = action("BarButtonExportAll", "导出全部", "导", Pictures::CommandColor::Teal);
     connect(ActionWriteProject, &QAction::triggered, this, &TFm_Code::WriteProject);
     connect(ActionExportAll, &QAction::triggered, this, &TFm_Code::ExportAll);
 
@@ -243,13 +220,26 @@ void TFm_Code::FormCreate()
 void TFm_Code::LoadCodeSettings()
 {
     ::LoadCodeSettings(SettingsFile(), Settings);
-    setStatus(1, PackagePrefix + Settings.FPackage);
+    setStatus(ChildHost::StatusPanel::Package, PackagePrefix + Settings.FPackage);
 }
 
-QList<QAction*> TFm_Code::barActions() const
+BarActions TFm_Code::barActions() const
 {
-    return {ActionReadDataBase, ActionBuilderCode, ActionClearDataBase, ActionSyncTable, ActionWriteProject,
-            ActionExportAll};
+    namespace C = GeneratorCommands;
+    return {{C::ReadDataBase.name(), ActionReadDataBase}, {C::BuilderCode.name(), ActionBuilderCode},
+            {C::Clear.name(), ActionClearDataBase},       {C::Sync.name(), ActionSyncTable},
+            {C::WriteProject.name(), ActionWriteProject}, {C::ExportAll.name(), ActionExportAll}};
+}
+
+void TFm_Code::setStatus(ChildHost::StatusPanel panel, const QString& text) const
+{
+    if (host_)
+        host_->SetStatusText(panel, text);
+}
+
+QProgressBar* TFm_Code::mainProgress() const
+{
+    return host_ ? host_->MainProgressBar() : nullptr;
 }
 
 void TFm_Code::activated(BarBinding& binding)
@@ -333,7 +323,7 @@ bool TFm_Code::SetEditPath(const QString& text)
     }
     Settings.FPackage = PackageRule(text);
     Settings.FEditPath = text;
-    setStatus(1, PackagePrefix + Settings.FPackage);
+    setStatus(ChildHost::StatusPanel::Package, PackagePrefix + Settings.FPackage);
     if (bar_ && bar_->EditPath->text() == text)
         bar_->PathTaken(text);
     return true;
@@ -387,18 +377,18 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
 void TFm_Code::wireReader(TableReader& reader)
 {
     TableReaderCallbacks& cb = reader.callbacks;
-    cb.SetStatus = [](const QString& text) { setStatus(0, text); };
-    cb.SetProgressVisible = [](bool visible) {
+    cb.SetStatus = [this](const QString& text) { setStatus(ChildHost::StatusPanel::Text, text); };
+    cb.SetProgressVisible = [this](bool visible) {
         if (QProgressBar* bar = mainProgress()) {
             bar->setValue(0);
             bar->setVisible(visible);
         }
     };
-    cb.SetProgressMax = [](int maximum) {
+    cb.SetProgressMax = [this](int maximum) {
         if (QProgressBar* bar = mainProgress())
             bar->setMaximum(maximum);
     };
-    cb.SetProgressPosition = [](int position) {
+    cb.SetProgressPosition = [this](int position) {
         if (QProgressBar* bar = mainProgress())
             bar->setValue(position);
     };
@@ -413,7 +403,7 @@ void TFm_Code::ClearDataBaseEvent()
     if (busy_)
         return;
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
-    reader.callbacks.SetStatus = [](const QString& text) { setStatus(0, text); };
+    reader.callbacks.SetStatus = [this](const QString& text) { setStatus(ChildHost::StatusPanel::Text, text); };
     reader.callbacks.ConfirmClear = [] { return MessageBoxes::AskOkCancel(kClearQuestion, kClearCaption); };
     reader.callbacks.RowsChanged = [this] { GridModel->RowsReplaced(); };
     MessageBoxes::Guard([&] { reader.ClearDataBaseEvent(); });
@@ -461,7 +451,7 @@ void TFm_Code::SyncTableEvent()
     PageControl->setCurrentIndex(0);
     showKeyState();
     GridColumn->GoToFirstRow();
-    setStatus(0, kSyncDoneStatus);
+    setStatus(ChildHost::StatusPanel::Text, kSyncDoneStatus);
 }
 
 // ---------------------------------------------------------------- run
@@ -490,7 +480,7 @@ void TFm_Code::BuilderCodeEvent()
     ctx.Writer = &Store;
     ctx.Velmora = CheckBoxVelmo->isChecked();
 
-    std::unique_ptr<ProgressWindow> progress;
+    ProgressGuard progress;
     std::shared_ptr<const TemplateSet> templates;
     RunProgress report;
     // After the run's own refusals: the names every text is built from, then
@@ -518,9 +508,9 @@ void TFm_Code::BuilderCodeEvent()
         // run here with its file, block and line).
         templates = LoadTemplateSet(TemplateFolder());
         ctx.Templates = templates.get();
-        setStatus(0, kGeneratingStatus);
+        setStatus(ChildHost::StatusPanel::Text, kGeneratingStatus);
         StorePendingEdit();
-        progress = std::make_unique<ProgressWindow>(this, maximum);
+        progress = TFm_Progress::Show(this, maximum, QString(), QString());
         if (QProgressBar* bar = mainProgress()) {
             bar->setMaximum(maximum);
             bar->setValue(0);
@@ -539,11 +529,11 @@ void TFm_Code::BuilderCodeEvent()
         try {
             outcome = RunGeneration(ctx, RunClock, report);
         } catch (...) {
-            progress.reset(); // the progress window goes before the error box
+            progress.hide(); // the progress window goes before the error box
             throw;
         }
     });
-    progress.reset();
+    progress.hide();
     // Write-backs of the page generators are stored; show them.
     GridModel->RowsUpdated();
     if (!ok)
@@ -561,7 +551,7 @@ void TFm_Code::BuilderCodeEvent()
         return;
     if (QProgressBar* bar = mainProgress())
         bar->hide();
-    setStatus(0, kGeneratedStatus);
+    setStatus(ChildHost::StatusPanel::Text, kGeneratedStatus);
     if (!ctx.WriteBacksLeftAlone.isEmpty())
         MessageBoxes::ShowInformation(WriteBacksLeftAloneMessage(ctx.WriteBacksLeftAlone));
     if (ctx.CurrentRow >= 0 && ctx.CurrentRow < Rows.size()) {

@@ -9,6 +9,7 @@
 // GenerationRun; this window shows their progress, their questions and their
 // errors, and keeps the grid and the panes in step with them.
 
+#include "app/ChildHost.h"
 #include "app/ChildWindow.h"
 #include "generator/ColumnConfig.h"
 #include "generator/ColumnStore.h"
@@ -33,6 +34,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QSplitter;
 class QTabWidget;
 class TableReader;
@@ -40,7 +42,9 @@ class TableReader;
 class TFm_Code : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    explicit TFm_Code(QWidget* parent = nullptr);
+    // `host`: the main window (null for a window alone, which then shows no
+    // status text or progress outside itself).
+    explicit TFm_Code(ChildHost* host, QWidget* parent = nullptr);
     ~TFm_Code() override;
 
     static const QString Caption; // 生成代码
@@ -109,7 +113,7 @@ public:
 
     // Tab 操作 (GeneratorBar) shows this window's settings while it is the
     // active child, its boxes edit them and its buttons run these actions.
-    QList<QAction*> barActions() const override;
+    BarActions barActions() const override;
     void activated(BarBinding& bar) override;
     void deactivated() override;
 
@@ -156,11 +160,14 @@ private:
     // Status panel 0, the main progress bar and the grid tab for a read.
     void wireReader(TableReader& reader);
     void pushPanes(const QList<const char*>& names);
+    void setStatus(ChildHost::StatusPanel panel, const QString& text) const;
+    QProgressBar* mainProgress() const;
 
     CodePanes panesText_;
     QList<CodePane*> panes_;
     bool busy_ = false;
     bool closing_ = false;
+    ChildHost* host_ = nullptr;
     // The settings bar while this window is the active child.
     QPointer<GeneratorBar> bar_;
 };

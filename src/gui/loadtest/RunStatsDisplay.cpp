@@ -1,26 +1,26 @@
 #include "RunStatsDisplay.h"
 
-#include "app/TFm_Main.h"
+#include "app/ChildHost.h"
 #include "loadtest/RunStats.h"
 
 #include <QLabel>
 
-RunStatsDisplay::RunStatsDisplay(TFm_Main* main, QWidget* window, QLabel* maxLabel, QLabel* minLabel)
-    : QObject(window), main_(main), window_(window), maxLabel_(maxLabel), minLabel_(minLabel)
+RunStatsDisplay::RunStatsDisplay(ChildHost* host, QWidget* window, QLabel* maxLabel, QLabel* minLabel)
+    : QObject(window), host_(host), window_(window), maxLabel_(maxLabel), minLabel_(minLabel)
 {
-    if (main)
-        connect(main, &TFm_Main::RunStatsPublished, this, &RunStatsDisplay::show);
+    if (host)
+        host->OnRunStatsPublished(this, [this](const TRunStatsSnapshot& stats) { show(stats); });
 }
 
 RunStatsDisplay::~RunStatsDisplay()
 {
-    if (shown_ && main_)
-        main_->SetStatusText(TFm_Main::StatusPanel::Text, QString());
+    if (shown_ && host_)
+        host_->SetStatusText(ChildHost::StatusPanel::Text, QString());
 }
 
 void RunStatsDisplay::show(const TRunStatsSnapshot& stats)
 {
-    if (!main_)
+    if (!host_)
         return;
     if (window_->isVisible()) {
         shown_ = true;
@@ -28,9 +28,9 @@ void RunStatsDisplay::show(const TRunStatsSnapshot& stats)
             maxLabel_->setText(MaxTimerText(stats));
         if (minLabel_)
             minLabel_->setText(MinTimerText(stats));
-        main_->SetStatusText(TFm_Main::StatusPanel::Text, StatusText(stats));
+        host_->SetStatusText(ChildHost::StatusPanel::Text, StatusText(stats));
     } else if (shown_) {
         shown_ = false;
-        main_->SetStatusText(TFm_Main::StatusPanel::Text, QString());
+        host_->SetStatusText(ChildHost::StatusPanel::Text, QString());
     }
 }

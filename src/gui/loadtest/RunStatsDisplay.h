@@ -1,7 +1,7 @@
 #pragma once
-// The load test's statistics display of a window: every snapshot the main
-// window publishes (500 ms) is shown in the two labels (slowest and fastest
-// answer) and in the main window's status text panel while the window is
+// The load test's statistics display of a window: every snapshot the host
+// publishes (500 ms) is shown in the two labels (slowest and fastest
+// answer) and in the host's status text panel while the window is
 // shown. When the window stops being shown (hidden, closed, destroyed) the
 // status text panel is emptied once, so the status texts of reading and
 // generation stay readable the rest of the time.
@@ -11,20 +11,20 @@
 
 class QLabel;
 class QWidget;
-class TFm_Main;
+class ChildHost;
 struct TRunStatsSnapshot;
 
 class RunStatsDisplay : public QObject {
     Q_OBJECT
 public:
-    // Lives as long as `window`.
-    RunStatsDisplay(TFm_Main* main, QWidget* window, QLabel* maxLabel, QLabel* minLabel);
+    // Lives as long as `window`, which `host` outlives (null: shows nothing).
+    RunStatsDisplay(ChildHost* host, QWidget* window, QLabel* maxLabel, QLabel* minLabel);
     ~RunStatsDisplay() override;
 
     void show(const TRunStatsSnapshot& stats);
 
 private:
-    QPointer<TFm_Main> main_;
+    ChildHost* host_;
     QWidget* window_;
     QPointer<QLabel> maxLabel_;
     QPointer<QLabel> minLabel_;

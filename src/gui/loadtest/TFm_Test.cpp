@@ -4,8 +4,8 @@
 #include "RunChart.h"
 #include "RunStatsDisplay.h"
 #include "TesterBar.h"
+#include "TesterCommands.h"
 
-#include "app/TFm_Main.h"
 #include "frame/AppError.h"
 #include "frame/MessageBoxes.h"
 #include "frame/RowIndicator.h"
@@ -79,13 +79,6 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
-QAction* Command(const char* barButton, const QString& caption, QObject* parent)
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QString::fromLatin1(barButton));
-    return action;
-}
-
 } // namespace
 
 std::function<QString(QWidget*)>& TFm_Test::ExportFileChooser()
@@ -106,20 +99,20 @@ std::function<QString(QWidget*, const QString&)>& TFm_Test::LocustFileChooser()
     return chooser;
 }
 
-TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(owner)
+TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("Fm_Test"));
     setWindowTitle(QStringLiteral("压力测试"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
-    run_ = std::make_unique<TLoadTestRun>(owner ? owner->SharedRunStats() : std::make_shared<TRunStats>());
+    run_ = std::make_unique<TLoadTestRun>(host ? host->SharedRunStats() : std::make_shared<TRunStats>());
 
-    ActionStartThread = Command("BarLargeButtonStartThread", QStringLiteral("启动线程"), this);
-    ActionStopThread = Command("BarLargeButtonStopThread", QStringLiteral("停止线程"), this);
-    ActionSavePlan = Command("BarLargeButtonSavePlan", QStringLiteral("保存计划"), this);
-    ActionDeletePlan = Command("BarLargeButtonDeletePlan", QStringLiteral("删除计划"), this);
-    ActionExport = Command("BarLargeButtonExport", QStringLiteral("导出结果"), this);
-    ActionLocust = Command("BarLargeButtonLocust", QStringLiteral("导出 Locust 脚本"), this);
+    // Named after the bar buttons they drive.
+    ActionStartThread = TesterCommands::StartThread.makeAction(this);
+    ActionStopThread = TesterCommands::StopThread.makeAction(this);
+    ActionSavePlan = TesterCommands::SavePlan.makeAction(this);
+    ActionDeletePlan = TesterCommands::DeletePlan.makeAction(this);
+    ActionExport = TesterCommands::Export.makeAction(this);
+    ActionLocust = TesterCommands::Locust.makeAction(this);
     const auto guarded = [this](QAction* action, void (TFm_Test::*command)()) {
         connect(action, &QAction::triggered, this, [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
     };
@@ -141,9 +134,9 @@ TFm_Test::TFm_Test(TFm_Main* owner, QWidget* parent) : QWidget(parent), main_(ow
     connect(logTimer_, &QTimer::timeout, this, &TFm_Test::drainLogs);
     logTimer_->start();
 
-    display_ = new RunStatsDisplay(owner, this, LabelMaxTimer, LabelMinTimer);
-    if (owner)
-        connect(owner, &TFm_Main::RunStatsPublished, this, &TFm_Test::showFigures);
+    display_ = new RunStatsDisplay(host, this, LabelMaxTimer, LabelMinTimer);
+    if (host)
+        host->OnRunStatsPublished(this, [this](const TRunStatsSnapshot& stats) { showFigures(stats); });
 
     MessageBoxes::Guard([this] { FormCreate(); });
     if (!monitorOff_)
@@ -361,9 +354,12 @@ QWidget* TFm_Test::buildResultPanel()
 
 // ---------------------------------------------------------------- ribbon
 
-QList<QAction*> TFm_Test::barActions() const
+BarActions TFm_Test::barActions() const
 {
-    return {ActionStartThread, ActionStopThread, ActionSavePlan, ActionDeletePlan, ActionExport, ActionLocust};
+    namespace C = TesterCommands;
+    return {{C::StartThread.name(), ActionStartThread}, {C::StopThread.name(), ActionStopThread},
+            {C::SavePlan.name(), ActionSavePlan},       {C::DeletePlan.name(), ActionDeletePlan},
+            {C::Export.name(), ActionExport},           {C::Locust.name(), ActionLocust}};
 }
 
 void TFm_Test::activated(BarBinding& bar)
@@ -373,6 +369,12 @@ void TFm_Test::activated(BarBinding& bar)
     if (!tester)
         return;
     tester->EditThread->setValue(threadCount_);
+    {
+        // The history box shows what it showed when this window was last
+        // active (a fresh window: nothing).
+        const QSignalBlocker block(tester->ComboBoxPlan);
+        tester->ComboBoxPlan->setEditText(planBoxShown_);
+    }
     fillPlanBox();
     bar.connect(tester->EditThread, &QSpinBox::valueChanged, this, [this](int value) { threadCount_ = value; });
     // A name chosen from the list, or typed and ended with Enter or by
@@ -409,7 +411,12 @@ void TFm_Test::fillPlanBox()
     box->setEditText(text);
 }
 
-void TFm_Test::deactivated() {}
+void TFm_Test::deactivated()
+{
+    if (bar_)
+        planBoxShown_ = bar_->ComboBoxPlan->currentText();
+    bar_ = nullptr;
+}
 
 void TFm_Test::SetThreadCount(int count)
 {
@@ -748,8 +755,8 @@ void TFm_Test::ActionExportExecute()
     if (path.isEmpty())
         return;
     WriteRunCsv(path, records);
-    if (main_)
-        main_->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
+    if (host_)
+        host_->SetStatusText(ChildHost::StatusPanel::Text, QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
 }
 
 void TFm_Test::ActionLocustExecute()
@@ -764,8 +771,8 @@ void TFm_Test::ActionLocustExecute()
     options.PlanName = planName;
     options.FileName = QFileInfo(path).fileName();
     WriteLocustScript(path, plan, options);
-    if (main_)
-        main_->SetStatusText(TFm_Main::StatusPanel::Text,
+    if (host_)
+        host_->SetStatusText(ChildHost::StatusPanel::Text,
                              QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
 }
 

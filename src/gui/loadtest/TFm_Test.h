@@ -7,14 +7,15 @@
 // 导出结果) drive the buttons of the ribbon tab 测试管理 while it is the
 // active child; the tab's 计划线程 and 历史计划 boxes edit it only then.
 //
-// A run goes through the load-test engine on the main window's run
-// statistics. The workers are started from a thread of their own (creating a
-// thread can block for tens of milliseconds while thousands run), so the
-// window answers input while they start; their log lines reach the two log
-// views from a timer, a few milliseconds' worth per tick and in order.
-// Closing the window (or the program) during a run stops the run: workers not
-// yet started never send, requests under way finish and are still counted.
+// A run goes through the load-test engine on the host's run statistics. The
+// workers are started from a thread of their own (creating a thread can block
+// for tens of milliseconds while thousands run), so the window answers input
+// while they start; their log lines reach the two log views from a timer, a
+// few milliseconds' worth per tick and in order. Closing the window (or the
+// program) during a run stops the run: workers not yet started never send,
+// requests under way finish and are still counted.
 
+#include "app/ChildHost.h"
 #include "app/ChildWindow.h"
 #include "loadtest/LoadTestRun.h"
 #include "loadtest/RunFigures.h"
@@ -44,17 +45,18 @@ class QToolButton;
 class PlanParamModel;
 class RunChart;
 class RunStatsDisplay;
-class TFm_Main;
 class TesterBar;
 struct TRunStatsSnapshot;
 
 class TFm_Test : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    explicit TFm_Test(TFm_Main* owner, QWidget* parent = nullptr);
+    // `host`: the main window, whose run statistics the runs fill and whose
+    // snapshots the window shows (null: statistics of its own, shown nowhere).
+    explicit TFm_Test(ChildHost* host, QWidget* parent = nullptr);
     ~TFm_Test() override;
 
-    QList<QAction*> barActions() const override;
+    BarActions barActions() const override;
     void activated(BarBinding& bar) override;
     void deactivated() override;
 
@@ -132,6 +134,7 @@ private:
     TSessionLabels sessionLabels_;
     QStringList FPlanList;
     QString planBoxText_; // the history box's text last acted on
+    QString planBoxShown_; // the history box's text when this window was last deactivated
     std::optional<TTestPlanRow> plan_; // the open plan row; none: an empty (new) plan
     int threadCount_ = 1000;
 
@@ -158,7 +161,8 @@ private:
     bool monitorBusy_ = false;
     bool monitorOff_ = false; // the user may not read the session views
 
-    QPointer<TFm_Main> main_;
+    ChildHost* host_ = nullptr;
+    // The bar while this window is the active child.
     QPointer<TesterBar> bar_;
     RunStatsDisplay* display_ = nullptr;
     PlanParamModel* params_ = nullptr;

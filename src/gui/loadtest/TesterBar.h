@@ -1,19 +1,20 @@
 #pragma once
 // The ribbon tab 测试管理 of the tester window: the planned thread count
 // 计划线程, the stored plans 历史计划, the commands 启动线程, 停止线程,
-// 保存计划, 删除计划, 导出结果 and 导出 Locust 脚本 (action buttons: the tester window offers actions of
-// these objectNames) and 退出.
+// 保存计划, 删除计划, 导出结果 and 导出 Locust 脚本 (action buttons built from
+// TesterCommands, driven by the tester window's actions) and 退出.
 
-#include "app/ChildWindow.h"
+#include "app/ContextBar.h"
 
 class QComboBox;
+class Ribbon;
 class QSpinBox;
 class QToolButton;
 
 class TesterBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit TesterBar(TFm_Main* main);
+    explicit TesterBar(Ribbon* ribbon);
 
     QSpinBox* EditThread = nullptr;      // 1 to 4000, designed value 1000
     QComboBox* ComboBoxPlan = nullptr;

@@ -2,18 +2,20 @@
 // The ribbon tab 菜单 of the menu editor: 新建, 修改, 删除, 保存, 取消,
 // 展开菜单 and 收缩菜单, the type filter 类型 and 退出; then 查找 (shows the
 // entries whose name or address contain the text) and 导出SQL. The buttons
-// are action buttons bound to the active menu editor's commands.
+// are action buttons built from MenuCommands and bound to the active menu
+// editor's commands.
 
-#include "app/ChildWindow.h"
+#include "app/ContextBar.h"
 
 class QComboBox;
 class QLineEdit;
 class QToolButton;
+class Ribbon;
 
 class MenuEditorBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit MenuEditorBar(TFm_Main* main);
+    explicit MenuEditorBar(Ribbon* ribbon);
 
     QToolButton* BarLargeButtonAppend = nullptr;
     QToolButton* BarLargeButtonModify = nullptr;

@@ -1,12 +1,11 @@
 #include "menu/TFm_Menu.h"
 
-#include "app/TFm_Main.h"
 #include "frame/AppError.h"
 #include "frame/FileSet.h"
 #include "frame/MessageBoxes.h"
-#include "frame/Pictures.h"
 #include "frame/ScreenCursor.h"
 #include "frame/TargetConnection.h"
+#include "menu/MenuCommands.h"
 #include "menu/MenuDetailPanel.h"
 #include "menu/MenuEditorBar.h"
 #include "menu/MenuExport.h"
@@ -28,8 +27,6 @@
 
 namespace {
 
-using namespace Pictures::CommandColor;
-
 const int kPanelWidth = 332;
 
 // Width of each tree column at start, by position.
@@ -43,7 +40,7 @@ QString defaultExportPath(const QString& suggested)
 
 } // namespace
 
-TFm_Menu::TFm_Menu(QWidget* parent, QComboBox* typeBox) : QWidget(parent), typeBox_(typeBox)
+TFm_Menu::TFm_Menu(ChildHost* host, QWidget* parent) : QWidget(parent), host_(host), typeFilter_(AllMenuTypes)
 {
     setObjectName(QStringLiteral("Fm_Menu"));
     setWindowTitle(Caption);
@@ -75,14 +72,14 @@ TFm_Menu::TFm_Menu(QWidget* parent, QComboBox* typeBox) : QWidget(parent), typeB
     ActionList = new QActionGroup(this);
     ActionList->setObjectName(QStringLiteral("ActionList"));
     ActionList->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    ActionAppend = addAction(QStringLiteral("ActionAppend"), QStringLiteral("新建"), QStringLiteral("新"), Green, &TFm_Menu::ActionAppendExecute);
-    ActionModify = addAction(QStringLiteral("ActionModify"), QStringLiteral("修改"), QStringLiteral("改"), Blue, &TFm_Menu::ActionModifyExecute);
-    ActionDelete = addAction(QStringLiteral("ActionDelete"), QStringLiteral("删除"), QStringLiteral("删"), Red, &TFm_Menu::ActionDeleteExecute);
-    ActionSave = addAction(QStringLiteral("ActionSave"), QStringLiteral("保存"), QStringLiteral("存"), Teal, &TFm_Menu::ActionSaveExecute);
-    ActionCanel = addAction(QStringLiteral("ActionCanel"), QStringLiteral("取消"), QStringLiteral("消"), Orange, &TFm_Menu::ActionCanelExecute);
-    ActionExp = addAction(QStringLiteral("ActionExp"), QStringLiteral("展开菜单"), QStringLiteral("+"), Green, &TFm_Menu::ActionExpExecute);
-    ActionColl = addAction(QStringLiteral("ActionColl"), QStringLiteral("收缩菜单"), QStringLiteral("-"), Green, &TFm_Menu::ActionCollExecute);
-    ActionExport = addAction(QStringLiteral("ActionExport"), QStringLiteral("导出SQL"), QStringLiteral("导"), Blue, &TFm_Menu::ActionExportExecute);
+    ActionAppend = addAction(MenuCommands::Append, QStringLiteral("ActionAppend"), &TFm_Menu::ActionAppendExecute);
+    ActionModify = addAction(MenuCommands::Modify, QStringLiteral("ActionModify"), &TFm_Menu::ActionModifyExecute);
+    ActionDelete = addAction(MenuCommands::Delete, QStringLiteral("ActionDelete"), &TFm_Menu::ActionDeleteExecute);
+    ActionSave = addAction(MenuCommands::Save, QStringLiteral("ActionSave"), &TFm_Menu::ActionSaveExecute);
+    ActionCanel = addAction(MenuCommands::Canel, QStringLiteral("ActionCanel"), &TFm_Menu::ActionCanelExecute);
+    ActionExp = addAction(MenuCommands::Expand, QStringLiteral("ActionExp"), &TFm_Menu::ActionExpExecute);
+    ActionColl = addAction(MenuCommands::Collect, QStringLiteral("ActionColl"), &TFm_Menu::ActionCollExecute);
+    ActionExport = addAction(MenuCommands::Export, QStringLiteral("ActionExport"), &TFm_Menu::ActionExportExecute);
 
     // A reopened target connection ends the query: what the tree shows may
     // no longer be what that database holds.
@@ -90,15 +87,15 @@ TFm_Menu::TFm_Menu(QWidget* parent, QComboBox* typeBox) : QWidget(parent), typeB
 
     Panel->SetEditable(false);
     updateActions();
+
+    MessageBoxes::Guard([this] { FormCreate(); });
 }
 
 TFm_Menu::~TFm_Menu() = default;
 
-QAction* TFm_Menu::addAction(const QString& name, const QString& caption, const QString& glyph, const QColor& color,
-                             void (TFm_Menu::*handler)())
+QAction* TFm_Menu::addAction(const BarCommand& command, const QString& name, void (TFm_Menu::*handler)())
 {
-    auto* a = new QAction(Pictures::CommandIcon(glyph, color), caption, this);
-    a->setObjectName(name);
+    QAction* a = command.makeAction(this, name);
     ActionList->addAction(a);
     connect(a, &QAction::triggered, this, [this, handler] { MessageBoxes::Guard([&] { (this->*handler)(); }); });
     return a;
@@ -108,14 +105,10 @@ QAction* TFm_Menu::addAction(const QString& name, const QString& caption, const 
 
 void TFm_Menu::FormCreate()
 {
-    if (typeBox_) {
-        typeBox_->clear();
-        typeBox_->addItem(AllMenuTypes);
-        typeBox_->addItems(table_.Types());
-        typeBox_->setCurrentIndex(0);
-        typeBox_->setEditText(AllMenuTypes);
-    }
-    OpenQuery(typeBox_ ? typeBox_->currentText() : AllMenuTypes);
+    types_.clear();
+    typeFilter_ = AllMenuTypes;
+    types_ = table_.Types();
+    OpenQuery(typeFilter_);
 }
 
 void TFm_Menu::OpenQuery(const QString& types)
@@ -152,9 +145,18 @@ void TFm_Menu::BarComboTypeCurChange(const QString& text)
 {
     // The box reports one choice several ways (text, item chosen, editing
     // finished): the same filter on an open query is not read again.
+    typeFilter_ = text;
     if (queryOpen_ && text == openTypes_)
         return;
     OpenQuery(text);
+}
+
+BarActions TFm_Menu::barActions() const
+{
+    namespace C = MenuCommands;
+    return {{C::Append.name(), ActionAppend}, {C::Modify.name(), ActionModify}, {C::Delete.name(), ActionDelete},
+            {C::Save.name(), ActionSave},     {C::Canel.name(), ActionCanel},   {C::Expand.name(), ActionExp},
+            {C::Collect.name(), ActionColl},  {C::Export.name(), ActionExport}};
 }
 
 void TFm_Menu::activated(BarBinding& binding)
@@ -162,14 +164,17 @@ void TFm_Menu::activated(BarBinding& binding)
     auto* bar = binding.as<MenuEditorBar>();
     if (!bar)
         return;
-    const std::pair<QToolButton*, QAction*> commands[] = {
-        {bar->BarLargeButtonAppend, ActionAppend}, {bar->BarLargeButtonModify, ActionModify},
-        {bar->BarLargeButtonDelete, ActionDelete}, {bar->BarLargeButtonSave, ActionSave},
-        {bar->BarLargeButtonCanel, ActionCanel},   {bar->BarButtonExpand, ActionExp},
-        {bar->BarButtonCollect, ActionColl},       {bar->BarButtonExport, ActionExport},
-    };
-    for (const auto& [button, action] : commands)
-        binding.bind(button, action);
+    // The bar shows this editor's type filter: 所有类型, the table's types,
+    // and the filter in force (possibly typed, not in the list).
+    {
+        QComboBox* box = bar->BarComboType;
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItem(AllMenuTypes);
+        box->addItems(types_);
+        box->setCurrentIndex(box->findText(typeFilter_));
+        box->setEditText(typeFilter_);
+    }
 
     // A choice made while another window is active changes nothing here.
     binding.connect(bar->BarComboType, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -261,9 +266,8 @@ void TFm_Menu::ActionAppendExecute()
     if (!ActionAppend->isEnabled())
         return;
     MenuEntry entry = MenuEntry::NewEntry();
-    const QString type = typeBox_ ? typeBox_->currentText() : AllMenuTypes;
-    if (type != AllMenuTypes)
-        entry[MenuField::TYPE] = type;
+    if (typeFilter_ != AllMenuTypes)
+        entry[MenuField::TYPE] = typeFilter_;
     // Suggestions the user may change: the next free ID of the whole table
     // and, as the parent, the entry selected in the tree.
     entry[MenuField::ID] = table_.NextId();
@@ -402,8 +406,9 @@ void TFm_Menu::ActionExportExecute()
     QString reason;
     if (!TryWriteFileWhole(path, text, &reason))
         throw AppError(QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
-    if (Fm_Main)
-        Fm_Main->SetStatusText(0, QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
+    if (host_)
+        host_->SetStatusText(ChildHost::StatusPanel::Text,
+                             QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Menu::updateActions()

@@ -2,7 +2,8 @@
 // The menu editor (caption 菜单管理): the target database's system_menu as a
 // tree on the left, the current entry in a detail panel on the right. At most
 // one is open; its commands are the actions of ActionList, which the ribbon
-// tab 菜单 shows as buttons, and its type filter is the ribbon's BarComboType.
+// tab 菜单 shows as buttons while it is active, and the tab's type filter
+// BarComboType chooses the entries it shows.
 //
 // States: browsing (tree enabled, panel read-only) and appending or editing
 // (tree disabled, panel editable) until 保存 writes the entry or 取消 drops
@@ -10,17 +11,18 @@
 // shows the entries as written. A refused save stays in editing with the
 // database's message, so the user can correct the entry or cancel.
 
+#include "app/ChildHost.h"
 #include "app/ChildWindow.h"
 #include "menu/MenuEntry.h"
 #include "menu/MenuTable.h"
 
-#include <QComboBox>
-#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+struct BarCommand;
 class QActionGroup;
 class QSplitter;
 class MenuDetailPanel;
@@ -32,14 +34,14 @@ class TFm_Menu : public QWidget, public ChildWindow {
 public:
     static inline const QString Caption = QStringLiteral("菜单管理");
 
-    // `typeBox` is the ribbon's type filter BarComboType (may be set later
-    // with SetTypeBox). Nothing is read until FormCreate.
-    explicit TFm_Menu(QWidget* parent = nullptr, QComboBox* typeBox = nullptr);
+    // `host`: the main window (null for an editor alone). Runs FormCreate;
+    // its error is shown and the window stays, possibly empty.
+    explicit TFm_Menu(ChildHost* host, QWidget* parent = nullptr);
     ~TFm_Menu() override;
 
-    // Creation handler: fills the type filter with 所有类型 and the types of
-    // the table, selects 所有类型 and opens the entries. Throws on a database
-    // error (the caller shows it; the window stays, possibly empty).
+    // Creation handler: reads the types of the table (the type filter offers
+    // 所有类型 and them) and opens the entries of all types. Throws on a
+    // database error.
     void FormCreate();
     // Reloads the tree for one type, or all of them for "所有类型". The busy
     // cursor shows meanwhile. On failure the tree stays empty and it throws.
@@ -52,9 +54,15 @@ public:
     // The type filter was changed to `text` while this editor is active:
     // reloads unless the open query already shows that filter.
     void BarComboTypeCurChange(const QString& text);
+    // The type filter in force: 所有类型 or a type.
+    QString TypeFilter() const { return typeFilter_; }
+    // The types the type filter offers after 所有类型.
+    const QStringList& Types() const { return types_; }
 
-    // While active, tab 菜单 (MenuEditorBar) runs ActionList, its type
-    // filter reloads this editor and its find box filters this tree.
+    // While active, tab 菜单 (MenuEditorBar) runs ActionList, shows this
+    // editor's type filter and find text, its type filter reloads this
+    // editor and its find box filters this tree.
+    BarActions barActions() const override;
     void activated(BarBinding& bar) override;
 
     // Commands (ActionList).
@@ -76,9 +84,6 @@ public:
     int CurrentNode() const { return currentNode_; }
     MenuEntry CurrentEntry() const;
     MenuTreeModel* Model() const { return model_; }
-
-    void SetTypeBox(QComboBox* box) { typeBox_ = box; }
-    QComboBox* TypeBox() const { return typeBox_; }
 
     // Where 导出SQL writes; by default a save-file dialog. Returns an empty
     // text when the user cancels.
@@ -103,8 +108,7 @@ signals:
     void FindTextCleared();
 
 private:
-    QAction* addAction(const QString& name, const QString& caption, const QString& glyph, const QColor& color,
-                       void (TFm_Menu::*handler)());
+    QAction* addAction(const BarCommand& command, const QString& name, void (TFm_Menu::*handler)());
     void startEdit(Mode mode, int node, const MenuEntry& entry);
     void endEdit();
     void updateActions();
@@ -116,7 +120,9 @@ private:
 
     MenuTable table_;
     MenuTreeModel* model_ = nullptr;
-    QPointer<QComboBox> typeBox_;
+    ChildHost* host_ = nullptr;
+    QStringList types_;
+    QString typeFilter_;
     bool queryOpen_ = false;
     QString openTypes_;
     Mode mode_ = Mode::Browsing;

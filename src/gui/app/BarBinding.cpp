@@ -1,10 +1,12 @@
-#include "ChildWindow.h"
+#include "BarBinding.h"
 
-#include "Ribbon.h"
-#include "TFm_Main.h"
+#include "ContextBar.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QToolButton>
+#include <QVariant>
+#include <QtDebug>
 
 namespace {
 
@@ -23,43 +25,27 @@ void showDesignedLook(QToolButton* button)
 
 } // namespace
 
-ContextBar::ContextBar(TFm_Main* main, int context, const QString& tabName, const QString& caption)
-    : main_(main), context_(context)
-{
-    page_ = main->ribbon()->AddTab(tabName, caption, context);
-    setParent(page_);
-    setObjectName(tabName + QStringLiteral("Bar"));
-}
+BarBinding::BarBinding(ContextBar* bar) : bar_(bar) {}
 
-QToolButton* ContextBar::addActionButton(QToolButton* button)
+void BarBinding::keepDesignedLook(QToolButton* button)
 {
     button->setProperty(DesignedIconProperty, QVariant::fromValue(button->icon()));
-    actionButtons_ << button;
     showDesignedLook(button);
-    return button;
 }
 
-QToolButton* ContextBar::addCloseButton(QToolButton* button)
+void BarBinding::bindActions(const BarActions& actions)
 {
-    closeButtons_ << button;
-    button->setEnabled(false);
-    connect(button, &QToolButton::clicked, this, [this] { main_->CloseActiveChildOfContext(context_); });
-    return button;
-}
-
-void ContextBar::setCloseButtonsEnabled(bool enabled)
-{
-    for (QToolButton* b : std::as_const(closeButtons_))
-        b->setEnabled(enabled);
-}
-
-QToolButton* ContextBar::actionButton(const QString& name) const
-{
-    for (QToolButton* b : actionButtons_) {
-        if (b->objectName() == name)
-            return b;
+    if (!bar_)
+        return;
+    for (const auto& [name, action] : actions) {
+        QToolButton* button = bar_->actionButton(name);
+        if (!button) {
+            qWarning("%s: no button %s for the action %s", qPrintable(bar_->objectName()), qPrintable(name),
+                     action ? qPrintable(action->text()) : "(none)");
+            continue;
+        }
+        bind(button, action);
     }
-    return nullptr;
 }
 
 void BarBinding::bind(QToolButton* button, QAction* action)
@@ -88,10 +74,4 @@ void BarBinding::release()
             button->removeAction(action);
         showDesignedLook(button);
     }
-}
-
-void BarBinding::reset(ContextBar* bar)
-{
-    release();
-    bar_ = bar;
 }

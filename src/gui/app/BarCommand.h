@@ -1,0 +1,31 @@
+#pragma once
+// One command of a contextual ribbon tab, typed once: the objectName of its
+// button, its caption, the glyph of its icon and the icon's colour. A feature
+// keeps its commands in one table; its bar builds the buttons from the rows
+// (ContextBar::addLargeButton ...) and its window the actions that drive them
+// (makeAction), so a button and its action cannot drift apart.
+//
+//   namespace MenuCommands {
+//   inline const BarCommand Append{"BarLargeButtonAppend", "新建", "新", Pictures::CommandColor::Green};
+//   }
+
+#include <QColor>
+#include <QString>
+
+class QAction;
+class QIcon;
+class QObject;
+
+struct BarCommand {
+    const char* id;       // objectName of the bar's button (Latin-1)
+    const char* caption;  // UTF-8
+    const char* glyph;    // UTF-8, drawn in the icon
+    QColor colour;
+
+    QString name() const { return QString::fromLatin1(id); }
+    QString text() const { return QString::fromUtf8(caption); }
+    QIcon icon() const;
+    // The window's action for this command: caption and icon of the row,
+    // objectName `objectName`, or the button's when empty.
+    QAction* makeAction(QObject* parent, const QString& objectName = QString()) const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The commands of the tester window, each typed once: TesterBar builds its
+// buttons from these rows, TFm_Test the actions that drive them.
+
+#include "app/BarCommand.h"
+#include "frame/Pictures.h"
+
+namespace TesterCommands {
+
+using namespace Pictures::CommandColor;
+
+//                           button objectName             caption             glyph  colour
+inline const BarCommand StartThread{"BarLargeButtonStartThread", "启动线程", "启", Green};
+inline const BarCommand StopThread{"BarLargeButtonStopThread", "停止线程", "停", Red};
+inline const BarCommand SavePlan{"BarLargeButtonSavePlan", "保存计划", "存", Teal};
+inline const BarCommand DeletePlan{"BarLargeButtonDeletePlan", "删除计划", "删", Orange};
+inline const BarCommand Export{"BarLargeButtonExport", "导出结果", "导", Blue};
+inline const BarCommand Locust{"BarLargeButtonLocust", "导出 Locust 脚本", "L", Purple};
+
+} // namespace TesterCommands
