@@ -1,5 +1,6 @@
 #include "CatalogueFixture.h"
 
+#include "db/Sql.h"
 #include "frame/AppError.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ void CloseCatalogueFixture(const QString& connectionName)
 void FixtureExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
     try {
-        CatalogueExec(db, sql, binds);
+        ExecPositional(db, sql, binds);
     } catch (const AppError& e) {
         ADD_FAILURE() << "fixture statement failed: " << e.what() << "\n" << sql.toStdString();
     }

@@ -1,5 +1,6 @@
 #include "CatalogueDatabase.h"
 
+#include "db/Sql.h"
 #include "frame/AppError.h"
 
 #include <QAtomicInt>
@@ -14,12 +15,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QString ErrorText(const QSqlError& error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
-}
 
 // Quotes identifiers that end in '#' (serial#) outside literals and comments;
 // SQLite would read the '#' as the start of a parameter.
@@ -291,45 +286,23 @@ sqlite3* SQLiteHandle(const QSqlDatabase& db)
 // Whether the database already holds the catalogue tables.
 bool HasCatalogueTables(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table'"
-                               " and upper(name) = 'ALL_TAB_COLUMNS'"))
-        || !q.next())
-        throw AppError(ErrorText(q.lastError()));
+    QSqlQuery q = Exec(db, QStringLiteral("select count(*) from sqlite_master where type = 'table'"
+                                          " and upper(name) = 'ALL_TAB_COLUMNS'"));
+    if (!q.next())
+        ThrowSqlError(q);
     return q.value(0).toInt() > 0;
 }
 
 // Creates every catalogue table in one transaction: a failure leaves none.
 void CreateCatalogueTables(QSqlDatabase db)
 {
-    if (!db.transaction())
-        throw AppError(ErrorText(db.lastError()));
-    try {
-        for (const char* ddl : kSchema)
-            CatalogueExec(db, QString::fromLatin1(ddl));
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString text = ErrorText(db.lastError());
-        db.rollback();
-        throw AppError(text);
-    }
+    SqlTransaction tx(db);
+    for (const char* ddl : kSchema)
+        Exec(db, QString::fromLatin1(ddl));
+    tx.commit();
 }
 
 }  // namespace
-
-void CatalogueExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw AppError(ErrorText(q.lastError()));
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        throw AppError(ErrorText(q.lastError()));
-}
 
 QSqlDatabase OpenCatalogueDatabase(const QString& connectionName, const QString& file, bool* created)
 {
@@ -339,7 +312,7 @@ QSqlDatabase OpenCatalogueDatabase(const QString& connectionName, const QString&
     QSqlDatabase db = QSqlDatabase::addDatabase(new CatalogueDriver, connectionName);
     db.setDatabaseName(file);
     if (!db.open())
-        throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: %2").arg(file, ErrorText(db.lastError())));
+        throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: %2").arg(file, SqlErrorText(db.lastError())));
     sqlite3* h = SQLiteHandle(db);
     if (!h)
         throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: 没有 SQLite 句柄").arg(file));
@@ -378,25 +351,27 @@ bool IsCatalogueDatabase(const QSqlDatabase& db)
 
 void AddCatalogueColumn(QSqlDatabase db, const QString& owner, const QString& table, const CatalogueColumn& column)
 {
-    QSqlQuery next(db);
-    next.prepare(QStringLiteral("select coalesce(max(COLUMN_ID), 0) + 1 from ALL_TAB_COLUMNS where OWNER = ? and TABLE_NAME = ?"));
-    next.addBindValue(owner);
-    next.addBindValue(table);
-    if (!next.exec() || !next.next())
-        throw AppError(ErrorText(next.lastError()));
+    QSqlQuery next = ExecPositional(db,
+                                    QStringLiteral("select coalesce(max(COLUMN_ID), 0) + 1 from ALL_TAB_COLUMNS"
+                                                   " where OWNER = ? and TABLE_NAME = ?"),
+                                    QVariantList{owner, table});
+    if (!next.next())
+        ThrowSqlError(next);
     const int columnId = next.value(0).toInt();
     QVariant charLength = column.charLength;
     if (!charLength.isValid() && IsCharacterType(column.type))
         charLength = column.length;
-    CatalogueExec(db,
-                  QStringLiteral("insert into ALL_TAB_COLUMNS (OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
-                                 " DATA_PRECISION, DATA_SCALE, NULLABLE, CHAR_COL_DECL_LENGTH, COLUMN_ID)"
-                                 " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {owner, table, column.name, column.type, column.length.isValid() ? column.length : QVariant(0),
-                   NullOr(column.precision), NullOr(column.scale),
-                   column.nullable ? QStringLiteral("Y") : QStringLiteral("N"), NullOr(charLength), columnId});
-    CatalogueExec(db, QStringLiteral("insert into user_col_comments (TABLE_NAME, COLUMN_NAME, COMMENTS) values (?, ?, ?)"),
-                  {table, column.name, NullOr(column.comment)});
+    const QVariant length = column.length.isValid() ? column.length : QVariant(0);
+    const QString nullable = column.nullable ? QStringLiteral("Y") : QStringLiteral("N");
+    ExecPositional(db,
+                   QStringLiteral("insert into ALL_TAB_COLUMNS (OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH,"
+                                  " DATA_PRECISION, DATA_SCALE, NULLABLE, CHAR_COL_DECL_LENGTH, COLUMN_ID)"
+                                  " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   QVariantList{owner, table, column.name, column.type, length, NullOr(column.precision),
+                                NullOr(column.scale), nullable, NullOr(charLength), columnId});
+    ExecPositional(db,
+                   QStringLiteral("insert into user_col_comments (TABLE_NAME, COLUMN_NAME, COMMENTS) values (?, ?, ?)"),
+                   QVariantList{table, column.name, NullOr(column.comment)});
 }
 
 void AddCatalogueColumn(QSqlDatabase db, const QString& owner, const QString& table, const QString& column,
@@ -413,21 +388,22 @@ void AddCatalogueColumn(QSqlDatabase db, const QString& owner, const QString& ta
 
 void AddUserTable(QSqlDatabase db, const QString& table)
 {
-    CatalogueExec(db, QStringLiteral("insert into user_tables (TABLE_NAME) values (?)"), {table});
+    ExecPositional(db, QStringLiteral("insert into user_tables (TABLE_NAME) values (?)"), QVariantList{table});
 }
 
 void AddSession(QSqlDatabase db, int sid, const QString& status, const QString& username)
 {
-    CatalogueExec(db,
-                  QStringLiteral("insert into \"v$session\" (SID, \"SERIAL#\", USERNAME, PROGRAM, MACHINE, STATUS)"
-                                 " values (?, ?, ?, 'JDBC Thin Client', 'app01', ?)"),
-                  {sid, sid * 7 + 1, username, status});
+    ExecPositional(db,
+                   QStringLiteral("insert into \"v$session\" (SID, \"SERIAL#\", USERNAME, PROGRAM, MACHINE, STATUS)"
+                                  " values (?, ?, ?, 'JDBC Thin Client', 'app01', ?)"),
+                   QVariantList{sid, sid * 7 + 1, username, status});
 }
 
 void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value)
 {
-    CatalogueExec(db, QStringLiteral("delete from \"v$parameter\" where NAME = ?"), {name});
-    CatalogueExec(db, QStringLiteral("insert into \"v$parameter\" (NAME, VALUE) values (?, ?)"), {name, NullOr(value)});
+    ExecPositional(db, QStringLiteral("delete from \"v$parameter\" where NAME = ?"), QVariantList{name});
+    ExecPositional(db, QStringLiteral("insert into \"v$parameter\" (NAME, VALUE) values (?, ?)"),
+                   QVariantList{name, NullOr(value)});
 }
 
 void RefuseCatalogueView(QSqlDatabase db, const QString& view)
@@ -437,7 +413,7 @@ void RefuseCatalogueView(QSqlDatabase db, const QString& view)
                                          nullptr, nullptr) != SQLITE_OK)
         throw AppError(QStringLiteral("oracle_refusal: %1").arg(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString()));
     const QString kept = QString(view).replace(u'$', u'_') + QStringLiteral("_kept");
-    CatalogueExec(db, QStringLiteral("alter table \"%1\" rename to %2").arg(view, kept));
+    Exec(db, QStringLiteral("alter table \"%1\" rename to %2").arg(view, kept));
     // Every column of the view is the refusal, so whatever a statement reads
     // from it fails.
     const bool sessions = view.compare(QLatin1String("v$session"), Qt::CaseInsensitive) == 0;
@@ -445,5 +421,5 @@ void RefuseCatalogueView(QSqlDatabase db, const QString& view)
                                                      "oracle_refusal() as USERNAME, oracle_refusal() as PROGRAM, "
                                                      "oracle_refusal() as MACHINE, oracle_refusal() as STATUS")
                                      : QStringLiteral("oracle_refusal() as NAME, oracle_refusal() as VALUE");
-    CatalogueExec(db, QStringLiteral("create view \"%1\" as select %2").arg(view, columns));
+    Exec(db, QStringLiteral("create view \"%1\" as select %2").arg(view, columns));
 }

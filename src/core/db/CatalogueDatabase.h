@@ -24,7 +24,8 @@
 // types (a NUMBER column reads as an integer here) while the Oracle driver
 // hands every value over as text: read them with toString()/toInt().
 //
-// Every function throws AppError with SQLite's text when it fails.
+// Every function throws AppError with SQLite's text when it fails; other
+// statements on it go through db/Sql.h like any others.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -74,9 +75,6 @@ void AddSession(QSqlDatabase db, int sid, const QString& status, const QString& 
 
 // Sets a row of v$parameter (replacing one of the same name).
 void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value);
-
-// Runs one statement on the catalogue database.
-void CatalogueExec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
 
 // Makes the dynamic view `view` ("v$session" or "v$parameter") answer every
 // read with Oracle's refusal for a user without the right to it:

@@ -9,3 +9,6 @@
 inline const QString SQLiteConnectionName = QStringLiteral("SQLite");
 // The target Oracle database.
 inline const QString TargetConnectionName = QStringLiteral("UniConnection");
+
+// What a statement for the target database meets while no connection is open.
+inline const QString kNotConnectedText = QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接.");

@@ -1,9 +1,9 @@
 #include "DemoCatalogue.h"
 
 #include "CatalogueDatabase.h"
+#include "db/Sql.h"
 #include "frame/AppError.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -161,18 +161,20 @@ void Fill(QSqlDatabase db)
         AddUserTable(db, table);
     }
     for (const DemoMenu& m : kMenus) {
-        CatalogueExec(db,
-                      QStringLiteral("insert into system_menu (ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE,"
-                                     " MENUGROUPID, MENUGROUPNAME, DESCRIPTION, DELFLAG, DIRICO)"
-                                     " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {m.id, m.sid, Text(m.type), m.colid, Text(m.menu), Text(m.url), Text(m.ico), m.power, m.write,
-                       m.groupId, Text(m.groupName), Text(m.description), m.delflag, Text(m.dirico)});
+        ExecPositional(db,
+                       QStringLiteral("insert into system_menu (ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE,"
+                                      " MENUGROUPID, MENUGROUPNAME, DESCRIPTION, DELFLAG, DIRICO)"
+                                      " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       QVariantList{m.id, m.sid, Text(m.type), m.colid, Text(m.menu), Text(m.url), Text(m.ico),
+                                    m.power, m.write, m.groupId, Text(m.groupName), Text(m.description), m.delflag,
+                                    Text(m.dirico)});
     }
     for (const DemoSession& s : kSessions) {
-        CatalogueExec(db,
-                      QStringLiteral("insert into \"v$session\" (SID, \"SERIAL#\", USERNAME, PROGRAM, MACHINE, STATUS)"
-                                     " values (?, ?, ?, ?, ?, ?)"),
-                      {s.sid, s.sid * 131 + 7, Text(s.username), Text(s.program), Text(s.machine), Text(s.status)});
+        ExecPositional(db,
+                       QStringLiteral("insert into \"v$session\" (SID, \"SERIAL#\", USERNAME, PROGRAM, MACHINE, STATUS)"
+                                      " values (?, ?, ?, ?, ?, ?)"),
+                       QVariantList{s.sid, s.sid * 131 + 7, Text(s.username), Text(s.program), Text(s.machine),
+                                    Text(s.status)});
     }
     SetParameter(db, QStringLiteral("processes"), QStringLiteral("300"));
     SetParameter(db, QStringLiteral("sessions"), QStringLiteral("472"));
@@ -181,9 +183,9 @@ void Fill(QSqlDatabase db)
 
 int UserTableCount(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from user_tables")) || !q.next())
-        throw AppError(q.lastError().text());
+    QSqlQuery q = Exec(db, QStringLiteral("select count(*) from user_tables"));
+    if (!q.next())
+        ThrowSqlError(q);
     return q.value(0).toInt();
 }
 
@@ -191,19 +193,9 @@ int UserTableCount(QSqlDatabase db)
 
 void FillDemoCatalogue(QSqlDatabase db)
 {
-    if (!db.transaction())
-        throw AppError(db.lastError().text());
-    try {
-        Fill(db);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        throw AppError(text);
-    }
+    SqlTransaction tx(db);
+    Fill(db);
+    tx.commit();
 }
 
 QSqlDatabase OpenDemoCatalogue(const QString& connectionName, const QString& file)

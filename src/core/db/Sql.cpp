@@ -10,28 +10,51 @@ QString SqlErrorText(const QSqlError& error)
     return text.isEmpty() ? error.driverText().trimmed() : text;
 }
 
-void ThrowSqlError(const QSqlQuery& query)
+void ThrowSqlError(const QSqlQuery& query, const QString& failurePrefix)
 {
-    throw AppError(SqlErrorText(query.lastError()));
+    throw SqlError(failurePrefix, SqlErrorText(query.lastError()));
 }
 
-QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantMap& binds)
+QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantMap& binds, const QString& failurePrefix)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        ThrowSqlError(query);
+        ThrowSqlError(query, failurePrefix);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         query.bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!query.exec())
-        ThrowSqlError(query);
+        ThrowSqlError(query, failurePrefix);
     return query;
 }
 
-void CheckFetched(const QSqlQuery& query)
+QSqlQuery ExecPositional(QSqlDatabase db, const QString& sql, const QVariantList& binds,
+                         const QString& failurePrefix)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        ThrowSqlError(query, failurePrefix);
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        query.bindValue(int(i), binds.at(i));
+    if (!query.exec())
+        ThrowSqlError(query, failurePrefix);
+    return query;
+}
+
+void CheckFetched(const QSqlQuery& query, const QString& failurePrefix)
 {
     if (query.lastError().isValid())
-        ThrowSqlError(query);
+        ThrowSqlError(query, failurePrefix);
+}
+
+QSqlDatabase OpenTarget(const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                              : QSqlDatabase();
+    if (!db.isOpen())
+        throw AppError(kNotConnectedText);
+    return db;
 }
 
 SqlTransaction::SqlTransaction(QSqlDatabase db, Lock lock) : db_(std::move(db))
@@ -45,7 +68,7 @@ SqlTransaction::SqlTransaction(QSqlDatabase db, Lock lock) : db_(std::move(db))
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             ThrowSqlError(begin);
     } else if (!db_.transaction()) {
-        throw AppError(SqlErrorText(db_.lastError()));
+        throw SqlError(QString(), SqlErrorText(db_.lastError()));
     }
     open_ = true;
 }
@@ -65,7 +88,7 @@ void SqlTransaction::commit()
         // leave it open. Either way nothing of it stays.
         const QString text = SqlErrorText(db_.lastError());
         db_.rollback();
-        throw AppError(text);
+        throw SqlError(QString(), text);
     }
 }
 

@@ -47,11 +47,7 @@ const char* const kSchema[] = {
 
 void EnsureLocalStoreSchema(QSqlDatabase db)
 {
-    QSqlQuery query(db);
-    for (const char* statement : kSchema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
-            throw AppError(QStringLiteral("本地数据库 \"%1\" 无法使用: %2")
-                               .arg(db.databaseName(), SqlErrorText(query.lastError())));
-        }
-    }
+    const QString failed = QStringLiteral("本地数据库 \"%1\" 无法使用: ").arg(db.databaseName());
+    for (const char* statement : kSchema)
+        Exec(db, QString::fromLatin1(statement), QVariantMap(), failed);
 }

@@ -1,5 +1,6 @@
 #include "generator/TableReader.h"
 
+#include "db/Sql.h"
 #include "frame/AppError.h"
 #include "generator/Naming.h"
 
@@ -38,13 +39,7 @@ TableReader::TableReader(GenerationSettings& settings, KeyState& key, RunState& 
 
 QSqlDatabase TableReader::target() const
 {
-    // A closed connection has no message of its own ("Driver not loaded" at
-    // best), so say what is wrong and what to do.
-    QSqlDatabase db = QSqlDatabase::contains(targetConnection_) ? QSqlDatabase::database(targetConnection_, false)
-                                                                 : QSqlDatabase();
-    if (!db.isOpen())
-        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
-    return db;
+    return OpenTarget(targetConnection_);
 }
 
 void TableReader::ReadFieldsEvent(const QString& OracleUser)

@@ -1,41 +1,11 @@
 #include "SessionMonitor.h"
 
 #include "db/OracleBridgeDriver.h"
+#include "db/Sql.h"
 #include "frame/AppError.h"
-#include "frame/DataModule.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-[[noreturn]] void Fail(const QSqlError& error, const QSqlDatabase& db)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    if (IsMissingViewRights(text))
-        throw ESessionMonitorNoRights(NoViewRightsMessage(db.userName(), text));
-    throw AppError(text);
-}
-
-QSqlQuery Open(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        Fail(query.lastError(), db);
-    return query;
-}
-
-void CheckFetched(const QSqlQuery& query, const QSqlDatabase& db)
-{
-    if (query.lastError().isValid())
-        Fail(query.lastError(), db);
-}
-
-} // namespace
 
 bool IsMissingViewRights(const QString& databaseText)
 {
@@ -82,29 +52,33 @@ TSessionMonitor::TSessionMonitor(QString connectionName) : connectionName_(std::
 
 void TSessionMonitor::Tick(TSessionLabels& labels) const
 {
-    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (!db.isOpen())
-        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+    const QSqlDatabase db = OpenTarget(connectionName_);
     // The tick runs on the user-interface thread every few seconds: a
     // database that does not answer must not hold the window for minutes.
     const OracleCallTimeLimit limit(db, kSessionMonitorCallLimitMs);
-    {
-        QSqlQuery query = Open(db, kSessionCountStatement);
-        const QSqlRecord record = query.record();
-        const int status = record.indexOf(QStringLiteral("STATUS"));
-        const int num = record.indexOf(QStringLiteral("NUM"));
-        QList<TSessionCountRow> rows;
-        while (query.next())
-            rows << TSessionCountRow{query.value(status).toString(), query.value(num).toString()};
-        CheckFetched(query, db);
-        ApplySessionCounts(labels, rows);
-    }
-    {
-        QSqlQuery query = Open(db, kProcessLimitStatement);
-        const int value = query.record().indexOf(QStringLiteral("VALUE"));
-        const bool found = query.next();
-        CheckFetched(query, db);
-        if (found)
-            ApplyProcessLimit(labels, query.value(value).toString());
+    try {
+        {
+            QSqlQuery query = Exec(db, kSessionCountStatement);
+            const QSqlRecord record = query.record();
+            const int status = record.indexOf(QStringLiteral("STATUS"));
+            const int num = record.indexOf(QStringLiteral("NUM"));
+            QList<TSessionCountRow> rows;
+            while (query.next())
+                rows << TSessionCountRow{query.value(status).toString(), query.value(num).toString()};
+            CheckFetched(query);
+            ApplySessionCounts(labels, rows);
+        }
+        {
+            QSqlQuery query = Exec(db, kProcessLimitStatement);
+            const int value = query.record().indexOf(QStringLiteral("VALUE"));
+            const bool found = query.next();
+            CheckFetched(query);
+            if (found)
+                ApplyProcessLimit(labels, query.value(value).toString());
+        }
+    } catch (const SqlError& e) {
+        if (IsMissingViewRights(e.databaseText()))
+            throw ESessionMonitorNoRights(NoViewRightsMessage(db.userName(), e.databaseText()));
+        throw;
     }
 }

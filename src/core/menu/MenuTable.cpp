@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -74,13 +73,14 @@ QVariant numberValue(const MenuColumn& column, const QString& text)
     return d;
 }
 
-void bindEntry(QSqlQuery& q, const MenuEntry& entry)
+QVariantMap entryBinds(const MenuEntry& entry)
 {
+    QVariantMap binds;
     for (const MenuColumn& c : MenuColumns()) {
         const QString& text = entry[c.field];
-        const QVariant value = c.numeric ? numberValue(c, text) : text.isEmpty() ? nullText() : QVariant(text);
-        q.bindValue(u':' + c.name.toLower(), value);
+        binds.insert(c.name.toLower(), c.numeric ? numberValue(c, text) : text.isEmpty() ? nullText() : QVariant(text));
     }
+    return binds;
 }
 
 // The ID that identifies the row to change; `missing` says what failed without one.
@@ -135,36 +135,27 @@ QString readableError(const QString& what, const QString& dbText, const MenuEntr
     return what + dbText;
 }
 
-[[noreturn]] void fail(const QString& what, const QSqlQuery& q, const MenuEntry* entry = nullptr)
+// Writes `entry` with `sql`; a refusal is said in the user's words where it can be.
+QSqlQuery write(const QSqlDatabase& db, const QString& sql, const QVariantMap& binds, const MenuEntry& entry)
 {
-    throw AppError(readableError(what, SqlErrorText(q.lastError()), entry));
-}
-
-void prepare(QSqlQuery& q, const QString& sql, const QString& what)
-{
-    if (!q.prepare(sql))
-        fail(what, q);
-}
-
-void run(QSqlQuery& q, const QString& what, const MenuEntry* entry = nullptr)
-{
-    if (!q.exec())
-        fail(what, q, entry);
+    try {
+        return Exec(db, sql, binds);
+    } catch (const SqlError& e) {
+        throw AppError(readableError(kSaveFailed, e.databaseText(), &entry));
+    }
 }
 
 // Whether another row than the one identified by `except` (empty: none) has the ID `id`.
 bool idTaken(const QSqlDatabase& db, const QString& id, const QVariant& except)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     const bool other = except.isValid();
-    prepare(q, other ? QStringLiteral("select count(*) from system_menu where ID = :id and ID <> :key")
-                     : QStringLiteral("select count(*) from system_menu where ID = :id"),
-            kSaveFailed);
-    q.bindValue(QStringLiteral(":id"), numberValue(MenuColumnOf(MenuField::ID), id));
+    QVariantMap binds{{QStringLiteral("id"), numberValue(MenuColumnOf(MenuField::ID), id)}};
     if (other)
-        q.bindValue(QStringLiteral(":key"), except);
-    run(q, kSaveFailed);
+        binds.insert(QStringLiteral("key"), except);
+    QSqlQuery q = Exec(db,
+                       other ? QStringLiteral("select count(*) from system_menu where ID = :id and ID <> :key")
+                             : QStringLiteral("select count(*) from system_menu where ID = :id"),
+                       binds, kSaveFailed);
     return q.next() && q.value(0).toLongLong() > 0;
 }
 
@@ -179,22 +170,15 @@ MenuTable::MenuTable(QString connectionName) : connectionName_(std::move(connect
 
 QSqlDatabase MenuTable::database() const
 {
-    // A closed connection has no message of its own, so say what to do.
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                               : QSqlDatabase();
-    if (!db.isOpen())
-        throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
-    return db;
+    return OpenTarget(connectionName_);
 }
 
 MenuEntries MenuTable::Open(const QString& types) const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    prepare(q, MenuQueryStatement(types), kOpenFailed);
+    QVariantMap binds;
     if (types != AllMenuTypes)
-        q.bindValue(QStringLiteral(":type"), types);
-    run(q, kOpenFailed);
+        binds.insert(QStringLiteral("type"), types);
+    QSqlQuery q = Exec(database(), MenuQueryStatement(types), binds, kOpenFailed);
 
     const QSqlRecord record = q.record();
     std::array<int, MenuFieldCount> at{};
@@ -211,17 +195,13 @@ MenuEntries MenuTable::Open(const QString& types) const
             e.values[f] = MenuValueText(q.value(at[f]));
         entries.append(std::move(e));
     }
-    if (q.lastError().isValid())
-        fail(kOpenFailed, q);
+    CheckFetched(q, kOpenFailed);
     return entries;
 }
 
 QStringList MenuTable::Types() const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.exec(MenuTypesStatement))
-        fail(QStringLiteral("读取菜单类型失败: "), q);
+    QSqlQuery q = Exec(database(), MenuTypesStatement, QVariantMap(), QStringLiteral("读取菜单类型失败: "));
     QStringList types;
     while (q.next()) {
         const QString type = MenuValueText(q.value(0));
@@ -235,12 +215,11 @@ void MenuTable::Insert(const MenuEntry& entry) const
 {
     requireId(entry);
     requireLengths(entry);
-    QSqlQuery q(database());
-    prepare(q, insertStatement(), kSaveFailed);
-    bindEntry(q, entry);
-    if (idTaken(database(), entry[MenuField::ID], QVariant()))
+    const QVariantMap binds = entryBinds(entry);
+    const QSqlDatabase db = database();
+    if (idTaken(db, entry[MenuField::ID], QVariant()))
         throw AppError(duplicateIdText(entry[MenuField::ID]));
-    run(q, kSaveFailed, &entry);
+    write(db, insertStatement(), binds, entry);
 }
 
 void MenuTable::Update(const QString& id, const MenuEntry& entry) const
@@ -248,13 +227,12 @@ void MenuTable::Update(const QString& id, const MenuEntry& entry) const
     requireId(entry);
     requireLengths(entry);
     const QVariant key = keyValue(id, kSaveFailed + QStringLiteral("没有要修改的菜单."));
-    QSqlQuery q(database());
-    prepare(q, updateStatement(), kSaveFailed);
-    bindEntry(q, entry);
-    q.bindValue(QStringLiteral(":key"), key);
-    if (MenuKeyText(entry[MenuField::ID]) != MenuKeyText(id) && idTaken(database(), entry[MenuField::ID], key))
+    QVariantMap binds = entryBinds(entry);
+    binds.insert(QStringLiteral("key"), key);
+    const QSqlDatabase db = database();
+    if (MenuKeyText(entry[MenuField::ID]) != MenuKeyText(id) && idTaken(db, entry[MenuField::ID], key))
         throw AppError(duplicateIdText(entry[MenuField::ID]));
-    run(q, kSaveFailed, &entry);
+    const QSqlQuery q = write(db, updateStatement(), binds, entry);
     if (q.numRowsAffected() == 0)
         throw AppError(kSaveFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中 (可能已被他人删除), 请重新打开菜单.").arg(id));
 }
@@ -262,10 +240,7 @@ void MenuTable::Update(const QString& id, const MenuEntry& entry) const
 void MenuTable::Delete(const QString& id) const
 {
     const QVariant key = keyValue(id, kDeleteFailed + QStringLiteral("当前没有菜单可删除."));
-    QSqlQuery q(database());
-    prepare(q, kDeleteStatement, kDeleteFailed);
-    q.bindValue(QStringLiteral(":key"), key);
-    run(q, kDeleteFailed);
+    const QSqlQuery q = Exec(database(), kDeleteStatement, {{QStringLiteral("key"), key}}, kDeleteFailed);
     if (q.numRowsAffected() == 0)
         throw AppError(kDeleteFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中.").arg(id));
 }
@@ -283,11 +258,9 @@ QStringList MenuTable::Descendants(const QString& id) const
     while (!level.isEmpty()) {
         QStringList next;
         for (const QString& parent : level) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            prepare(q, QStringLiteral("select ID from system_menu where SID = :sid order by id"), kDeleteFailed);
-            q.bindValue(QStringLiteral(":sid"), numberValue(MenuColumnOf(MenuField::SID), parent));
-            run(q, kDeleteFailed);
+            QSqlQuery q = Exec(db, QStringLiteral("select ID from system_menu where SID = :sid order by id"),
+                               {{QStringLiteral("sid"), numberValue(MenuColumnOf(MenuField::SID), parent)}},
+                               kDeleteFailed);
             while (q.next()) {
                 const QString child = MenuValueText(q.value(0));
                 if (child.isEmpty() || seen.contains(MenuKeyText(child)))
@@ -296,8 +269,7 @@ QStringList MenuTable::Descendants(const QString& id) const
                 found << child;
                 next << child;
             }
-            if (q.lastError().isValid())
-                fail(kDeleteFailed, q);
+            CheckFetched(q, kDeleteFailed);
         }
         level = next;
     }
@@ -317,15 +289,16 @@ int MenuTable::DeleteWithDescendants(const QString& id) const
     int deleted = 0;
     for (qsizetype from = 0; from < ids.size(); from += 1000) {
         const QStringList chunk = ids.mid(from, 1000);
-        QStringList binds;
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            binds << QStringLiteral(":k%1").arg(i);
-        QSqlQuery q(db);
-        prepare(q, QStringLiteral("delete from system_menu where ID in (%1)").arg(binds.join(QStringLiteral(", "))),
-                kDeleteFailed);
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            q.bindValue(binds[i], i == 0 && from == 0 ? key : numberValue(MenuColumnOf(MenuField::ID), chunk[i]));
-        run(q, kDeleteFailed);
+        QStringList placeholders;
+        QVariantMap binds;
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const QString name = QStringLiteral("k%1").arg(i);
+            placeholders << u':' + name;
+            binds.insert(name, i == 0 && from == 0 ? key : numberValue(MenuColumnOf(MenuField::ID), chunk[i]));
+        }
+        const QSqlQuery q = Exec(
+            db, QStringLiteral("delete from system_menu where ID in (%1)").arg(placeholders.join(QStringLiteral(", "))),
+            binds, kDeleteFailed);
         deleted += q.numRowsAffected();
     }
     tx.commit();
@@ -336,10 +309,7 @@ int MenuTable::DeleteWithDescendants(const QString& id) const
 
 QString MenuTable::NextId() const
 {
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select max(ID) from system_menu")))
-        fail(QStringLiteral("读取菜单失败: "), q);
+    QSqlQuery q = Exec(database(), QStringLiteral("select max(ID) from system_menu"), QVariantMap(), kOpenFailed);
     if (!q.next() || q.value(0).isNull())
         return QStringLiteral("1");
     const QString greatest = MenuValueText(q.value(0));

@@ -207,7 +207,7 @@ void TFm_Code::FormCreate()
     Settings.FEditType = kMasterMode;
     try {
         if (!DBA)
-            throw AppError(QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+            throw AppError(kNotConnectedText);
         Settings.FEditTables = DBA->TargetTableNames();
     } catch (...) {
         // The settings are loaded all the same; the error is shown after.

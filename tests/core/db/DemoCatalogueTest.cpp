@@ -2,6 +2,7 @@
 // for every window, and keeps what a run changed.
 #include "db/CatalogueDatabase.h"
 #include "db/DemoCatalogue.h"
+#include "db/Sql.h"
 #include "frame/AppError.h"
 
 #include <QFile>
@@ -102,8 +103,8 @@ TEST_F(DemoCatalogueTest, ReopeningKeepsTheFileAsItIs)
 {
     {
         QSqlDatabase db = open();
-        CatalogueExec(db, "delete from system_menu where id = ?", {40});
-        CatalogueExec(db, "update system_menu set MENU = ? where id = ?", {QStringLiteral("用户"), 2});
+        ExecPositional(db, "delete from system_menu where id = ?", QVariantList{40});
+        ExecPositional(db, "update system_menu set MENU = ? where id = ?", QVariantList{QStringLiteral("用户"), 2});
     }
     CloseCatalogueDatabase(kConnection);
     QSqlDatabase db = open();

@@ -3,6 +3,8 @@
 #include "frame/AppError.h"
 
 #include <QSqlQuery>
+
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,4 +125,66 @@ TEST_F(SqlLayerTest, ATransactionInsideAnotherIsRefused)
     SqlTransaction outer(db());
     EXPECT_THROW(SqlTransaction inner(db()), AppError);
     EXPECT_TRUE(outer.isOpen());
+}
+
+TEST_F(SqlLayerTest, PositionalBindsAndTheFailurePrefix)
+{
+    ExecPositional(db(), QStringLiteral("insert into t (id, name) values (?, ?)"),
+                   QVariantList{1, QStringLiteral("x'); drop table t; --")});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("x'); drop table t; --")});
+
+    // The message is the prefix and the database's own text; databaseText()
+    // is that text alone, whichever form the binds took.
+    const QString prefix = QStringLiteral("保存失败: ");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* databaseText;
+        bool prefixed = true;
+    } cases[] = {
+        {"named, refused when prepared",
+         [&] { Exec(db(), QStringLiteral("select * from missing"), QVariantMap(), prefix); }, "no such table: missing"},
+        {"named, refused when run",
+         [&] { Exec(db(), QStringLiteral("insert into t (id) values (:id)"), {{QStringLiteral("id"), 1}}, prefix); },
+         "UNIQUE constraint failed: t.id"},
+        {"positional, refused when prepared",
+         [&] { ExecPositional(db(), QStringLiteral("select ? from missing"), QVariantList{1}, prefix); },
+         "no such table: missing"},
+        {"positional, refused when run",
+         [&] { ExecPositional(db(), QStringLiteral("insert into t (id) values (?)"), QVariantList{1}, prefix); },
+         "UNIQUE constraint failed: t.id"},
+        {"positional, no prefix",
+         [&] { ExecPositional(db(), QStringLiteral("insert into t (id) values (?)"), QVariantList{1}); },
+         "UNIQUE constraint failed: t.id", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError& e) {
+            const QString text = QString::fromLatin1(c.databaseText);
+            EXPECT_EQ(e.databaseText(), text);
+            EXPECT_EQ(e.message(), (c.prefixed ? prefix : QString()) + text);
+        }
+    }
+    EXPECT_EQ(names(), QStringList{QStringLiteral("x'); drop table t; --")});
+}
+
+TEST_F(SqlLayerTest, OpenTargetNamesWhatToDoWithoutAnOpenConnection)
+{
+    EXPECT_EQ(OpenTarget(kConnection).connectionName(), kConnection);
+
+    const QString closed = QStringLiteral("sql-layer-test-closed");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), closed);
+    for (const QString& name : {closed, QStringLiteral("sql-layer-test-missing")}) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            OpenTarget(name);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("未连接到 Oracle 数据库, 请先在数据源设置中连接."));
+        }
+    }
+    QSqlDatabase::removeDatabase(closed);
 }
