@@ -1,7 +1,12 @@
 // The longest pause of the user-interface thread while the tester window runs
 // 4,000 threads against a server on 127.0.0.1: a 5 ms timer notes the longest
 // time between two of its ticks from 启动线程 until the last log line is
-// shown (goal: at most 50 ms). Prints the figure of each run and the worst.
+// shown (goal: at most 50 ms). Beside it, the most processor time the
+// user-interface thread itself used between two ticks: on a busy machine a
+// pause is mostly time spent waiting for a processor (thousands of workers
+// and whatever else runs), and this second figure shows what the window's
+// own work costs (the kernel may count it in steps of its clock tick, 5 ms
+// here). Prints the figures of each run, their median and worst.
 //
 //   cmake --build build --target bench_tester_window && build/bench_tester_window [runs]
 //
@@ -25,8 +30,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// Processor time used by the calling thread, in microseconds.
+qint64 ThreadCpuMicros()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -61,16 +79,25 @@ int main(int argc, char* argv[])
     tester->SetThreadCount(4000);
 
     std::vector<double> pauses;
+    std::vector<double> busy;
     for (int i = 0; i < runs; ++i) {
         qint64 longest = 0;
+        qint64 longestBusy = 0; // microseconds
+        qint64 cpuAtTick = 0;
         QElapsedTimer sinceTick;
         QTimer probe;
         probe.setInterval(5);
-        QObject::connect(&probe, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.restart());
+            const qint64 cpu = ThreadCpuMicros();
+            longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+            cpuAtTick = cpu;
+        });
         QElapsedTimer total;
         total.start();
         tester->ActionStartThreadExecute();
         sinceTick.start();
+        cpuAtTick = ThreadCpuMicros();
         probe.start();
         // Until every worker is done and the log timer took the last lines.
         while ((tester->RunActive() || tester->LogsPending()) && total.elapsed() < 120000)
@@ -81,10 +108,14 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         probe.stop();
         pauses.push_back(double(longest));
-        printf("run %d: 4000 threads in %.2f s, longest pause of the UI thread %lld ms\n", i + 1,
-               double(total.elapsed()) / 1000.0, longest);
+        busy.push_back(double(longestBusy) / 1000.0);
+        printf("run %d: 4000 threads in %.2f s, longest pause of the UI thread %lld ms, "
+               "its longest own work between two ticks %.1f ms\n",
+               i + 1, double(total.elapsed()) / 1000.0, longest, double(longestBusy) / 1000.0);
     }
     printf("longest pause: median %.0f ms, worst %.0f ms (goal: at most 50 ms)\n", Median(pauses),
            *std::max_element(pauses.begin(), pauses.end()));
+    printf("longest own work of the UI thread between two ticks: median %.1f ms, worst %.1f ms\n", Median(busy),
+           *std::max_element(busy.begin(), busy.end()));
     return 0;
 }
