@@ -6,7 +6,8 @@
 
 #include "app/ChildWindow.h"
 #include "app/ChildWindows.h"
-#include "app/Ribbon.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonRadioGroup.h"
 #include "app/TFm_Main.h"
 #include "CatalogueFixture.h"
 #include "db/ConnectionNames.h"

@@ -6,7 +6,9 @@
 
 #include "CatalogueFixture.h"
 #include "app/ChildWindows.h"
-#include "app/Ribbon.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonPage.h"
+#include "widgets/RibbonRadioGroup.h"
 #include "frame/RowIndicator.h"
 #include "app/TFm_Main.h"
 #include "frame/DataModule.h"

@@ -3,7 +3,10 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/Ribbon.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonPage.h"
+#include "widgets/RibbonRadioGroup.h"
 #include "frame/RowIndicator.h"
 #include "app/TFm_Main.h"
 #include "frame/TFm_Config.h"

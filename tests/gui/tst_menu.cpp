@@ -5,7 +5,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/BarBinding.h"
-#include "app/Ribbon.h"
+#include "widgets/Ribbon.h"
 #include "frame/ScreenCursor.h"
 #include "frame/TFm_Config.h"
 #include "menu/MenuDetailPanel.h"

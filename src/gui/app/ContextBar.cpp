@@ -2,7 +2,9 @@
 
 #include "BarBinding.h"
 #include "BarCommand.h"
-#include "Ribbon.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonPage.h"
 
 #include <QIcon>
 #include <QToolButton>

@@ -3,7 +3,9 @@
 #include "GeneratorCommands.h"
 #include "ProjectCommands.h"
 
-#include "app/Ribbon.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonPage.h"
+#include "widgets/RibbonRadioGroup.h"
 #include "frame/Pictures.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "GeneratorBar.h"
 #include "GeneratorCommands.h"
 #include "ProjectCommands.h"
-#include "app/Ribbon.h"
+#include "widgets/RibbonRadioGroup.h"
 #include "frame/AppError.h"
 #include "frame/DataModule.h"
 #include "frame/MessageBoxes.h"

@@ -3,7 +3,8 @@
 #include "MenuCommands.h"
 
 #include "app/ChildHost.h"
-#include "app/Ribbon.h"
+#include "widgets/RibbonGroup.h"
+#include "widgets/RibbonPage.h"
 #include "frame/Pictures.h"
 
 #include <QComboBox>

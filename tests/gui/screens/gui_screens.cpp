@@ -13,7 +13,7 @@
 
 #include "app/ChildWindows.h"
 #include "app/Startup.h"
-#include "app/Ribbon.h"
+#include "widgets/Ribbon.h"
 #include "app/TFm_Main.h"
 #include "frame/AppPaths.h"
 #include "frame/DataModule.h"

@@ -10,85 +10,16 @@
 // caption above it. Every item carries its caption in the property "caption"
 // and as its accessible name, so assistive tools find it by what it reads.
 
-#include <QFrame>
+#include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-class QAction;
-class QBoxLayout;
-class QComboBox;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QSpinBox;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
-class QVBoxLayout;
-
-// A radio group whose value is the value text of the checked item.
-class RibbonRadioGroup : public QWidget {
-    Q_OBJECT
-public:
-    RibbonRadioGroup(const QList<QPair<QString, QString>>& captionsAndValues, QWidget* parent = nullptr);
-    QString value() const;
-    void setValue(const QString& value);
-    QRadioButton* item(int index) const { return buttons_.value(index); }
-signals:
-    void valueChanged(const QString& value);
-
-private:
-    QList<QRadioButton*> buttons_;
-    QStringList values_;
-};
-
-class RibbonGroup : public QFrame {
-    Q_OBJECT
-public:
-    RibbonGroup(const QString& caption, QWidget* parent);
-
-    QToolButton* AddLargeButton(const QString& name, const QString& caption, const QIcon& icon);
-    QToolButton* AddSmallButton(const QString& name, const QString& caption, const QIcon& icon);
-    QLineEdit* AddTextBox(const QString& name, const QString& caption, int width);
-    QComboBox* AddComboBox(const QString& name, const QString& caption, int width);
-    QSpinBox* AddSpinBox(const QString& name, const QString& caption, int width, int min, int max, int value);
-    RibbonRadioGroup* AddRadioGroup(const QString& name, const QList<QPair<QString, QString>>& items);
-    // A small button not yet placed, for AddRow.
-    QToolButton* MakeSmallButton(const QString& name, const QString& caption, const QIcon& icon);
-    // Several small items side by side in one row of the current column.
-    void AddRow(const QList<QWidget*>& widgets);
-    // A vertical line; the next small item starts a new column.
-    void AddSeparator();
-    // The next small item starts a new column.
-    void NewColumn();
-
-    QString caption() const;
-
-private:
-    QToolButton* makeButton(const QString& name, const QString& caption, const QIcon& icon, int iconSize,
-                            Qt::ToolButtonStyle style);
-    void addSmall(QWidget* w);
-    QWidget* captioned(const QString& caption, QWidget* editor);
-    QHBoxLayout* columns_;
-    QVBoxLayout* column_ = nullptr;
-    int columnItems_ = 0;
-    QLabel* captionLabel_;
-};
-
-class RibbonPage : public QWidget {
-    Q_OBJECT
-public:
-    RibbonPage(const QString& name, const QString& caption, QWidget* parent);
-    RibbonGroup* AddGroup(const QString& caption, const QString& name = QString());
-    QString caption() const { return caption_; }
-
-private:
-    QHBoxLayout* layout_;
-    QString caption_;
-};
+class RibbonPage;
 
 class Ribbon : public QWidget {
     Q_OBJECT
