@@ -2,6 +2,7 @@
 // the active child only, a failing factory opens nothing, and the display
 // timer publishes the run statistics.
 
+#include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 
 #include "app/ChildWindow.h"
@@ -9,10 +10,6 @@
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonRadioGroup.h"
 #include "app/TFm_Main.h"
-#include "CatalogueFixture.h"
-#include "db/ConnectionNames.h"
-#include "db/DemoCatalogue.h"
-#include "frame/DataModule.h"
 #include "frame/AppError.h"
 #include "generator/GeneratorBar.h"
 #include "loadtest/RunStats.h"
@@ -39,20 +36,6 @@ using MessageBoxes::Kind;
 namespace {
 
 int allDeactivations = 0;   // of every FakeGenerator, also of deleted ones
-
-// The program's folder, local store and target connection on the demo
-// catalogue (owner DEMO), for the registered windows.
-struct DemoDesktop {
-    TempAppDir app;
-    TDBA dba;
-    DemoDesktop()
-    {
-        app.writeIni("[System]\r\nUser=DEMO\r\n");
-        dba.DataModuleCreate();
-        FillDemoCatalogue(OpenCatalogueFixture(TargetConnectionName));
-    }
-    ~DemoDesktop() { CloseCatalogueFixture(TargetConnectionName); }
-};
 
 // A generator-like child: owns the action 读取表信息 and an author of its own
 // that the bar's EditUser and EditType edit while it is active.

@@ -2,16 +2,15 @@
 // window's tab 操作 and the grid as a user drives them.
 
 #include "AccessibleNames.h"
+#include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 
-#include "CatalogueFixture.h"
 #include "app/ChildWindows.h"
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonPage.h"
 #include "widgets/RibbonRadioGroup.h"
 #include "frame/RowIndicator.h"
 #include "app/TFm_Main.h"
-#include "frame/DataModule.h"
 #include "frame/SettingsFile.h"
 #include "frame/TFm_Progress.h"
 #include "generator/CodePane.h"
@@ -49,10 +48,11 @@ using Col = ColumnGridModel::Column;
 
 namespace {
 
-const QString Owner = QStringLiteral("DEMO");
+const QString Owner = DemoOwner;
 const QDateTime FixedNow(QDate(2026, 12, 13), QTime(10, 20));
 
-// The demo catalogue's generator tables.
+// The demo catalogue's generator tables only: T_USER and T_ORDER with their
+// columns, T_ORDER_ITEM listed without any.
 void addDemoTables(QSqlDatabase db)
 {
     auto add = [&](const char* table, const char* column, const char* type, int length, bool nullable,
@@ -88,8 +88,7 @@ QByteArray readFile(const QString& path)
 class CodeWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> app;
-    std::unique_ptr<TDBA> dba;
+    std::unique_ptr<DemoDesktop> demo;
     std::unique_ptr<TFm_Main> main;
     std::unique_ptr<ScriptedBoxes> boxes;
 
@@ -155,10 +154,10 @@ class CodeWindowTest : public QObject {
     // Generates the same table with quorvane-cli on a copy of the store.
     QMap<QString, QByteArray> cliTexts(const QString& table, const QStringList& options)
     {
-        const QString copy = app->dir.filePath(QStringLiteral("cli-store.db"));
+        const QString copy = demo->app.dir.filePath(QStringLiteral("cli-store.db"));
         QFile::remove(copy);
-        QFile::copy(app->dir.filePath(QStringLiteral("Quorvane.db")), copy);
-        const QString out = app->dir.filePath(QStringLiteral("cli-out"));
+        QFile::copy(demo->app.dir.filePath(QStringLiteral("Quorvane.db")), copy);
+        const QString out = demo->app.dir.filePath(QStringLiteral("cli-out"));
         QDir(out).removeRecursively();
         QProcess p;
         p.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
@@ -179,7 +178,7 @@ class CodeWindowTest : public QObject {
     // Makes .../src/com/acme/shop with its four folders; returns its path.
     QString sourceTree(const char* project = "proj")
     {
-        const QDir src(app->dir.filePath(QString::fromLatin1(project) + QStringLiteral("/src/com/acme/shop")));
+        const QDir src(demo->app.dir.filePath(QString::fromLatin1(project) + QStringLiteral("/src/com/acme/shop")));
         for (const char* folder : kJavaFolders)
             src.mkpath(QString::fromLatin1(folder));
         return src.path();
@@ -195,11 +194,9 @@ class CodeWindowTest : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<TempAppDir>();
-        app->writeIni("[System]\r\nUser=DEMO\r\n[Code]\r\nAuthor=tester\r\nClassName=User\r\n");
-        dba = std::make_unique<TDBA>();
-        dba->DataModuleCreate();
-        addDemoTables(OpenCatalogueFixture(TargetConnectionName));
+        demo = std::make_unique<DemoDesktop>(DemoDesktop::Options{
+            .settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n",
+            .target = addDemoTables});
         boxes = std::make_unique<ScriptedBoxes>();
         main = std::make_unique<TFm_Main>();
         RegisterChildWindows(main.get());
@@ -213,9 +210,7 @@ private slots:
         main.reset();
         Settle();
         boxes.reset();
-        CloseCatalogueFixture(TargetConnectionName);
-        dba.reset();
-        app.reset();
+        demo.reset();
     }
 
     void createdFromSettingsAndTableList()
@@ -378,7 +373,7 @@ private slots:
         TFm_Code* code = open();
         code->RunClock = [] { return FixedNow; };
         read(QStringLiteral("T_USER"));
-        const QDir src(app->dir.filePath(QStringLiteral("proj/src/com/acme/shop")));
+        const QDir src(demo->app.dir.filePath(QStringLiteral("proj/src/com/acme/shop")));
         for (const char* folder : kJavaFolders)
             QVERIFY(src.mkpath(QString::fromLatin1(folder)));
         editPath()->setText(src.path());
@@ -467,10 +462,10 @@ private slots:
     void directoryCheck()
     {
         TFm_Code* code = open();
-        const QDir good(app->dir.filePath(QStringLiteral("p/src/com/x")));
+        const QDir good(demo->app.dir.filePath(QStringLiteral("p/src/com/x")));
         for (const char* folder : kJavaFolders)
             QVERIFY(good.mkpath(QString::fromLatin1(folder)));
-        const QDir bad(app->dir.filePath(QStringLiteral("q/src/com/y")));
+        const QDir bad(demo->app.dir.filePath(QStringLiteral("q/src/com/y")));
         for (const char* folder : {"action", "service", "entity"})
             QVERIFY(bad.mkpath(QString::fromLatin1(folder)));
 
@@ -509,7 +504,7 @@ private slots:
         QCOMPARE(boxes->shown.size(), 2);
 
         // The same with the folder dialog: a folder refused, mended, chosen again.
-        const QDir third(app->dir.filePath(QStringLiteral("r/src/com/z")));
+        const QDir third(demo->app.dir.filePath(QStringLiteral("r/src/com/z")));
         QVERIFY(third.mkpath(QStringLiteral(".")));
         chosen = third.path();
         settingsBar()->EditPathEllipsis->trigger();
@@ -583,7 +578,7 @@ private slots:
         code->GridModel->setData(code->GridModel->index(1, Col::ColTitle), QStringLiteral("用户名"));
         clickCell(code->GridColumn, 2, Col::ColNotRepeat);
 
-        QSqlDatabase db = QSqlDatabase::database(TargetConnectionName);
+        QSqlDatabase db = DemoDesktop::target();
         FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_USER' and COLUMN_NAME = 'REMARK'"));
         FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'EMAIL'"));
         FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 "
@@ -649,7 +644,7 @@ private slots:
     void syncTableFirstTimeAndGoneTable()
     {
         TFm_Code* code = open();
-        QSqlDatabase db = QSqlDatabase::database(TargetConnectionName);
+        QSqlDatabase db = DemoDesktop::target();
         for (int i = 1; i <= 12; ++i)
             AddCatalogueColumn(db, Owner, QStringLiteral("T_WIDE"), QStringLiteral("C%1").arg(i), QStringLiteral("NUMBER"),
                                22, true, QVariant());
@@ -805,7 +800,7 @@ private slots:
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop")); // the trailing "/" adds nothing
 
         // A typed directory that fails the check stops the command with the box.
-        const QString bad = app->dir.filePath(QStringLiteral("nothing"));
+        const QString bad = demo->app.dir.filePath(QStringLiteral("nothing"));
         QVERIFY(QDir().mkpath(bad));
         editPath()->setFocus();
         editPath()->selectAll();
@@ -920,7 +915,7 @@ private slots:
         QCOMPARE(main->Children().size(), 1);
 
         // Exported, the edit is kept elsewhere: closing asks nothing more.
-        const QString out = app->dir.filePath(QStringLiteral("export"));
+        const QString out = demo->app.dir.filePath(QStringLiteral("export"));
         const auto defaultFolder = ProjectCommands::ChooseExportFolder();
         ProjectCommands::ChooseExportFolder() = [&](QWidget*) { return out; };
         press("BarButtonExportAll");

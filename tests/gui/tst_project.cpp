@@ -2,12 +2,11 @@
 // tab 操作 and the application menu as a user drives them.
 
 #include "AccessibleNames.h"
+#include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 
-#include "CatalogueFixture.h"
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
-#include "frame/DataModule.h"
 #include "generator/CodePane.h"
 #include "generator/GeneratorBar.h"
 #include "generator/ProjectCommands.h"
@@ -47,8 +46,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 class ProjectCommandsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> app;
-    std::unique_ptr<TDBA> dba;
+    std::unique_ptr<DemoDesktop> demo;
     std::unique_ptr<TFm_Main> main;
     std::unique_ptr<ScriptedBoxes> boxes;
     QString source; // a project source tree .../src/com/acme/shop
@@ -87,18 +85,11 @@ class ProjectCommandsTest : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<TempAppDir>();
-        app->writeIni("[System]\r\nUser=DEMO\r\n[Code]\r\nAuthor=tester\r\nClassName=User\r\n");
-        source = app->dir.filePath(QStringLiteral("web/src/com/acme/shop"));
+        demo = std::make_unique<DemoDesktop>(DemoDesktop::Options{
+            .settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n"});
+        source = demo->app.dir.filePath(QStringLiteral("web/src/com/acme/shop"));
         for (const char* folder : {"action", "service", "entity", "dao"})
             QVERIFY(QDir().mkpath(source + QLatin1Char('/') + QLatin1String(folder)));
-        dba = std::make_unique<TDBA>();
-        dba->DataModuleCreate();
-        QSqlDatabase db = OpenCatalogueFixture(TargetConnectionName);
-        for (auto [column, type] : {std::pair{"ID", "NUMBER"}, {"NAME", "VARCHAR2"}, {"EMAIL", "VARCHAR2"}})
-            AddCatalogueColumn(db, QStringLiteral("DEMO"), QStringLiteral("T_USER"), QString::fromLatin1(column),
-                               QString::fromLatin1(type), 100, true, QVariant());
-        AddUserTable(db, QStringLiteral("T_USER"));
         boxes = std::make_unique<ScriptedBoxes>();
         defaultChoose = ProjectCommands::ChooseFiles();
         defaultFolder = ProjectCommands::ChooseExportFolder();
@@ -116,9 +107,7 @@ private slots:
         ProjectCommands::ChooseFiles() = defaultChoose;
         ProjectCommands::ChooseExportFolder() = defaultFolder;
         boxes.reset();
-        CloseCatalogueFixture(TargetConnectionName);
-        dba.reset();
-        app.reset();
+        demo.reset();
     }
 
     void writeProjectThenSameThenChoosePerFile()
@@ -253,7 +242,7 @@ private slots:
     {
         TFm_Code* code = generated();
         QVERIFY(code);
-        const QString out = app->dir.filePath(QStringLiteral("export"));
+        const QString out = demo->app.dir.filePath(QStringLiteral("export"));
         ProjectCommands::ChooseExportFolder() = [&](QWidget*) { return out; };
         press(bar()->BarButtonExportAll);
         QCOMPARE(boxes->shown.last().text, QStringLiteral("已导出 11 个文件到 %1.").arg(QDir::toNativeSeparators(out)));

@@ -2,14 +2,12 @@
 // server on 127.0.0.1 that the test starts, the live display and the
 // session monitor on the catalogue-shaped target.
 
-#include "CatalogueFixture.h"
+#include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 #include "LocalServers.h"
 
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
-#include "frame/DataModule.h"
-#include "frame/LocalStore.h"
 #include "loadtest/RunChart.h"
 #include "loadtest/RunCsv.h"
 #include "loadtest/RunFigures.h"
@@ -78,12 +76,21 @@ bool WaitForRunEnd(TFm_Test* w, int ms = 120000)
     return !w->RunActive() && !w->LogsPending();
 }
 
+// The target of the session monitor: 12 INACTIVE sessions (SID 1 to 12),
+// 3 ACTIVE (13 to 15), at most 300 processes.
+void addSessions(QSqlDatabase target)
+{
+    for (int sid = 1; sid <= 15; ++sid)
+        AddSession(target, sid, sid <= 12 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
+    SetParameter(target, QStringLiteral("processes"), 300);
+}
+
 } // namespace
 
 class TesterWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> app;
+    std::unique_ptr<DemoDesktop> demo;
     std::unique_ptr<TestHttpServer> server;
 
     struct Opened {
@@ -136,15 +143,8 @@ class TesterWindowTest : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<TempAppDir>();
-        QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
-        store.setDatabaseName(app->dir.filePath(QStringLiteral("Quorvane.db")));
-        QVERIFY(store.open());
-        EnsureLocalStoreSchema(store);
-        QSqlDatabase target = OpenCatalogueFixture(TargetConnectionName);
-        for (int sid = 1; sid <= 15; ++sid)
-            AddSession(target, sid, sid <= 12 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
-        SetParameter(target, QStringLiteral("processes"), 300);
+        // No settings file until a test writes one.
+        demo = std::make_unique<DemoDesktop>(DemoDesktop::Options{.settings = {}, .target = addSessions});
         server = std::make_unique<TestHttpServer>();
     }
 
@@ -152,17 +152,14 @@ private slots:
     {
         Settle();
         server.reset();
-        CloseCatalogueFixture(TargetConnectionName);
-        QSqlDatabase::database(SQLiteConnectionName, false).close();
-        QSqlDatabase::removeDatabase(SQLiteConnectionName);
-        app.reset();
+        demo.reset();
     }
 
     // Creation: section Thread, an empty plan, the plan list, one monitor
     // tick; a second 压力测试 brings the same window to the front.
     void creationAndSecondOpen()
     {
-        app->writeIni("[Thread]\nNumber=200\nSuccessText=\"ok\"\n");
+        demo->app.writeIni("[Thread]\nNumber=200\nSuccessText=\"ok\"\n");
         savePlan(QStringLiteral("older"), QStringLiteral("u1"), {});
         savePlan(QStringLiteral("newer"), QStringLiteral("u2"), {});
         ScriptedBoxes boxes;
@@ -434,7 +431,7 @@ private slots:
         w->SetThreadCount(1500);
         QVERIFY(o.bar->BarLargeButtonLocust->isEnabled());
 
-        const QString path = app->dir.filePath(QStringLiteral("login.py"));
+        const QString path = demo->app.dir.filePath(QStringLiteral("login.py"));
         QString suggested;
         TFm_Test::LocustFileChooser() = [&](QWidget*, const QString& name) {
             suggested = name;
@@ -458,7 +455,7 @@ private slots:
     // start, the counts add up, one log line per worker, and the rows export.
     void fourThousandThreadRun()
     {
-        app->writeIni("[Thread]\nSuccessText=ok\n");
+        demo->app.writeIni("[Thread]\nSuccessText=ok\n");
         ScriptedBoxes boxes;
         Opened o = open();
         TFm_Test* w = o.window;
@@ -496,9 +493,9 @@ private slots:
         QVERIFY(Find<QLabel>(w, "LabelRate")->text() != QStringLiteral("每秒请求数: 0.0"));
         QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
         QVERIFY(o.bar->BarLargeButtonExport->isEnabled());
-        QCOMPARE(QSettings(app->iniPath(), QSettings::IniFormat).value("Thread/Number").toString(), QStringLiteral("4000"));
+        QCOMPARE(QSettings(demo->app.iniPath(), QSettings::IniFormat).value("Thread/Number").toString(), QStringLiteral("4000"));
 
-        const QString csv = app->dir.filePath(QStringLiteral("run.csv"));
+        const QString csv = demo->app.dir.filePath(QStringLiteral("run.csv"));
         TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
         o.bar->BarLargeButtonExport->click();
         QFile file(csv);
@@ -603,7 +600,7 @@ private slots:
         QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().startsWith(QStringLiteral("总耗时: 0.")));
         QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().endsWith(QStringLiteral(" s")));
 
-        const QString csv = app->dir.filePath(QStringLiteral("refused.csv"));
+        const QString csv = demo->app.dir.filePath(QStringLiteral("refused.csv"));
         TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
         o.bar->BarLargeButtonExport->click();
         QFile file(csv);
@@ -623,7 +620,7 @@ private slots:
     // steps; the histogram shows at the end unless the user picked a tab.
     void chartFollowsTheRunAndKeepsThePickedTab()
     {
-        app->writeIni("[Thread]\nSuccessText=ok\n");
+        demo->app.writeIni("[Thread]\nSuccessText=ok\n");
         ScriptedBoxes boxes;
         Opened o = open();
         TFm_Test* w = o.window;
@@ -657,7 +654,7 @@ private slots:
     // labels say 无权限, and no later tick asks again.
     void monitorWithoutRightsStopsAsking()
     {
-        RefuseCatalogueView(QSqlDatabase::database(TargetConnectionName), QStringLiteral("v$session"));
+        RefuseCatalogueView(DemoDesktop::target(), QStringLiteral("v$session"));
         ScriptedBoxes boxes;
         Opened o = open();
         TFm_Test* w = o.window;
@@ -681,7 +678,7 @@ private slots:
         ScriptedBoxes boxes;
         Opened o = open();
         TFm_Test* w = o.window;
-        QSqlDatabase target = QSqlDatabase::database(TargetConnectionName);
+        QSqlDatabase target = DemoDesktop::target();
         FixtureExec(target, QStringLiteral("alter table \"v$parameter\" rename to v_parameter_hidden"));
         FixtureExec(target, QStringLiteral("update \"v$session\" set STATUS = 'KILLED' where SID = 15"));
         int nested = 0;

@@ -2,17 +2,14 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/tester_screens OUTDIR
 // A plan with parameters, a run in progress with its live chart, and the
 // finished run with its percentiles and latency histogram; against an HTTP
-// server on 127.0.0.1 and the catalogue-shaped target of the tests.
+// server on 127.0.0.1 and the demo desktop of the window tests.
 
-#include "CatalogueFixture.h"
+#include "DemoDesktop.h"
 #include "LocalServers.h"
 #include "Screens.h"
 
 #include "app/ChildWindows.h"
 #include "app/TFm_Main.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "frame/LocalStore.h"
 #include "frame/MessageBoxes.h"
 #include "loadtest/TFm_Test.h"
 #include "loadtest/TesterBar.h"
@@ -21,7 +18,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using Screens::Save;
@@ -30,18 +26,10 @@ using Screens::SettleFor;
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    Screens::Start(argc, argv, dir);
+    // The demo catalogue's sessions: 12 INACTIVE, 3 ACTIVE, at most 300 processes.
+    DemoDesktop demo;
+    Screens::Start(argc, argv, demo.app.dir);
     MessageBoxes::SetHandler([](const MessageBoxes::Request&) { return true; });
-
-    QSqlDatabase store = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
-    store.setDatabaseName(dir.filePath(QStringLiteral("Quorvane.db")));
-    store.open();
-    EnsureLocalStoreSchema(store);
-    QSqlDatabase target = OpenCatalogueFixture(TargetConnectionName);
-    for (int sid = 1; sid <= 15; ++sid)
-        AddSession(target, sid, sid <= 12 ? QStringLiteral("INACTIVE") : QStringLiteral("ACTIVE"));
-    SetParameter(target, QStringLiteral("processes"), 300);
     TestHttpServer server;
 
     TFm_Main main;
