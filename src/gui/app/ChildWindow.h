@@ -5,22 +5,27 @@
 // feature types its commands once (BarCommand), builds the tab of its context
 // from them as a ContextBar and registers its window kind with a factory that
 // gets the main window as a ChildHost (ChildWindows.cpp). The window derives
-// from ChildWindow; the menu editor, in short:
+// from ChildWindow; the menu editor (src/gui/menu/TFm_Menu.cpp), in short:
 //
-//   TFm_Menu::TFm_Menu(ChildHost* host) : host_(host)
+//   TFm_Menu::TFm_Menu(ChildHost* host, QWidget* parent) : QWidget(parent), host_(host), ...
 //   {
-//       ActionAppend = MenuCommands::Append.makeAction(this, QStringLiteral("ActionAppend"));
 //       ...
+//       // addAction: MenuCommands::Append.makeAction(this, ...), its handler run in MessageBoxes::Guard
+//       ActionAppend = addAction(MenuCommands::Append, QStringLiteral("ActionAppend"), &TFm_Menu::ActionAppendExecute);
+//       ...
+//       MessageBoxes::Guard([this] { FormCreate(); });
 //   }
 //   BarActions TFm_Menu::barActions() const
 //   {
-//       return {{MenuCommands::Append.name(), ActionAppend}, {MenuCommands::Save.name(), ActionSave}, ...};
+//       namespace C = MenuCommands;
+//       return {{C::Append.name(), ActionAppend}, {C::Modify.name(), ActionModify}, ...};
 //   }
 //   void TFm_Menu::activated(BarBinding& binding)
 //   {
 //       auto* bar = binding.as<MenuEditorBar>();
-//       bar->BarComboType->addItems(types_);          // the bar shows this window's state
+//       ...                                  // the type box shows this editor's types and filter
 //       binding.connect(bar->BarComboType, &QComboBox::currentTextChanged, this, ...);
+//       binding.connect(bar->BarEditFind, &QLineEdit::textChanged, this, &TFm_Menu::SetFindText);
 //   }
 //
 // While the window is the active child, each action button named in
