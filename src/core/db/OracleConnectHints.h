@@ -12,10 +12,9 @@
 // Statement failures with a hint:
 //   NJS-123, DPI-1067  the call time limit ran out inside Oracle (a locked row)
 
-#include <QString>
+#include "frame/SystemSettingsKeys.h" // OracleClientKey, named in the hints
 
-// The name of the setting (section System) that names the Instant Client folder.
-inline const QString OracleClientKey = QStringLiteral("OracleClient");
+#include <QString>
 
 // The hint for a failed connect, or an empty text. `clientDir` is the
 // Instant Client folder the connect was given (may be empty).

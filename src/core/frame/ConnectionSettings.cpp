@@ -16,11 +16,11 @@ void ConnectionSettings::SetPassword(const QString& password)
 ConnectionSettings LoadConnectionSettings(const SettingsFile& file)
 {
     ConnectionSettings s;
-    s.IP = file.ReadString(kSystemSection, QStringLiteral("IP"), kDefaultHost);
-    s.Port = file.ReadString(kSystemSection, QStringLiteral("Port"), kDefaultPort);
-    s.User = file.ReadString(kSystemSection, QStringLiteral("User"), QString());
-    s.StoredPassword = file.ReadString(kSystemSection, QStringLiteral("Password"), QString());
-    s.SID = file.ReadString(kSystemSection, QStringLiteral("SID"), QString());
+    s.IP = file.ReadString(kSystemSection, kIPKey, kDefaultHost);
+    s.Port = file.ReadString(kSystemSection, kPortKey, kDefaultPort);
+    s.User = file.ReadString(kSystemSection, kUserKey, QString());
+    s.StoredPassword = file.ReadString(kSystemSection, kPasswordKey, QString());
+    s.SID = file.ReadString(kSystemSection, kSIDKey, QString());
     s.CipherKey = CipherKeyText(file);
     s.OracleClient = file.ReadString(kSystemSection, OracleClientKey, QString()).trimmed();
     return s;
@@ -28,9 +28,9 @@ ConnectionSettings LoadConnectionSettings(const SettingsFile& file)
 
 void SaveConnectionSettings(const SettingsFile& file, const ConnectionSettings& s)
 {
-    file.WriteString(kSystemSection, QStringLiteral("IP"), s.IP);
-    file.WriteString(kSystemSection, QStringLiteral("Port"), s.Port);
-    file.WriteString(kSystemSection, QStringLiteral("User"), s.User);
-    file.WriteString(kSystemSection, QStringLiteral("Password"), s.StoredPassword);
-    file.WriteString(kSystemSection, QStringLiteral("SID"), s.SID);
+    file.WriteString(kSystemSection, kIPKey, s.IP);
+    file.WriteString(kSystemSection, kPortKey, s.Port);
+    file.WriteString(kSystemSection, kUserKey, s.User);
+    file.WriteString(kSystemSection, kPasswordKey, s.StoredPassword);
+    file.WriteString(kSystemSection, kSIDKey, s.SID);
 }

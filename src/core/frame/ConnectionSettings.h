@@ -8,12 +8,12 @@
 // but never writes.
 
 #include "frame/PasswordCipher.h"
+#include "frame/SystemSettingsKeys.h"
 
 #include <QString>
 
 class SettingsFile;
 
-inline const QString kSystemSection = QStringLiteral("System");
 inline const QString kDefaultHost = QStringLiteral("127.0.0.1");
 inline const QString kDefaultPort = QStringLiteral("1521");
 

@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "DataModule.h"
 #include "SettingsFile.h"
+#include "SystemSettingsKeys.h"
 #include "db/CatalogueDatabase.h"
 #include "db/DemoCatalogue.h"
 
@@ -22,10 +23,8 @@ void EnterDemoFolder()
         throw AppError(QStringLiteral("演示数据文件夹 \"%1\" 无法创建.").arg(QDir::toNativeSeparators(folder)));
     SetDataDir(folder);
     const SettingsFile settings;
-    const QString system = QStringLiteral("System");
-    const QString user = QStringLiteral("User");
-    if (settings.ReadString(system, user, QString()) != DemoOwner)
-        settings.WriteString(system, user, DemoOwner);
+    if (settings.ReadString(kSystemSection, kUserKey, QString()) != DemoOwner)
+        settings.WriteString(kSystemSection, kUserKey, DemoOwner);
 }
 
 void ConnectDemoTarget()

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "SettingsFile.h"
+#include "SystemSettingsKeys.h"
 #include "TextUtil.h"
 
 #include <openssl/evp.h>
@@ -160,5 +161,5 @@ QString DecryptText(const QString& stored, const QString& keyText, int keySize)
 
 QString CipherKeyText(const SettingsFile& settings)
 {
-    return settings.ReadString(QStringLiteral("System"), QStringLiteral("CipherKey"), DefaultCipherKey);
+    return settings.ReadString(kSystemSection, kCipherKeyKey, DefaultCipherKey);
 }

@@ -143,6 +143,32 @@ const QList<GenerationStep>& StepsForMode(const QString& mode)
     return none;
 }
 
+QList<const PaneInfo*> PanesOfStep(int step)
+{
+    static const QList<QList<PaneText CodePanes::*>> written = {
+        {&CodePanes::EntityMemo},
+        {&CodePanes::DaoMemo},
+        {&CodePanes::ServiceMemo, &CodePanes::ServiceImplMemo},
+        {&CodePanes::ActionMemo},
+        {&CodePanes::SpringMemo},
+        {&CodePanes::StrutsMemo},
+        {&CodePanes::MyBatisMemo},
+        {&CodePanes::ListMemo},
+        {&CodePanes::EditMemo, &CodePanes::BootstrapMemo},
+    };
+    static_assert(kRunSteps == 9);
+    QList<const PaneInfo*> panes;
+    if (step < 1 || step > written.size())
+        return panes;
+    for (PaneText CodePanes::*member : written[step - 1]) {
+        for (const PaneInfo& info : AllPanes()) {
+            if (info.pane == member)
+                panes.append(&info);
+        }
+    }
+    return panes;
+}
+
 MissingRunSetting MissingSetting(const GenerationSettings& settings)
 {
     if (settings.FEditClassName.trimmed().isEmpty())

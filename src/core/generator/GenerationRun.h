@@ -39,6 +39,11 @@ struct GenerationStep {
 // The steps of a mode ("0" master, "1" detail); empty for any other value.
 const QList<GenerationStep>& StepsForMode(const QString& mode);
 
+// The panes a numbered step writes, the same in both modes (step 3 the two
+// service panes, step 9 the edit and form pages); empty outside 1..kRunSteps.
+// A window shows them as each step is done.
+QList<const PaneInfo*> PanesOfStep(int step);
+
 enum class RunOutcome {
     NothingLoaded, // no rows: nothing happens, nothing is shown
     NoKeyChosen,   // key panel visible and no key: show kNoKeyMessage, focus the chooser

@@ -9,6 +9,7 @@
 #include "ProjectCommands.h"
 #include "widgets/RibbonRadioGroup.h"
 #include "frame/AppError.h"
+#include "frame/ConnectionSettings.h"
 #include "frame/DataModule.h"
 #include "frame/MessageBoxes.h"
 #include "frame/SettingsFile.h"
@@ -41,16 +42,6 @@ const QString InvalidDirectoryCaption = QStringLiteral("信息...");
 const QString PackagePrefix = QStringLiteral("Package: ");
 const QString DiscardEditsQuestion = QStringLiteral("是否放弃对生成代码的修改?");
 const QString DiscardEditsCaption = QStringLiteral("提示");
-
-// The panes each numbered step of a run fills.
-const QList<QList<const char*>>& stepPanes()
-{
-    static const QList<QList<const char*>> panes = {
-        {"EntityMemo"}, {"DaoMemo"}, {"ServiceMemo", "ServiceImplMemo"}, {"ActionMemo"}, {"SpringMemo"},
-        {"StrutsMemo"}, {"MyBatisMemo"}, {"ListMemo"}, {"EditMemo", "BootstrapMemo"},
-    };
-    return panes;
-}
 
 // Marks the window busy for the length of a blocking operation.
 struct BusyScope {
@@ -352,7 +343,7 @@ void TFm_Code::ReadDataBase()
 {
     if (busy_ || !CheckPendingPath())
         return;
-    ReadFieldsEvent(SettingsFile().ReadString(QStringLiteral("System"), QStringLiteral("User"), QString()));
+    ReadFieldsEvent(LoadConnectionSettings(SettingsFile()).User);
 }
 
 void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
@@ -416,7 +407,7 @@ void TFm_Code::SyncTableEvent()
     BusyScope busy(busy_);
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
     wireReader(reader);
-    const QString owner = SettingsFile().ReadString(QStringLiteral("System"), QStringLiteral("User"), QString());
+    const QString owner = LoadConnectionSettings(SettingsFile()).User;
     const QString table = Settings.FEditTable;
 
     TableSyncPlan plan;
@@ -456,15 +447,11 @@ void TFm_Code::SyncTableEvent()
 
 // ---------------------------------------------------------------- run
 
-void TFm_Code::pushPanes(const QList<const char*>& names)
+void TFm_Code::pushPanes(const QList<const PaneInfo*>& panes)
 {
-    for (const char* name : names) {
-        for (const PaneInfo& info : AllPanes()) {
-            if (qstrcmp(info.objectName, name) == 0) {
-                if (CodePane* pane = Pane(QString::fromLatin1(name)))
-                    pane->SetPaneText((panesText_.*info.pane).Text());
-            }
-        }
+    for (const PaneInfo* info : panes) {
+        if (CodePane* pane = Pane(QString::fromLatin1(info->objectName)))
+            pane->SetPaneText((panesText_.*info->pane).Text());
     }
 }
 
@@ -518,7 +505,7 @@ void TFm_Code::BuilderCodeEvent()
         }
     };
     report.stepDone = [&](int step) {
-        pushPanes(stepPanes().value(step - 1));
+        pushPanes(PanesOfStep(step));
         if (QProgressBar* bar = mainProgress())
             bar->setValue(step);
         TFm_Progress::UpdatePosition(step);

@@ -159,7 +159,7 @@ private:
     void showKeyState();
     // Status panel 0, the main progress bar and the grid tab for a read.
     void wireReader(TableReader& reader);
-    void pushPanes(const QList<const char*>& names);
+    void pushPanes(const QList<const PaneInfo*>& panes);
     void setStatus(ChildHost::StatusPanel panel, const QString& text) const;
     QProgressBar* mainProgress() const;
 

@@ -480,3 +480,38 @@ TEST(GenerationRun, MasterRunReportsNineSteps)
     ASSERT_EQ(RunGeneration(h.ctx, FixedMoment, {{}, [&](int s) { steps << s; }}), RunOutcome::Done);
     EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
+
+// What a window shows after each step is exactly what that step wrote: the
+// step's panes hold text, the panes of later steps are still empty, and every
+// pane belongs to one step. Checked in both modes.
+TEST(GenerationRun, PanesOfEachStepAreWrittenByThatStep)
+{
+    QList<const PaneInfo*> all;
+    for (int step = 1; step <= kRunSteps; ++step)
+        all += PanesOfStep(step);
+    ASSERT_EQ(all.size(), int(AllPanes().size()));
+    for (const PaneInfo& info : AllPanes())
+        EXPECT_EQ(all.count(&info), 1) << info.objectName;
+    EXPECT_TRUE(PanesOfStep(0).isEmpty());
+    EXPECT_TRUE(PanesOfStep(kRunSteps + 1).isEmpty());
+
+    for (const QString mode : {kMasterMode, kDetailMode}) {
+        Harness h;
+        h.settings.FEditType = mode;
+        QStringList wrong;
+        const RunProgress progress{{}, [&](int step) {
+                                       for (int s = 1; s <= kRunSteps; ++s) {
+                                           for (const PaneInfo* info : PanesOfStep(s)) {
+                                               const bool written = !(h.panes.*info->pane).Text().isEmpty();
+                                               if (written != (s <= step))
+                                                   wrong << QStringLiteral("mode %1 after step %2: %3")
+                                                                .arg(mode)
+                                                                .arg(step)
+                                                                .arg(QLatin1String(info->objectName));
+                                           }
+                                       }
+                                   }};
+        ASSERT_EQ(RunGeneration(h.ctx, FixedMoment, progress), RunOutcome::Done);
+        EXPECT_TRUE(wrong.isEmpty()) << S(wrong.join(QStringLiteral("; ")));
+    }
+}
