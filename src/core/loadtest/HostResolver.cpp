@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+// The same socket-address calls on both systems; on Windows they come from
+// Winsock, which libcurl's global initialisation has started before any lookup.
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -1,5 +1,17 @@
 #include "PlainHttpClient.h"
 
+// This client talks to POSIX sockets (socket, poll, send, recv). On Windows
+// there is no such client: the engine's default client is the libcurl one,
+// which serves every URL there, with the same texts and limits.
+#ifdef _WIN32
+
+THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
+{
+    return [limits] { return std::unique_ptr<THttpClient>(new TCurlHttpClient(limits)); };
+}
+
+#else
+
 #include "AnswerBody.h"
 
 #include <curl/curl.h>
@@ -814,3 +826,5 @@ THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
 {
     return [limits] { return std::unique_ptr<THttpClient>(new TPlainHttpClient(limits)); };
 }
+
+#endif // _WIN32
