@@ -12,7 +12,7 @@ shift
 # Debian's python: the AT-SPI bindings are a Debian package, not on PATH's python.
 python=/usr/bin/python3
 fail() { echo "e2e: $*" >&2; exit 1; }
-for tool in xvfb-run dbus-run-session timeout; do
+for tool in xvfb-run dbus-run-session timeout xdotool; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing; run scripts/setup-deps"
 done
 [ -x "$python" ] || fail "$python is missing; run scripts/setup-deps"
@@ -30,7 +30,14 @@ if [ "${QUORVANE_E2E_INNER:-}" != 1 ]; then
     dbus-run-session -- "$0" "$build" "$@"
 fi
 
-# Inside: the accessibility bus is started on demand by the session bus; ask
+# Inside: the display must take connections before the first program starts.
+# On a freshly booted, busy machine a program started at once was seen to
+# find no display (xcb: could not connect); ask until it answers.
+if ! timeout 30 sh -c 'until xdotool getdisplaygeometry >/dev/null 2>&1; do sleep 0.2; done'; then
+  fail "the virtual display ${DISPLAY:-?} did not take connections within 30 s"
+fi
+
+# The accessibility bus is started on demand by the session bus; ask
 # for its address so that a bus that cannot start fails here, clearly.
 export NO_AT_BRIDGE=0
 if ! addr=$(timeout 15 dbus-send --session --dest=org.a11y.Bus --print-reply=literal \

@@ -44,6 +44,23 @@ def discover(filters):
     return tests
 
 
+def start_program(atspi_support, build_dir):
+    """A started `quorvane --demo`. A program that found no display is started
+    once more after a pause: that is the display server's start-up, not the
+    program's fault; any other failure to start fails the test."""
+    program = atspi_support.Program(build_dir)
+    try:
+        return program.wait_started()
+    except atspi_support.E2EError:
+        if "could not connect to display" not in program.log_tail():
+            program.cleanup()
+            raise
+        print("e2e: the program found no display; starting it once more", flush=True)
+        program.cleanup()
+        time.sleep(2)
+        return atspi_support.Program(build_dir).wait_started()
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -67,7 +84,7 @@ def main(argv):
         program = None
         try:
             signal.alarm(PER_TEST_TIMEOUT)
-            program = atspi_support.Program(build_dir).wait_started()
+            program = start_program(atspi_support, build_dir)
             fn(program)
             signal.alarm(0)
             print(f"PASS {full} ({time.monotonic() - started:.1f} s)", flush=True)
