@@ -495,7 +495,7 @@ TEST(GenerationRun, PanesOfEachStepAreWrittenByThatStep)
     EXPECT_TRUE(PanesOfStep(0).isEmpty());
     EXPECT_TRUE(PanesOfStep(kRunSteps + 1).isEmpty());
 
-    for (const QString mode : {kMasterMode, kDetailMode}) {
+    for (const QString& mode : {kMasterMode, kDetailMode}) {
         Harness h;
         h.settings.FEditType = mode;
         QStringList wrong;
