@@ -3,7 +3,7 @@
 // what the driver, the pipe, JSON and Node add to every statement.
 //
 //   bench_bridge_roundtrip [statements=1000] [helper script]
-#include "db/OracleBridgeDriver.h"
+#include "core/db/OracleBridgeDriver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

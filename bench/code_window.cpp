@@ -7,14 +7,14 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
-#include "app/ChildWindows.h"
-#include "app/TFm_Main.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "frame/MessageBoxes.h"
-#include "generator/CodePane.h"
-#include "generator/ColumnStore.h"
-#include "generator/TFm_Code.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/generator/CodePane.h"
+#include "core/generator/ColumnStore.h"
+#include "gui/generator/TFm_Code.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

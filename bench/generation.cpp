@@ -4,7 +4,7 @@
 //
 //   cmake --build build --target bench_generation && build/bench_generation [runs]
 
-#include "generator/GenerationRun.h"
+#include "core/generator/GenerationRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

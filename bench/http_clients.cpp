@@ -30,11 +30,11 @@
 // (with --url, so that the server's calls are not counted).
 
 #include "BenchSupport.h"
-#include "loadtest/CurlHttpClient.h"
-#include "loadtest/DetachedThread.h"
-#include "loadtest/LoadTestRun.h"
-#include "loadtest/PlainHttpClient.h"
-#include "loadtest/RunStats.h"
+#include "core/loadtest/CurlHttpClient.h"
+#include "core/loadtest/DetachedThread.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/PlainHttpClient.h"
+#include "core/loadtest/RunStats.h"
 
 #include <curl/curl.h>
 #include <httplib.h>

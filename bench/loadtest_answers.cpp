@@ -11,9 +11,9 @@
 // request through the libcurl client instead of the engine's default one.
 
 #include "BenchSupport.h"
-#include "loadtest/CurlHttpClient.h"
-#include "loadtest/LoadTestRun.h"
-#include "loadtest/RunStats.h"
+#include "core/loadtest/CurlHttpClient.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

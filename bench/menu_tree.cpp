@@ -7,9 +7,9 @@
 // usage: QT_QPA_PLATFORM=offscreen bench_menu_tree [entries=5000] [repeats=5]
 
 #include "BenchSupport.h"
-#include "menu/MenuTreeModel.h"
-#include "menu/MenuTreeView.h"
-#include "menu/TFm_Menu.h"
+#include "gui/menu/MenuTreeModel.h"
+#include "gui/menu/MenuTreeView.h"
+#include "gui/menu/TFm_Menu.h"
 
 #include <QApplication>
 #include <QComboBox>

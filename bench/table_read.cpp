@@ -7,9 +7,9 @@
 //
 // usage: bench_table_read [columns=300] [repeats=3]
 
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "generator/TableReader.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "core/generator/TableReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 
 #include "BenchSupport.h"
 
-#include "frame/AppError.h"
-#include "generator/TemplateStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

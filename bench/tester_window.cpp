@@ -15,12 +15,12 @@
 #include "BenchSupport.h"
 #include "LocalServers.h"
 
-#include "app/ChildWindows.h"
-#include "app/TFm_Main.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "frame/MessageBoxes.h"
-#include "loadtest/TFm_Test.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/loadtest/TFm_Test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

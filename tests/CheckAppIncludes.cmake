@@ -1,12 +1,16 @@
-# Fails when a file of src/gui/app includes a header of a feature folder
-# (src/gui/generator, src/gui/menu, src/gui/loadtest). Only ChildWindows.cpp,
-# the one place that knows every feature, may. Run as
+# Fails when a file of src/gui/app includes a feature's header: one of
+# src/gui/{generator,menu,loadtest} or src/core/{generator,menu,loadtest}.
+# Only ChildWindows.cpp, the one place that knows every feature, may; the
+# main window itself may include the run statistics it shows
+# (core/loadtest/RunStats.h). Run as
 #   cmake -DSOURCE_DIR=<tree> -P CheckAppIncludes.cmake
+cmake_minimum_required(VERSION 3.16)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
-set(gui ${SOURCE_DIR}/src/gui)
-file(GLOB files ${gui}/app/*.h ${gui}/app/*.cpp)
+set(src ${SOURCE_DIR}/src)
+set(allowed ${src}/core/loadtest/RunStats.h)
+file(GLOB files ${src}/gui/app/*.h ${src}/gui/app/*.cpp)
 set(violations "")
 foreach(file IN LISTS files)
   get_filename_component(name ${file} NAME)
@@ -16,16 +20,18 @@ foreach(file IN LISTS files)
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
-    # Where the compiler would find it: beside the file, then under src/gui.
-    foreach(candidate ${gui}/app/${header} ${gui}/${header})
+    # Where the compiler would find it: beside the file, then under src.
+    foreach(candidate ${src}/gui/app/${header} ${src}/${header})
       get_filename_component(candidate ${candidate} ABSOLUTE)
       if(EXISTS ${candidate})
-        foreach(feature generator menu loadtest)
-          string(FIND "${candidate}" "${gui}/${feature}/" at)
-          if(at EQUAL 0)
-            list(APPEND violations "${name}: #include \"${header}\"")
-          endif()
-        endforeach()
+        if(NOT candidate IN_LIST allowed)
+          foreach(feature gui/generator gui/menu gui/loadtest core/generator core/menu core/loadtest)
+            string(FIND "${candidate}" "${src}/${feature}/" at)
+            if(at EQUAL 0)
+              list(APPEND violations "${name}: #include \"${header}\"")
+            endif()
+          endforeach()
+        endif()
         break()
       endif()
     endforeach()

@@ -2,9 +2,9 @@
 // `quorvane --demo` runs on the demo database instead of an Oracle server;
 // `quorvane --version` prints the version and needs no display.
 
-#include "frame/AppPaths.h"
-#include "frame/Version.h"
-#include "app/Startup.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/Version.h"
+#include "gui/app/Startup.h"
 
 #include <QApplication>
 

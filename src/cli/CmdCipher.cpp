@@ -2,8 +2,8 @@
 
 #include "CliCommands.h"
 #include "CliSupport.h"
-#include "frame/AppError.h"
-#include "frame/PasswordCipher.h"
+#include "core/frame/AppError.h"
+#include "core/frame/PasswordCipher.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "CliSupport.h"
 #include "GenerateInput.h"
 
-#include "frame/AppError.h"
-#include "frame/FileSet.h"
-#include "generator/GenerationRun.h"
-#include "generator/PackageRule.h"
-#include "generator/ProjectWriter.h"
-#include "generator/TemplateStore.h"
+#include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
+#include "core/generator/GenerationRun.h"
+#include "core/generator/PackageRule.h"
+#include "core/generator/ProjectWriter.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QDir>
 #include <QFileInfo>

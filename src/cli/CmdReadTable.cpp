@@ -9,11 +9,11 @@
 #include "CliSupport.h"
 #include "ReadTableRun.h"
 
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "frame/DemoMode.h"
-#include "frame/SettingsFile.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/DemoMode.h"
+#include "core/frame/SettingsFile.h"
 
 #include <QFileInfo>
 

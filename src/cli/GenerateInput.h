@@ -1,7 +1,7 @@
 #pragma once
 // Where `quorvane-cli generate` takes its column rows from.
 
-#include "generator/ColumnConfig.h"
+#include "core/generator/ColumnConfig.h"
 
 #include <QString>
 #include <QStringList>

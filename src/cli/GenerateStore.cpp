@@ -3,8 +3,8 @@
 // in the generator window stores them.
 #include "GenerateInput.h"
 
-#include "frame/AppError.h"
-#include "generator/ColumnStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/ColumnStore.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

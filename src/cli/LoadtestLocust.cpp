@@ -2,10 +2,10 @@
 
 #include "LocustRun.h"
 
-#include "db/ConnectionNames.h"
-#include "frame/AppError.h"
-#include "loadtest/LocustScript.h"
-#include "loadtest/TestPlanStore.h"
+#include "core/db/ConnectionNames.h"
+#include "core/frame/AppError.h"
+#include "core/loadtest/LocustScript.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>

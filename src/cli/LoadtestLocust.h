@@ -4,7 +4,7 @@
 // workers and prints the same summary as a local run.
 
 #include "CliSupport.h"
-#include "loadtest/LoadTestPlan.h"
+#include "core/loadtest/LoadTestPlan.h"
 
 // Runs the Locust part of a loadtest command whose plan, thread count, URL
 // and CSV path have been checked; returns the exit code.

@@ -4,7 +4,7 @@
 // finished against planned workers and the current rate. Anywhere else
 // (a pipe, a file) each update is a line of its own with the statistics.
 
-#include "loadtest/RunStats.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // processes on 127.0.0.1, and the master's figures read back so that the
 // command prints the same summary as a local run.
 
-#include "loadtest/RunStats.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QList>
 #include <QPair>

@@ -2,10 +2,10 @@
 
 #include "CliSupport.h"
 
-#include "frame/AppError.h"
-#include "frame/ConnectionSettings.h"
-#include "frame/SettingsFile.h"
-#include "generator/TableReader.h"
+#include "core/frame/AppError.h"
+#include "core/frame/ConnectionSettings.h"
+#include "core/frame/SettingsFile.h"
+#include "core/generator/TableReader.h"
 
 namespace {
 

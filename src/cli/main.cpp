@@ -3,8 +3,8 @@
 
 #include "CliCommands.h"
 #include "CliSupport.h"
-#include "frame/AppPaths.h"
-#include "frame/Version.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/Version.h"
 
 #include <QCoreApplication>
 

@@ -15,9 +15,9 @@
 #include "GuiTestSupport.h"
 
 #include "CatalogueFixture.h"
-#include "db/ConnectionNames.h"
-#include "db/DemoCatalogue.h"
-#include "frame/DataModule.h"
+#include "core/db/ConnectionNames.h"
+#include "core/db/DemoCatalogue.h"
+#include "core/frame/DataModule.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

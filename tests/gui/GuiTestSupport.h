@@ -2,9 +2,9 @@
 // Helpers for the window tests: a private application directory, scripted
 // message boxes and a scripted target connection.
 
-#include "frame/AppPaths.h"
-#include "frame/MessageBoxes.h"
-#include "frame/TargetConnection.h"
+#include "core/frame/AppPaths.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/TargetConnection.h"
 
 #include <QCoreApplication>
 #include <QFile>

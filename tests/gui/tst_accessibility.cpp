@@ -4,8 +4,8 @@
 #include "AccessibleNames.h"
 #include "GuiTestSupport.h"
 
-#include "app/TFm_Main.h"
-#include "frame/TFm_Config.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/TFm_Config.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 
 #include "GuiTestSupport.h"
 
-#include "frame/AppError.h"
-#include "frame/DataModule.h"
-#include "frame/PasswordCipher.h"
-#include "frame/ScreenCursor.h"
-#include "frame/SettingsFile.h"
-#include "frame/TFm_Config.h"
-#include "frame/TFm_Wait.h"
+#include "core/frame/AppError.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/PasswordCipher.h"
+#include "gui/frame/ScreenCursor.h"
+#include "core/frame/SettingsFile.h"
+#include "gui/frame/TFm_Config.h"
+#include "gui/frame/TFm_Wait.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -3,14 +3,14 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/Startup.h"
-#include "app/TFm_Main.h"
-#include "frame/AppError.h"
-#include "frame/DataModule.h"
-#include "frame/DemoMode.h"
-#include "frame/SettingsFile.h"
-#include "frame/TFm_Config.h"
-#include "generator/ColumnStore.h"
+#include "gui/app/Startup.h"
+#include "gui/app/TFm_Main.h"
+#include "core/frame/AppError.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/DemoMode.h"
+#include "core/frame/SettingsFile.h"
+#include "gui/frame/TFm_Config.h"
+#include "core/generator/ColumnStore.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,16 +3,16 @@
 
 #include "GuiTestSupport.h"
 
-#include "widgets/Ribbon.h"
-#include "widgets/RibbonGroup.h"
-#include "widgets/RibbonPage.h"
-#include "widgets/RibbonRadioGroup.h"
-#include "frame/RowIndicator.h"
-#include "app/TFm_Main.h"
-#include "frame/TFm_Config.h"
-#include "frame/TFm_Wait.h"
-#include "loadtest/RunStats.h"
-#include "loadtest/RunStatsDisplay.h"
+#include "gui/widgets/Ribbon.h"
+#include "gui/widgets/RibbonGroup.h"
+#include "gui/widgets/RibbonPage.h"
+#include "gui/widgets/RibbonRadioGroup.h"
+#include "gui/frame/RowIndicator.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/TFm_Config.h"
+#include "gui/frame/TFm_Wait.h"
+#include "core/loadtest/RunStats.h"
+#include "gui/loadtest/RunStatsDisplay.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,15 +4,15 @@
 #include "FullDisk.h"
 #include "GuiTestSupport.h"
 
-#include "app/BarBinding.h"
-#include "widgets/Ribbon.h"
-#include "frame/ScreenCursor.h"
-#include "frame/TFm_Config.h"
-#include "menu/MenuDetailPanel.h"
-#include "menu/MenuEditorBar.h"
-#include "menu/MenuTreeModel.h"
-#include "menu/MenuTreeView.h"
-#include "menu/TFm_Menu.h"
+#include "gui/app/BarBinding.h"
+#include "gui/widgets/Ribbon.h"
+#include "gui/frame/ScreenCursor.h"
+#include "gui/frame/TFm_Config.h"
+#include "gui/menu/MenuDetailPanel.h"
+#include "gui/menu/MenuEditorBar.h"
+#include "gui/menu/MenuTreeModel.h"
+#include "gui/menu/MenuTreeView.h"
+#include "gui/menu/TFm_Menu.h"
 
 #include <QAction>
 #include <QActionGroup>

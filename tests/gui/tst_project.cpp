@@ -5,14 +5,14 @@
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 
-#include "app/ChildWindows.h"
-#include "app/TFm_Main.h"
-#include "generator/CodePane.h"
-#include "generator/GeneratorBar.h"
-#include "generator/ProjectCommands.h"
-#include "generator/ProjectWriteDialog.h"
-#include "generator/TFm_Code.h"
-#include "generator/TemplateStore.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/generator/CodePane.h"
+#include "gui/generator/GeneratorBar.h"
+#include "gui/generator/ProjectCommands.h"
+#include "gui/generator/ProjectWriteDialog.h"
+#include "gui/generator/TFm_Code.h"
+#include "core/generator/TemplateStore.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -2,11 +2,11 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/Startup.h"
-#include "app/TFm_Main.h"
-#include "frame/DataModule.h"
-#include "frame/SettingsFile.h"
-#include "frame/TFm_Config.h"
+#include "gui/app/Startup.h"
+#include "gui/app/TFm_Main.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/SettingsFile.h"
+#include "gui/frame/TFm_Config.h"
 
 #include <QDir>
 

@@ -6,13 +6,13 @@
 #include "GuiTestSupport.h"
 #include "LocalServers.h"
 
-#include "app/ChildWindows.h"
-#include "app/TFm_Main.h"
-#include "loadtest/RunChart.h"
-#include "loadtest/RunCsv.h"
-#include "loadtest/RunFigures.h"
-#include "loadtest/TFm_Test.h"
-#include "loadtest/TesterBar.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/loadtest/RunChart.h"
+#include "core/loadtest/RunCsv.h"
+#include "core/loadtest/RunFigures.h"
+#include "gui/loadtest/TFm_Test.h"
+#include "gui/loadtest/TesterBar.h"
 
 #include <QAction>
 #include <QCheckBox>

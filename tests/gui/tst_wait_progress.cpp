@@ -2,10 +2,10 @@
 
 #include "GuiTestSupport.h"
 
-#include "frame/ScreenCursor.h"
-#include "frame/TFm_Progress.h"
-#include "frame/TFm_Wait.h"
-#include "frame/WindowPlacement.h"
+#include "gui/frame/ScreenCursor.h"
+#include "gui/frame/TFm_Progress.h"
+#include "gui/frame/TFm_Wait.h"
+#include "gui/frame/WindowPlacement.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "CatalogueFixture.h"
 
-#include "db/Sql.h"
-#include "frame/AppError.h"
+#include "core/db/Sql.h"
+#include "core/frame/AppError.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // Opened in memory; the functions below fail the current test, with SQLite's
 // text, instead of throwing.
 
-#include "db/CatalogueDatabase.h"
+#include "core/db/CatalogueDatabase.h"
 
 #include <QSqlDatabase>
 #include <QString>

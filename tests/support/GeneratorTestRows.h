@@ -2,9 +2,9 @@
 // Rows, a generation harness and expected-file access shared by the entity,
 // DAO/service, action, Spring/Struts and framework tests.
 
-#include "generator/ColumnConfig.h"
-#include "generator/GenerationRun.h"
-#include "generator/Naming.h"
+#include "core/generator/ColumnConfig.h"
+#include "core/generator/GenerationRun.h"
+#include "core/generator/Naming.h"
 
 #include <QFile>
 #include <QString>

@@ -2,7 +2,7 @@
 // A project source tree for the tests that write generated files into one:
 // .../web/src/com/acme/shop with its four folders, and file access helpers.
 
-#include "generator/PackageRule.h"
+#include "core/generator/PackageRule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh local store in a temporary AppDir for each test.
 
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "generator/ColumnConfig.h"
-#include "generator/TableReader.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "core/generator/ColumnConfig.h"
+#include "core/generator/TableReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

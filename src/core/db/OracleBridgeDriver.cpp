@@ -1,7 +1,7 @@
 #include "OracleBridgeDriver.h"
 
 #include "OracleConnectHints.h"
-#include "frame/AppPaths.h"
+#include "core/frame/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -12,7 +12,7 @@
 // Statement failures with a hint:
 //   NJS-123, DPI-1067  the call time limit ran out inside Oracle (a locked row)
 
-#include "frame/SystemSettingsKeys.h" // OracleClientKey, named in the hints
+#include "core/frame/SystemSettingsKeys.h" // OracleClientKey, named in the hints
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "db/Sql.h"
+#include "core/db/Sql.h"
 
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <QSqlDriver>
 

@@ -1,7 +1,7 @@
-#include "frame/ConnectionSettings.h"
+#include "core/frame/ConnectionSettings.h"
 
-#include "db/OracleConnectHints.h"
-#include "frame/SettingsFile.h"
+#include "core/db/OracleConnectHints.h"
+#include "core/frame/SettingsFile.h"
 
 QString ConnectionSettings::Password() const
 {

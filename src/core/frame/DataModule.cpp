@@ -5,9 +5,9 @@
 #include "ConnectionSettings.h"
 #include "LocalStore.h"
 #include "SettingsFile.h"
-#include "db/OracleBridgeDriver.h"
-#include "db/OracleConnectHints.h"
-#include "db/Sql.h"
+#include "core/db/OracleBridgeDriver.h"
+#include "core/db/OracleConnectHints.h"
+#include "core/db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -7,7 +7,7 @@
 // Both are QSqlDatabase connections registered under those names; code that
 // needs one asks QSqlDatabase::database(name) or the accessors below.
 
-#include "db/ConnectionNames.h"
+#include "core/db/ConnectionNames.h"
 
 #include <QObject>
 #include <QSqlDatabase>

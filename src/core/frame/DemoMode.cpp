@@ -5,8 +5,8 @@
 #include "DataModule.h"
 #include "SettingsFile.h"
 #include "SystemSettingsKeys.h"
-#include "db/CatalogueDatabase.h"
-#include "db/DemoCatalogue.h"
+#include "core/db/CatalogueDatabase.h"
+#include "core/db/DemoCatalogue.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "LocalStore.h"
 
 #include "AppError.h"
-#include "db/Sql.h"
+#include "core/db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

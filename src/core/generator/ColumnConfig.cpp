@@ -1,6 +1,6 @@
 #include "ColumnConfig.h"
 
-#include "generator/Naming.h"
+#include "core/generator/Naming.h"
 
 namespace {
 

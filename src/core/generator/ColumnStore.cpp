@@ -1,7 +1,7 @@
 #include "ColumnStore.h"
 
-#include "frame/AppError.h"
-#include "generator/Naming.h"
+#include "core/frame/AppError.h"
+#include "core/generator/Naming.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -12,7 +12,7 @@
 // each call runs its statement on the connection.
 
 #include "ColumnConfig.h"
-#include "db/Sql.h"
+#include "core/db/Sql.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,15 +1,15 @@
-#include "generator/GenerationRun.h"
+#include "core/generator/GenerationRun.h"
 
-#include "generator/templates/ActionGenerator.h"
-#include "generator/templates/DaoServiceGenerator.h"
-#include "generator/templates/EditPageGenerator.h"
-#include "generator/templates/EntityGenerator.h"
-#include "generator/templates/FormPageGenerator.h"
-#include "generator/templates/ListPageGenerator.h"
-#include "generator/templates/MyBatisGenerator.h"
-#include "generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/templates/ActionGenerator.h"
+#include "core/generator/templates/DaoServiceGenerator.h"
+#include "core/generator/templates/EditPageGenerator.h"
+#include "core/generator/templates/EntityGenerator.h"
+#include "core/generator/templates/FormPageGenerator.h"
+#include "core/generator/templates/ListPageGenerator.h"
+#include "core/generator/templates/MyBatisGenerator.h"
+#include "core/generator/templates/SpringStrutsGenerator.h"
 
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <QHash>
 

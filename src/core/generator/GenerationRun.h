@@ -5,7 +5,7 @@
 // An exception from a generator ends the run and propagates; the panes keep
 // whatever the generators before it (and it, so far) wrote.
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 #include <QDateTime>
 #include <QList>

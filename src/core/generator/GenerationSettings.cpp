@@ -1,8 +1,8 @@
-#include "generator/GenerationSettings.h"
+#include "core/generator/GenerationSettings.h"
 
-#include "frame/SettingsFile.h"
-#include "generator/Naming.h"
-#include "generator/PackageRule.h"
+#include "core/frame/SettingsFile.h"
+#include "core/generator/Naming.h"
+#include "core/generator/PackageRule.h"
 
 namespace {
 const QString kCode = QStringLiteral("Code");

@@ -3,7 +3,7 @@
 // state derived by a table read, and the run state the master entity
 // generator leaves for the generators after it.
 
-#include "generator/ColumnConfig.h"
+#include "core/generator/ColumnConfig.h"
 
 class SettingsFile;
 

@@ -1,6 +1,6 @@
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
-#include "generator/TextEscape.h"
+#include "core/generator/TextEscape.h"
 
 QString FormatRunDate(const QDateTime& moment)
 {

@@ -40,13 +40,13 @@
 // A generator that leaves the configuration grid on another row than the
 // first (the mappers leave it on the last) sets ctx.CurrentRow.
 
-#include "generator/ColumnConfig.h"
-#include "generator/GenerationSettings.h"
-#include "generator/Naming.h"
-#include "generator/PaneText.h"
-#include "generator/Placeholders.h"
-#include "generator/TemplateLines.h"
-#include "generator/TemplateStore.h"
+#include "core/generator/ColumnConfig.h"
+#include "core/generator/GenerationSettings.h"
+#include "core/generator/Naming.h"
+#include "core/generator/PaneText.h"
+#include "core/generator/Placeholders.h"
+#include "core/generator/TemplateLines.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QDateTime>
 #include <QString>

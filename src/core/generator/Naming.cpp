@@ -1,4 +1,4 @@
-#include "generator/Naming.h"
+#include "core/generator/Naming.h"
 
 #include <algorithm>
 

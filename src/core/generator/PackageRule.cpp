@@ -1,4 +1,4 @@
-#include "generator/PackageRule.h"
+#include "core/generator/PackageRule.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "generator/PaneText.h"
+#include "core/generator/PaneText.h"
 
 void PaneText::Append(const QString& item)
 {

@@ -1,7 +1,7 @@
-#include "generator/Placeholders.h"
+#include "core/generator/Placeholders.h"
 
-#include "frame/AppError.h"
-#include "generator/TemplateLines.h"
+#include "core/frame/AppError.h"
+#include "core/generator/TemplateLines.h"
 
 namespace {
 constexpr char16_t kOpen = u'\u00AB';  // «

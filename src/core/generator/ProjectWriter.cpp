@@ -1,10 +1,10 @@
-#include "generator/ProjectWriter.h"
+#include "core/generator/ProjectWriter.h"
 
-#include "frame/AppError.h"
-#include "frame/FileSet.h"
-#include "generator/GenerationSettings.h"
-#include "generator/Naming.h"
-#include "generator/PackageRule.h"
+#include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
+#include "core/generator/GenerationSettings.h"
+#include "core/generator/Naming.h"
+#include "core/generator/PackageRule.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,9 +13,9 @@
 //   ProjectWriteResult done = WriteProjectFiles(plan);   // throws AppError, nothing written
 //   show(ProjectSummary(done));                           // "写入 n, 相同 m, 跳过 k"
 
-#include "frame/FileSet.h"
-#include "generator/PaneText.h"
-#include "generator/TextDiff.h"
+#include "core/frame/FileSet.h"
+#include "core/generator/PaneText.h"
+#include "core/generator/TextDiff.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "generator/TableReader.h"
+#include "core/generator/TableReader.h"
 
-#include "db/Sql.h"
-#include "frame/AppError.h"
-#include "generator/Naming.h"
+#include "core/db/Sql.h"
+#include "core/frame/AppError.h"
+#include "core/generator/Naming.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -21,14 +21,14 @@
 // message says to read again (kNotStoredText). A target connection that is
 // not open is reported as such before any statement.
 
-#include "frame/AppError.h"
-#include "frame/LocalFileError.h"
-#include "frame/DataModule.h"
-#include "frame/SettingsFile.h"
-#include "generator/ColumnConfig.h"
-#include "generator/ColumnStore.h"
-#include "generator/GenerationSettings.h"
-#include "generator/TableSync.h"
+#include "core/frame/AppError.h"
+#include "core/frame/LocalFileError.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/SettingsFile.h"
+#include "core/generator/ColumnConfig.h"
+#include "core/generator/ColumnStore.h"
+#include "core/generator/GenerationSettings.h"
+#include "core/generator/TableSync.h"
 
 #include <QString>
 

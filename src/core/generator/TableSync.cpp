@@ -1,8 +1,8 @@
-#include "generator/TableReader.h"
-#include "generator/TableSync.h"
+#include "core/generator/TableReader.h"
+#include "core/generator/TableSync.h"
 
-#include "db/Sql.h"
-#include "generator/Naming.h"
+#include "core/db/Sql.h"
+#include "core/generator/Naming.h"
 
 #include <QHash>
 

@@ -11,7 +11,7 @@
 // TableReader::PlanSync reads and matches (nothing is written), ApplySync
 // writes a plan in one transaction; see TableReader.h.
 
-#include "generator/ColumnConfig.h"
+#include "core/generator/ColumnConfig.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "generator/TemplateLines.h"
+#include "core/generator/TemplateLines.h"
 
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // again nor appends piece by piece: each filled line is sized first and
 // copied into its place in one go.
 
-#include "generator/Placeholders.h"
+#include "core/generator/Placeholders.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "generator/TemplateStore.h"
+#include "core/generator/TemplateStore.h"
 
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
-#include "frame/FileSet.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/FileSet.h"
 
 #include <QDir>
 #include <QFile>

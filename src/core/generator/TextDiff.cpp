@@ -1,4 +1,4 @@
-#include "generator/TextDiff.h"
+#include "core/generator/TextDiff.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "generator/TextEscape.h"
+#include "core/generator/TextEscape.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "HostResolver.h"
 
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <curl/curl.h>
 

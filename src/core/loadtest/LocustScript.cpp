@@ -2,7 +2,7 @@
 
 #include "FormEncoder.h"
 #include "HttpClient.h"
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "RequestOutcome.h"
 
-#include "frame/TextUtil.h"
+#include "core/frame/TextUtil.h"
 
 #include "HttpClient.h"
 

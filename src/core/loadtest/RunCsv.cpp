@@ -1,7 +1,7 @@
 #include "RunCsv.h"
 
-#include "frame/AppError.h"
-#include "frame/FileSet.h"
+#include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
 
 #include <QDateTime>
 

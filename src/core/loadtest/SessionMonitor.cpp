@@ -1,8 +1,8 @@
 #include "SessionMonitor.h"
 
-#include "db/OracleBridgeDriver.h"
-#include "db/Sql.h"
-#include "frame/AppError.h"
+#include "core/db/OracleBridgeDriver.h"
+#include "core/db/Sql.h"
+#include "core/frame/AppError.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

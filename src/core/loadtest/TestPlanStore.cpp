@@ -1,6 +1,6 @@
 #include "TestPlanStore.h"
 
-#include "db/Sql.h"
+#include "core/db/Sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QMetaType>
 

@@ -1,4 +1,4 @@
-#include "menu/MenuExport.h"
+#include "core/menu/MenuExport.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // a final "commit;". Values that hold an '&' get a comment line first: SQL*Plus
 // reads '&' as the start of a substitution variable unless "set define off".
 
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "menu/MenuTable.h"
+#include "core/menu/MenuTable.h"
 
-#include "frame/AppError.h"
-#include "generator/ColumnStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/ColumnStore.h"
 
-#include "db/Sql.h"
+#include "core/db/Sql.h"
 
 #include <QRegularExpression>
 

@@ -8,7 +8,7 @@
 // refused write changes nothing. Failures throw AppError with the database's
 // own message after a short text that says what failed.
 
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QSqlDatabase>
 #include <QString>

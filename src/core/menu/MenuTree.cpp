@@ -1,4 +1,4 @@
-#include "menu/MenuTree.h"
+#include "core/menu/MenuTree.h"
 
 namespace {
 

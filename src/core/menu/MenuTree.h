@@ -9,7 +9,7 @@
 // carries a mark with the reason; the entries below such an entry stay below
 // it. Building is linear in the number of entries.
 
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "BarCommand.h"
 
-#include "frame/Pictures.h"
+#include "gui/frame/Pictures.h"
 
 #include <QAction>
 #include <QIcon>

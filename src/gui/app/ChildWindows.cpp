@@ -1,13 +1,13 @@
 #include "ChildWindows.h"
 
 #include "TFm_Main.h"
-#include "generator/GeneratorBar.h"
-#include "generator/GeneratorCommands.h"
-#include "generator/TFm_Code.h"
-#include "loadtest/TFm_Test.h"
-#include "loadtest/TesterBar.h"
-#include "menu/MenuEditorBar.h"
-#include "menu/TFm_Menu.h"
+#include "gui/generator/GeneratorBar.h"
+#include "gui/generator/GeneratorCommands.h"
+#include "gui/generator/TFm_Code.h"
+#include "gui/loadtest/TFm_Test.h"
+#include "gui/loadtest/TesterBar.h"
+#include "gui/menu/MenuEditorBar.h"
+#include "gui/menu/TFm_Menu.h"
 
 void BuildContextBars(TFm_Main* main)
 {

@@ -2,9 +2,9 @@
 
 #include "BarBinding.h"
 #include "BarCommand.h"
-#include "widgets/Ribbon.h"
-#include "widgets/RibbonGroup.h"
-#include "widgets/RibbonPage.h"
+#include "gui/widgets/Ribbon.h"
+#include "gui/widgets/RibbonGroup.h"
+#include "gui/widgets/RibbonPage.h"
 
 #include <QIcon>
 #include <QToolButton>

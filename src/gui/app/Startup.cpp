@@ -1,13 +1,13 @@
 #include "Startup.h"
 
-#include "frame/AppPaths.h"
+#include "core/frame/AppPaths.h"
 #include "ChildWindows.h"
-#include "frame/DataModule.h"
-#include "frame/DemoMode.h"
-#include "frame/MessageBoxes.h"
-#include "frame/TFm_Config.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/DemoMode.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/TFm_Config.h"
 #include "TFm_Main.h"
-#include "frame/TargetConnection.h"
+#include "gui/frame/TargetConnection.h"
 
 #include <QApplication>
 #include <QLabel>

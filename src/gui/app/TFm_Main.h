@@ -15,7 +15,7 @@
 // hides the context when the child closes.
 
 #include "ChildHost.h"
-#include "loadtest/RunStats.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QHash>
 #include <QMainWindow>

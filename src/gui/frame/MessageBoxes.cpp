@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>

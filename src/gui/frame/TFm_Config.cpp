@@ -3,10 +3,10 @@
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "TFm_Wait.h"
-#include "db/OracleBridgeDriver.h"
-#include "frame/ConnectionSettings.h"
-#include "frame/DataModule.h"
-#include "frame/SettingsFile.h"
+#include "core/db/OracleBridgeDriver.h"
+#include "core/frame/ConnectionSettings.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/SettingsFile.h"
 #include "TargetConnection.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "TargetConnection.h"
 
-#include "frame/AppError.h"
-#include "frame/DataModule.h"
+#include "core/frame/AppError.h"
+#include "core/frame/DataModule.h"
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
 

@@ -1,9 +1,9 @@
 #include "ColumnGrid.h"
 
 #include "ColumnGridModel.h"
-#include "frame/RowIndicator.h"
-#include "frame/MessageBoxes.h"
-#include "frame/ScreenCursor.h"
+#include "gui/frame/RowIndicator.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/ScreenCursor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

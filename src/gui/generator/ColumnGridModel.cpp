@@ -1,7 +1,7 @@
 #include "ColumnGridModel.h"
 
-#include "frame/AppError.h"
-#include "frame/MessageBoxes.h"
+#include "core/frame/AppError.h"
+#include "gui/frame/MessageBoxes.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 // Boolean options answer Qt::CheckStateRole and show no text; the band 字段
 // (Field, FieldName, FieldType) is read-only.
 
-#include "generator/ColumnConfig.h"
-#include "generator/ColumnStore.h"
+#include "core/generator/ColumnConfig.h"
+#include "core/generator/ColumnStore.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -3,10 +3,10 @@
 #include "GeneratorCommands.h"
 #include "ProjectCommands.h"
 
-#include "widgets/RibbonGroup.h"
-#include "widgets/RibbonPage.h"
-#include "widgets/RibbonRadioGroup.h"
-#include "frame/Pictures.h"
+#include "gui/widgets/RibbonGroup.h"
+#include "gui/widgets/RibbonPage.h"
+#include "gui/widgets/RibbonRadioGroup.h"
+#include "gui/frame/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 // active generator window fills them and connects to them on activation (see
 // app/ChildWindow.h).
 
-#include "app/ChildHost.h"
-#include "app/ContextBar.h"
+#include "gui/app/ChildHost.h"
+#include "gui/app/ContextBar.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // The commands of the generator windows, each typed once: GeneratorBar builds
 // its buttons from these rows, TFm_Code the actions that drive them.
 
-#include "app/BarCommand.h"
-#include "frame/Pictures.h"
+#include "gui/app/BarCommand.h"
+#include "gui/frame/Pictures.h"
 
 namespace GeneratorCommands {
 

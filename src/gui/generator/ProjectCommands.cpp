@@ -2,9 +2,9 @@
 
 #include "ProjectWriteDialog.h"
 #include "TFm_Code.h"
-#include "frame/MessageBoxes.h"
-#include "generator/CodePane.h"
-#include "generator/TemplateStore.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/generator/CodePane.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QDir>
 #include <algorithm>

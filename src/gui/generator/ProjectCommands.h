@@ -7,7 +7,7 @@
 // The work is the core's ProjectWriter and TemplateStore; these show the
 // choices, questions, errors and results.
 
-#include "generator/ProjectWriter.h"
+#include "core/generator/ProjectWriter.h"
 
 #include <QString>
 

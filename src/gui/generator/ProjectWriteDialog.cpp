@@ -1,6 +1,6 @@
 #include "ProjectWriteDialog.h"
 
-#include "generator/CodePane.h"
+#include "gui/generator/CodePane.h"
 
 #include <Qsci/qscilexerdiff.h>
 #include <Qsci/qsciscintilla.h>

@@ -6,7 +6,7 @@
 // removed lines red. The dialog only records the choices into the plan; the
 // window writes.
 
-#include "generator/ProjectWriter.h"
+#include "core/generator/ProjectWriter.h"
 
 #include <QDialog>
 #include <QList>

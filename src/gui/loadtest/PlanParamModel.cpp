@@ -1,6 +1,6 @@
 #include "PlanParamModel.h"
 
-#include "frame/MessageBoxes.h"
+#include "gui/frame/MessageBoxes.h"
 
 PlanParamModel::PlanParamModel(TTestPlanStore* store, QObject* parent) : QAbstractTableModel(parent), store_(store) {}
 

@@ -5,7 +5,7 @@
 // with an empty PID until its plan is saved); a store that refuses keeps the
 // row as it was and the error goes to the error box.
 
-#include "loadtest/TestPlanStore.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QAbstractTableModel>
 

@@ -4,7 +4,7 @@
 // the elapsed times spread (tab 耗时分布, shown unless the user picked a tab
 // during the run).
 
-#include "loadtest/RunFigures.h"
+#include "core/loadtest/RunFigures.h"
 
 #include <QTabWidget>
 

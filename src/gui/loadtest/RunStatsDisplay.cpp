@@ -1,7 +1,7 @@
 #include "RunStatsDisplay.h"
 
-#include "app/ChildHost.h"
-#include "loadtest/RunStats.h"
+#include "gui/app/ChildHost.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QLabel>
 

@@ -6,15 +6,15 @@
 #include "TesterBar.h"
 #include "TesterCommands.h"
 
-#include "frame/AppError.h"
-#include "frame/MessageBoxes.h"
-#include "frame/RowIndicator.h"
-#include "frame/SettingsFile.h"
-#include "loadtest/HostResolver.h"
-#include "loadtest/LocustScript.h"
-#include "loadtest/RunCsv.h"
-#include "loadtest/RunFigures.h"
-#include "loadtest/ThreadSettings.h"
+#include "core/frame/AppError.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/RowIndicator.h"
+#include "core/frame/SettingsFile.h"
+#include "core/loadtest/HostResolver.h"
+#include "core/loadtest/LocustScript.h"
+#include "core/loadtest/RunCsv.h"
+#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/ThreadSettings.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -15,12 +15,12 @@
 // program) during a run stops the run: workers not yet started never send,
 // requests under way finish and are still counted.
 
-#include "app/ChildHost.h"
-#include "app/ChildWindow.h"
-#include "loadtest/LoadTestRun.h"
-#include "loadtest/RunFigures.h"
-#include "loadtest/SessionMonitor.h"
-#include "loadtest/TestPlanStore.h"
+#include "gui/app/ChildHost.h"
+#include "gui/app/ChildWindow.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/SessionMonitor.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

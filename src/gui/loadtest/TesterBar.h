@@ -4,7 +4,7 @@
 // 保存计划, 删除计划, 导出结果 and 导出 Locust 脚本 (action buttons built from
 // TesterCommands, driven by the tester window's actions) and 退出.
 
-#include "app/ContextBar.h"
+#include "gui/app/ContextBar.h"
 
 class QComboBox;
 class Ribbon;

@@ -2,8 +2,8 @@
 // The commands of the tester window, each typed once: TesterBar builds its
 // buttons from these rows, TFm_Test the actions that drive them.
 
-#include "app/BarCommand.h"
-#include "frame/Pictures.h"
+#include "gui/app/BarCommand.h"
+#include "gui/frame/Pictures.h"
 
 namespace TesterCommands {
 

@@ -2,8 +2,8 @@
 // The commands of the menu editor, each typed once: MenuEditorBar builds its
 // buttons from these rows, TFm_Menu the actions that drive them.
 
-#include "app/BarCommand.h"
-#include "frame/Pictures.h"
+#include "gui/app/BarCommand.h"
+#include "gui/frame/Pictures.h"
 
 namespace MenuCommands {
 

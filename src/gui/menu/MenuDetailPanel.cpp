@@ -1,4 +1,4 @@
-#include "menu/MenuDetailPanel.h"
+#include "gui/menu/MenuDetailPanel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

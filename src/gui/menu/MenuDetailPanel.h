@@ -5,7 +5,7 @@
 // editor, so a value the editor cannot show exactly (a fractional 序列, a
 // flag that is neither 0 nor 1) is written back as it was read.
 
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QFrame>
 #include <QSpinBox>

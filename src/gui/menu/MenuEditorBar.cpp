@@ -2,10 +2,10 @@
 
 #include "MenuCommands.h"
 
-#include "app/ChildHost.h"
-#include "widgets/RibbonGroup.h"
-#include "widgets/RibbonPage.h"
-#include "frame/Pictures.h"
+#include "gui/app/ChildHost.h"
+#include "gui/widgets/RibbonGroup.h"
+#include "gui/widgets/RibbonPage.h"
+#include "gui/frame/Pictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 // are action buttons built from MenuCommands and bound to the active menu
 // editor's commands.
 
-#include "app/ContextBar.h"
+#include "gui/app/ContextBar.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "menu/MenuTreeModel.h"
+#include "gui/menu/MenuTreeModel.h"
 
 #include <QColor>
 

@@ -8,8 +8,8 @@
 // here after the database took it. A find text narrows the nodes shown to
 // the matches and their ancestors.
 
-#include "menu/MenuEntry.h"
-#include "menu/MenuTree.h"
+#include "core/menu/MenuEntry.h"
+#include "core/menu/MenuTree.h"
 
 #include <QAbstractItemModel>
 

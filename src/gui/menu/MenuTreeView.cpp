@@ -1,6 +1,6 @@
-#include "menu/MenuTreeView.h"
+#include "gui/menu/MenuTreeView.h"
 
-#include "menu/MenuTreeModel.h"
+#include "gui/menu/MenuTreeModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

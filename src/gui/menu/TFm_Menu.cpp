@@ -1,16 +1,16 @@
-#include "menu/TFm_Menu.h"
+#include "gui/menu/TFm_Menu.h"
 
-#include "frame/AppError.h"
-#include "frame/FileSet.h"
-#include "frame/MessageBoxes.h"
-#include "frame/ScreenCursor.h"
-#include "frame/TargetConnection.h"
-#include "menu/MenuCommands.h"
-#include "menu/MenuDetailPanel.h"
-#include "menu/MenuEditorBar.h"
-#include "menu/MenuExport.h"
-#include "menu/MenuTreeModel.h"
-#include "menu/MenuTreeView.h"
+#include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/ScreenCursor.h"
+#include "gui/frame/TargetConnection.h"
+#include "gui/menu/MenuCommands.h"
+#include "gui/menu/MenuDetailPanel.h"
+#include "gui/menu/MenuEditorBar.h"
+#include "core/menu/MenuExport.h"
+#include "gui/menu/MenuTreeModel.h"
+#include "gui/menu/MenuTreeView.h"
 
 #include <QAction>
 #include <QActionGroup>

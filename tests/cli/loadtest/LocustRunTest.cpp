@@ -5,8 +5,8 @@
 #include "CliRunner.h"
 #include "LocalServers.h"
 
-#include "frame/LocalStore.h"
-#include "loadtest/TestPlanStore.h"
+#include "core/frame/LocalStore.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

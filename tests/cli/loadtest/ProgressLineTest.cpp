@@ -2,7 +2,7 @@
 // place, with a bar of finished workers and the rate.
 
 #include "LocalServers.h"
-#include "LoadtestProgress.h"
+#include "cli/LoadtestProgress.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include "CatalogueFixture.h"
 #include "FullDisk.h"
-#include "ReadTableRun.h"
-#include "frame/SettingsFile.h"
-#include "generator/ColumnStore.h"
+#include "cli/ReadTableRun.h"
+#include "core/frame/SettingsFile.h"
+#include "core/generator/ColumnStore.h"
 
 namespace {
 

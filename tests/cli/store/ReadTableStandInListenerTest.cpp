@@ -4,7 +4,7 @@
 // pluggable database's service, a server that requires network encryption.
 #include "CliRunner.h"
 
-#include "frame/PasswordCipher.h"
+#include "core/frame/PasswordCipher.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,12 +1,12 @@
 // quorvane-cli read-table (up to the connection) and generate --store, run
 // as a user runs them.
 
-#include "GenerateInput.h"
+#include "cli/GenerateInput.h"
 
-#include "generator/ColumnStore.h"
-#include "generator/GenerationRun.h"
+#include "core/generator/ColumnStore.h"
+#include "core/generator/GenerationRun.h"
 
-#include "frame/LocalStore.h"
+#include "core/frame/LocalStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The catalogue fixture must run the program's Oracle statements unchanged.
 #include "CatalogueFixture.h"
-#include "generator/TableReader.h"
-#include "loadtest/SessionMonitor.h"
+#include "core/generator/TableReader.h"
+#include "core/loadtest/SessionMonitor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // The demo database answers the program's own statements with data shaped
 // for every window, and keeps what a run changed.
-#include "db/CatalogueDatabase.h"
-#include "db/DemoCatalogue.h"
-#include "db/Sql.h"
-#include "frame/AppError.h"
+#include "core/db/CatalogueDatabase.h"
+#include "core/db/DemoCatalogue.h"
+#include "core/db/Sql.h"
+#include "core/frame/AppError.h"
 
 #include <QFile>
 #include <QSet>

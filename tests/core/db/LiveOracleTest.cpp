@@ -1,8 +1,8 @@
 // Against a real Oracle, only when QUORVANE_TEST_ORACLE=user/password@host:port:SID is set.
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "generator/TableReader.h"
-#include "loadtest/SessionMonitor.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "core/generator/TableReader.h"
+#include "core/loadtest/SessionMonitor.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,5 +1,5 @@
 // The QORACLEBRIDGE driver against a fake helper that speaks the bridge protocol.
-#include "db/OracleBridgeDriver.h"
+#include "core/db/OracleBridgeDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>

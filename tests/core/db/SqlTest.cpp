@@ -1,6 +1,6 @@
 // The SQL layer every store runs its statements through.
-#include "db/Sql.h"
-#include "frame/AppError.h"
+#include "core/db/Sql.h"
+#include "core/frame/AppError.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
 // TDBA's target connection: ConnectTarget, StartConnection and the table list.
 #include "CatalogueFixture.h"
 #include "OracleHelperCheck.h"
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
-#include "frame/PasswordCipher.h"
-#include "frame/SettingsFile.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/PasswordCipher.h"
+#include "core/frame/SettingsFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "frame/AppError.h"
-#include "frame/ConnectionSettings.h"
-#include "frame/SettingsFile.h"
+#include "core/frame/AppError.h"
+#include "core/frame/ConnectionSettings.h"
+#include "core/frame/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

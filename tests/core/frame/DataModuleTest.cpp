@@ -1,6 +1,6 @@
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
-#include "frame/DataModule.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/DataModule.h"
 
 #include <QFile>
 #include <QSqlQuery>

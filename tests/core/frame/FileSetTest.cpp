@@ -4,8 +4,8 @@
 
 #include "FullDisk.h"
 
-#include "frame/AppError.h"
-#include "frame/FileSet.h"
+#include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "frame/AppError.h"
-#include "frame/PasswordCipher.h"
-#include "frame/SettingsFile.h"
+#include "core/frame/AppError.h"
+#include "core/frame/PasswordCipher.h"
+#include "core/frame/SettingsFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "frame/AppError.h"
-#include "frame/AppPaths.h"
-#include "frame/SettingsFile.h"
+#include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
+#include "core/frame/SettingsFile.h"
 #include "FullDisk.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // list and edit table for the field layouts and validation combinations
 // that change their shape.
 
-#include "generator/templates/EditPageGenerator.h"
+#include "core/generator/templates/EditPageGenerator.h"
 
 #include "PageTestRows.h"
 

@@ -2,7 +2,7 @@
 // the annotation and type rules per column.
 #include "GeneratorTestRows.h"
 
-#include "generator/templates/EntityGenerator.h"
+#include "core/generator/templates/EntityGenerator.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // Velmora option, the unique field named after the pass, and the column,
 // search and edit parts for the cases that change their shape.
 
-#include "generator/templates/FormPageGenerator.h"
+#include "core/generator/templates/FormPageGenerator.h"
 
 #include "PageTestRows.h"
 

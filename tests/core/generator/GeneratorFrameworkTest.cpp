@@ -2,10 +2,10 @@
 // rule, key state and the generation run.
 #include "GeneratorTestRows.h"
 
-#include "frame/AppError.h"
-#include "frame/SettingsFile.h"
-#include "generator/PackageRule.h"
-#include "generator/templates/PageText.h"
+#include "core/frame/AppError.h"
+#include "core/frame/SettingsFile.h"
+#include "core/generator/PackageRule.h"
+#include "core/generator/templates/PageText.h"
 
 #include <QDir>
 #include <QTemporaryDir>

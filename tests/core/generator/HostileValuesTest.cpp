@@ -4,8 +4,8 @@
 // (tests/fixtures/generator/pages/grid_cells.js); the other texts are read.
 
 #include "GeneratorTestRows.h"
-#include "generator/TemplateStore.h"
-#include "generator/TextEscape.h"
+#include "core/generator/TemplateStore.h"
+#include "core/generator/TextEscape.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,9 +2,9 @@
 // T_USER example compared with the expected texts.
 #include "GeneratorTestRows.h"
 
-#include "generator/templates/ActionGenerator.h"
-#include "generator/templates/DaoServiceGenerator.h"
-#include "generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/templates/ActionGenerator.h"
+#include "core/generator/templates/DaoServiceGenerator.h"
+#include "core/generator/templates/SpringStrutsGenerator.h"
 
 using namespace gentest;
 

@@ -1,10 +1,10 @@
 // list.jsp: whole pages against hand-assembled expected texts, and the
 // column and search parts of the page for the cases that change their shape.
 
-#include "generator/templates/ListPageGenerator.h"
+#include "core/generator/templates/ListPageGenerator.h"
 
 #include "PageTestRows.h"
-#include "frame/AppError.h"
+#include "core/frame/AppError.h"
 
 #include <gtest/gtest.h>
 

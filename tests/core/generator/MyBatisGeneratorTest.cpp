@@ -2,8 +2,8 @@
 // from the mapper blocks (tests/fixtures/generator/mybatis/*.xml, CR LF,
 // no final line break), and every generated mapper through xmllint.
 
-#include "generator/GenerationRun.h"
-#include "generator/templates/MyBatisGenerator.h"
+#include "core/generator/GenerationRun.h"
+#include "core/generator/templates/MyBatisGenerator.h"
 
 #include <gtest/gtest.h>
 

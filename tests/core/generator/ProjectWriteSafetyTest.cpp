@@ -1,12 +1,12 @@
 // Writing into the source tree when the tree changes under the writer: an
 // edit saved while the set is written, and links that lead out of the tree.
 
-#include "generator/ProjectWriter.h"
+#include "core/generator/ProjectWriter.h"
 
 #include "GeneratorTestRows.h"
 #include "ProjectTree.h"
-#include "frame/AppError.h"
-#include "generator/PackageRule.h"
+#include "core/frame/AppError.h"
+#include "core/generator/PackageRule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // Writing the generated classes and mapper into a source tree: where each
 // pane goes, what is compared, what is written and what is kept on failure.
 
-#include "generator/ProjectWriter.h"
+#include "core/generator/ProjectWriter.h"
 
 #include "FullDisk.h"
 #include "GeneratorTestRows.h"
 #include "ProjectTree.h"
-#include "frame/AppError.h"
-#include "generator/PackageRule.h"
+#include "core/frame/AppError.h"
+#include "core/generator/PackageRule.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // too large, or no regular file at all. Each is refused by name before
 // anything is generated, and quickly (never read whole, never waited on).
 
-#include "frame/AppError.h"
-#include "generator/TemplateStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

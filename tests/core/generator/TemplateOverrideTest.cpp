@@ -3,8 +3,8 @@
 // exported into a folder gives the same output as no folder.
 
 #include "GeneratorTestRows.h"
-#include "frame/AppError.h"
-#include "generator/TemplateStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/TemplateStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The unified diff shown before a project file is replaced.
 
-#include "generator/TextDiff.h"
+#include "core/generator/TextDiff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LocalServers.h"
 
-#include "loadtest/HttpClient.h"
-#include "loadtest/LoadTestRun.h"
-#include "loadtest/RunFigures.h"
-#include "loadtest/TestThread.h"
+#include "core/loadtest/HttpClient.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/TestThread.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "loadtest/FormEncoder.h"
+#include "core/loadtest/FormEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "LocalServers.h"
 
-#include "frame/AppError.h"
-#include "loadtest/HostResolver.h"
-#include "loadtest/LoadTestRun.h"
+#include "core/frame/AppError.h"
+#include "core/loadtest/HostResolver.h"
+#include "core/loadtest/LoadTestRun.h"
 
 #include <gtest/gtest.h>
 

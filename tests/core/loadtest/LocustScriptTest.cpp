@@ -1,6 +1,6 @@
-#include "frame/AppError.h"
-#include "loadtest/FormEncoder.h"
-#include "loadtest/LocustScript.h"
+#include "core/frame/AppError.h"
+#include "core/loadtest/FormEncoder.h"
+#include "core/loadtest/LocustScript.h"
 
 #include <QFile>
 #include <QProcess>

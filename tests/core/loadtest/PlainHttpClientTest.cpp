@@ -6,8 +6,8 @@
 
 #include "LocalServers.h"
 
-#include "loadtest/CurlHttpClient.h"
-#include "loadtest/PlainHttpClient.h"
+#include "core/loadtest/CurlHttpClient.h"
+#include "core/loadtest/PlainHttpClient.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

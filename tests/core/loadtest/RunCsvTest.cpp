@@ -1,8 +1,8 @@
 #include "LocalServers.h"
 
-#include "frame/AppError.h"
-#include "loadtest/LoadTestRun.h"
-#include "loadtest/RunCsv.h"
+#include "core/frame/AppError.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/RunCsv.h"
 
 #include <QDateTime>
 #include <QFile>

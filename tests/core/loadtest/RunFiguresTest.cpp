@@ -1,7 +1,7 @@
-#include "loadtest/RunFigures.h"
-#include "loadtest/HttpClient.h"
-#include "loadtest/RequestOutcome.h"
-#include "loadtest/RunStats.h"
+#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/HttpClient.h"
+#include "core/loadtest/RequestOutcome.h"
+#include "core/loadtest/RunStats.h"
 
 #include <gtest/gtest.h>
 

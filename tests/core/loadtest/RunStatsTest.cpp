@@ -1,4 +1,4 @@
-#include "loadtest/RunStats.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

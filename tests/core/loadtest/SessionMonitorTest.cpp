@@ -2,8 +2,8 @@
 // SQLite target; the label rules are checked on rows in a chosen order.
 #include "CatalogueFixture.h"
 
-#include "frame/AppError.h"
-#include "loadtest/SessionMonitor.h"
+#include "core/frame/AppError.h"
+#include "core/loadtest/SessionMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "LocalServers.h"
 
-#include "loadtest/LoadTestRun.h"
+#include "core/loadtest/LoadTestRun.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "frame/AppError.h"
-#include "frame/DataModule.h"
-#include "frame/LocalStore.h"
-#include "loadtest/TestPlanStore.h"
+#include "core/frame/AppError.h"
+#include "core/frame/DataModule.h"
+#include "core/frame/LocalStore.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "frame/SettingsFile.h"
-#include "loadtest/ThreadSettings.h"
+#include "core/frame/SettingsFile.h"
+#include "core/loadtest/ThreadSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

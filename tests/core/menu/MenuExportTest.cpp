@@ -1,9 +1,9 @@
 #include "MenuTestSupport.h"
 
 #include "CatalogueFixture.h"
-#include "menu/MenuExport.h"
-#include "menu/MenuTable.h"
-#include "menu/MenuTree.h"
+#include "core/menu/MenuExport.h"
+#include "core/menu/MenuTable.h"
+#include "core/menu/MenuTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MenuTestSupport.h"
 
 #include "CatalogueFixture.h"
-#include "frame/AppError.h"
-#include "menu/MenuTable.h"
+#include "core/frame/AppError.h"
+#include "core/menu/MenuTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Menu entries for the tests, written as the user would see them.
 
-#include "menu/MenuEntry.h"
+#include "core/menu/MenuEntry.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "MenuTestSupport.h"
 
-#include "menu/MenuTree.h"
+#include "core/menu/MenuTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "StoreTestSupport.h"
 
-#include "frame/AppError.h"
-#include "generator/ColumnStore.h"
+#include "core/frame/AppError.h"
+#include "core/generator/ColumnStore.h"
 
 using ColumnStoreTest = LocalStoreTest;
 

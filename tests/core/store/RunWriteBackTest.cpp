@@ -3,11 +3,11 @@
 // write-backs.
 #include "StoreTestSupport.h"
 
-#include "frame/AppError.h"
-#include "generator/ColumnStore.h"
-#include "generator/GenerationRun.h"
-#include "generator/templates/FormPageGenerator.h"
-#include "generator/templates/ListPageGenerator.h"
+#include "core/frame/AppError.h"
+#include "core/generator/ColumnStore.h"
+#include "core/generator/GenerationRun.h"
+#include "core/generator/templates/FormPageGenerator.h"
+#include "core/generator/templates/ListPageGenerator.h"
 
 namespace {
 

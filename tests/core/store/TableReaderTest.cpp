@@ -1,9 +1,9 @@
 #include "StoreTestSupport.h"
 
 #include "CatalogueFixture.h"
-#include "frame/AppError.h"
-#include "generator/ColumnStore.h"
-#include "generator/TableReader.h"
+#include "core/frame/AppError.h"
+#include "core/generator/ColumnStore.h"
+#include "core/generator/TableReader.h"
 
 namespace {
 

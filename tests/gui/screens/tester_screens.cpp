@@ -8,11 +8,11 @@
 #include "LocalServers.h"
 #include "Screens.h"
 
-#include "app/ChildWindows.h"
-#include "app/TFm_Main.h"
-#include "frame/MessageBoxes.h"
-#include "loadtest/TFm_Test.h"
-#include "loadtest/TesterBar.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/loadtest/TFm_Test.h"
+#include "gui/loadtest/TesterBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

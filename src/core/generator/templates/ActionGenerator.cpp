@@ -1,4 +1,4 @@
-#include "generator/templates/ActionGenerator.h"
+#include "core/generator/templates/ActionGenerator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "generator/templates/DaoServiceGenerator.h"
+#include "core/generator/templates/DaoServiceGenerator.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // DAO interface (DaoMemo), service interface (ServiceMemo) and service
 // implementation (ServiceImplMemo).
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 void BuildDao(GeneratorContext& ctx, const QString& className);
 void BuildService(GeneratorContext& ctx, const QString& className);

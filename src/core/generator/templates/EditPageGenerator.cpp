@@ -10,8 +10,8 @@
 // and drops the comma after the last rule object; the assembly writes the
 // page blocks around the two lists. The rows are only read.
 
-#include "generator/templates/EditPageGenerator.h"
-#include "generator/templates/PageText.h"
+#include "core/generator/templates/EditPageGenerator.h"
+#include "core/generator/templates/PageText.h"
 
 #include <algorithm>
 

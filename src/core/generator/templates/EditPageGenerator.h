@@ -1,7 +1,7 @@
 #pragma once
 // edit.jsp (EditMemo).
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 void BuildEditPage(GeneratorContext& ctx, const QString& className);
 void BuildDetailEditPage(GeneratorContext& ctx, const QString& className);

@@ -1,6 +1,6 @@
-#include "generator/templates/EntityGenerator.h"
+#include "core/generator/templates/EntityGenerator.h"
 
-#include "generator/TextEscape.h"
+#include "core/generator/TextEscape.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 // pass (the unique field in the link columns, the search row count); the
 // assembly writes the page blocks around the four lists.
 
-#include "generator/templates/FormPageGenerator.h"
-#include "generator/templates/PageText.h"
+#include "core/generator/templates/FormPageGenerator.h"
+#include "core/generator/templates/PageText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // form.jsp (BootstrapMemo). The master variant writes List_Out = false back to fixed columns.
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 void BuildFormPage(GeneratorContext& ctx, const QString& className);
 void BuildDetailFormPage(GeneratorContext& ctx, const QString& className);

@@ -10,8 +10,8 @@
 // the last fixed column and fills in the search row count; the assembly
 // writes the page blocks around the three lists.
 
-#include "generator/templates/ListPageGenerator.h"
-#include "generator/templates/PageText.h"
+#include "core/generator/templates/ListPageGenerator.h"
+#include "core/generator/templates/PageText.h"
 
 #include <algorithm>
 

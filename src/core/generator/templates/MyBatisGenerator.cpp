@@ -1,4 +1,4 @@
-#include "generator/templates/MyBatisGenerator.h"
+#include "core/generator/templates/MyBatisGenerator.h"
 
 #include <cstring>
 #include <deque>

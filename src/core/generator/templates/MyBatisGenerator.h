@@ -8,7 +8,7 @@
 // Both mappers leave ctx.CurrentRow on the last row (the grid follows their
 // passes over the rows).
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 // Master mapper. Reads the run state: ExistsField (trimmed, non-empty: the
 // validate/exists statements count duplicates) and DelflagField (non-empty:

@@ -1,4 +1,4 @@
-#include "generator/templates/PageText.h"
+#include "core/generator/templates/PageText.h"
 
 void PageNormalizeLines(QString& text)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the three page generators (list, edit, form).
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 #include <QString>
 #include <QStringList>

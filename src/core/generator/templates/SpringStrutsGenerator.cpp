@@ -1,4 +1,4 @@
-#include "generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/templates/SpringStrutsGenerator.h"
 
 namespace {
 

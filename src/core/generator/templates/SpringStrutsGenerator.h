@@ -1,7 +1,7 @@
 #pragma once
 // Spring bean line (SpringMemo) and Struts action declarations (StrutsMemo).
 
-#include "generator/Generator.h"
+#include "core/generator/Generator.h"
 
 void BuildSpring(GeneratorContext& ctx, const QString& className);
 void BuildStruts(GeneratorContext& ctx, const QString& className);
