@@ -3,9 +3,6 @@
 // 性能监控 panel shows them beside the slowest and fastest answer.
 
 #include <QString>
-#include <QStringList>
-
-#include <map>
 
 #include <cstdint>
 #include <vector>
@@ -46,34 +43,6 @@ struct TRunSample {
 };
 TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses,
                          std::int64_t requests, std::int64_t successes);
-
-struct TRequestRecord;
-
-// The distinct error texts of a run's requests (transport failures and HTTP
-// error statuses) with their counts, largest first. Texts that differ only
-// in the time they name ("after 3 ms") count as one.
-class TErrorBreakdown {
-public:
-    struct Entry {
-        QString Text;
-        std::int64_t Count = 0;
-    };
-
-    void Clear() { counts_.clear(); }
-    void Add(const TRequestRecord& record);
-    void Add(const std::vector<TRequestRecord>& records);
-    // Largest count first; equal counts by text.
-    std::vector<Entry> Entries() const;
-    bool IsEmpty() const { return counts_.empty(); }
-    // "错误分布:" then "  <count>  <text>" per text; none without errors.
-    QStringList Lines() const;
-
-    // The text a record counts under.
-    static QString KeyOf(const QString& errorMessage);
-
-private:
-    std::map<QString, std::int64_t> counts_;
-};
 
 // How a run ended, for the window and the command line: "已停止: 已执行 N / 计划 M"
 // after a stop, else "已完成: 已执行 N / 计划 M".

@@ -18,6 +18,7 @@
 #include "gui/app/ChildHost.h"
 #include "gui/app/ChildWindow.h"
 #include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/SessionMonitor.h"
 #include "core/loadtest/TestPlanStore.h"

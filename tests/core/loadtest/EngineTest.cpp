@@ -2,7 +2,7 @@
 
 #include "core/loadtest/HttpClient.h"
 #include "core/loadtest/LoadTestRun.h"
-#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/TestThread.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,4 @@
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/HttpClient.h"
 #include "core/loadtest/RequestOutcome.h"

@@ -1,0 +1,38 @@
+#pragma once
+// The error breakdown of a load-test run, as the tester window shows it
+// beside the figures and the command line prints it at the end.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct TRequestRecord;
+
+// The distinct error texts of a run's requests (transport failures and HTTP
+// error statuses) with their counts, largest first. Texts that differ only
+// in the time they name ("after 3 ms") count as one.
+class TErrorBreakdown {
+public:
+    struct Entry {
+        QString Text;
+        std::int64_t Count = 0;
+    };
+
+    void Clear() { counts_.clear(); }
+    void Add(const TRequestRecord& record);
+    void Add(const std::vector<TRequestRecord>& records);
+    // Largest count first; equal counts by text.
+    std::vector<Entry> Entries() const;
+    bool IsEmpty() const { return counts_.empty(); }
+    // "错误分布:" then "  <count>  <text>" per text; none without errors.
+    QStringList Lines() const;
+
+    // The text a record counts under.
+    static QString KeyOf(const QString& errorMessage);
+
+private:
+    std::map<QString, std::int64_t> counts_;
+};
