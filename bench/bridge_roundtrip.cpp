@@ -11,15 +11,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
-    const QString script = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                    : QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                          + QStringLiteral("/../tests/fixtures/db/fake-bridge.js");
+    const QString script = argc > 2
+        ? QString::fromLocal8Bit(argv[2])
+        : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../tests/fixtures/db/fake-bridge.js");
     RegisterOracleBridgeDriver();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(OracleBridgeDriverName, QStringLiteral("bench"));
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
             QSqlQuery q(db);
             q.setForwardOnly(true);
             q.prepare(run.sql);
-            for (int i = 0; i < 50; ++i) {  // warm-up
+            for (int i = 0; i < 50; ++i) { // warm-up
                 q.bindValue(QStringLiteral(":name"), i);
                 q.exec();
             }

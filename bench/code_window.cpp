@@ -7,13 +7,13 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
-#include "gui/app/ChildWindows.h"
-#include "gui/app/TFm_Main.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/DataModule.h"
+#include "core/generator/ColumnStore.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/generator/CodePane.h"
-#include "core/generator/ColumnStore.h"
 #include "gui/generator/TFm_Code.h"
 
 #include <QApplication>
@@ -102,9 +102,10 @@ int main(int argc, char* argv[])
         chars = 0;
         for (const QString& text : code->PaneTexts())
             chars += int(text.size());
-        printf("%s mode, 1000 columns, %d runs: median %.1f ms, min %.1f ms, max %.1f ms (%d characters in the panes)\n",
-               mode[0] == '0' ? "master" : "detail", runs, Median(ms), *std::min_element(ms.begin(), ms.end()),
-               *std::max_element(ms.begin(), ms.end()), chars);
+        printf(
+            "%s mode, 1000 columns, %d runs: median %.1f ms, min %.1f ms, max %.1f ms (%d characters in the panes)\n",
+            mode[0] == '0' ? "master" : "detail", runs, Median(ms), *std::min_element(ms.begin(), ms.end()),
+            *std::max_element(ms.begin(), ms.end()), chars);
     }
     printf("goal: under 150 ms\n");
     return 0;

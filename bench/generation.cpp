@@ -80,10 +80,10 @@ void Measure(const char* label, const QString& mode, bool velmora, int runs)
     for (int i = 0; i < 10; ++i) {
         double last = ThreadCpuMs();
         RunGeneration(ctx, SystemClock, {{}, [&](int step) {
-                          const double now = ThreadCpuMs();
-                          perStep[size_t(step - 1)].push_back(now - last);
-                          last = now;
-                      }});
+                                             const double now = ThreadCpuMs();
+                                             perStep[size_t(step - 1)].push_back(now - last);
+                                             last = now;
+                                         }});
     }
     QList<double> steps;
     for (auto& v : perStep) {

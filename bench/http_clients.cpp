@@ -36,15 +36,22 @@
 #include "core/loadtest/PlainHttpClient.h"
 #include "core/loadtest/RunStats.h"
 
-#include <curl/curl.h>
-#include <httplib.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-#include <algorithm>
 #include <arpa/inet.h>
+#include <curl/curl.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -55,14 +62,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <string>
-#include <sys/epoll.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -236,8 +236,8 @@ bool RawRequest(const sockaddr_in& to, const QByteArray& head)
     if (fd < 0)
         return false;
     bool good = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
-        ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size()) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0
+        && ::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size()) {
         std::unique_ptr<char[]> buf(new char[4096]);
         std::string in;
         ssize_t n;
@@ -325,8 +325,7 @@ int main(int argc, char** argv)
             for (const QByteArray& k : QByteArray(argv[++i]).split(','))
                 only.push_back(k.toStdString());
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--requests N] [--rounds R] [--url http://HOST:PORT/] [--only KIND,...]\n",
+            std::fprintf(stderr, "usage: %s [--requests N] [--rounds R] [--url http://HOST:PORT/] [--only KIND,...]\n",
                          argv[0]);
             return 2;
         }
@@ -364,10 +363,11 @@ int main(int argc, char** argv)
     to.sin_port = htons(uint16_t(port));
     ::inet_pton(AF_INET, host.c_str(), &to.sin_addr);
     const QByteArray urlBytes = url.toUtf8();
-    const QByteArray rawHead = "POST " + QByteArray::fromStdString(path) + " HTTP/1.0\r\nHost: " +
-                               parsed.authority().toUtf8() +
-                               "\r\nUser-Agent: Quorvane\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                               "Content-Length: 3\r\nConnection: close\r\n\r\n" + kBody;
+    const QByteArray rawHead = "POST " + QByteArray::fromStdString(path)
+        + " HTTP/1.0\r\nHost: " + parsed.authority().toUtf8()
+        + "\r\nUser-Agent: Quorvane\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: 3\r\nConnection: close\r\n\r\n"
+        + kBody;
 
     const std::vector<std::pair<std::string, Request>> kinds = {
         {"threads", [] { return true; }},
@@ -393,14 +393,15 @@ int main(int argc, char** argv)
         std::vector<Figures> all;
         for (int r = 0; r < rounds; ++r)
             all.push_back(request ? RunOnce(requests, request) : RunEngine(requests, url));
-        std::sort(all.begin(), all.end(), [](const Figures& a, const Figures& b) { return a.wallSeconds < b.wallSeconds; });
+        std::sort(all.begin(), all.end(),
+                  [](const Figures& a, const Figures& b) { return a.wallSeconds < b.wallSeconds; });
         const Figures& m = all[all.size() / 2];
         std::vector<double> cpu;
         for (const Figures& f : all)
             cpu.push_back(f.cpuSeconds);
         std::sort(cpu.begin(), cpu.end());
-        std::printf("%-10s %10.1f %10.1f %14.1f %14.1f %8d\n", name.c_str(), m.wallSeconds * 1e3,
-                    m.startSeconds * 1e3, m.wallSeconds * 1e6 / requests, cpu[cpu.size() / 2] * 1e6 / requests, m.ok);
+        std::printf("%-10s %10.1f %10.1f %14.1f %14.1f %8d\n", name.c_str(), m.wallSeconds * 1e3, m.startSeconds * 1e3,
+                    m.wallSeconds * 1e6 / requests, cpu[cpu.size() / 2] * 1e6 / requests, m.ok);
         std::fflush(stdout);
     }
     std::printf("peak RSS of the whole bench: %.1f MB\n", double(PeakRssKb()) / 1024.0);

@@ -19,17 +19,18 @@
 #include <QElapsedTimer>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <netinet/in.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -67,8 +68,8 @@ void Serve(int fd, const std::string& answer)
 
 [[noreturn]] void RunServer(int listener, size_t bodyBytes)
 {
-    std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(bodyBytes + 2)
-                       + "\r\n\r\n" + std::string(bodyBytes, 'x') + "ok";
+    std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+        + std::to_string(bodyBytes + 2) + "\r\n\r\n" + std::string(bodyBytes, 'x') + "ok";
     while (true) {
         const int fd = ::accept(listener, nullptr, nullptr);
         if (fd < 0)
@@ -136,7 +137,10 @@ int main(int argc, char** argv)
         }
     };
     const TLoadTestPlan plan{QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(addr.sin_port)),
-                             {QStringLiteral("user")}, {QStringLiteral("u")}, QStringLiteral("user"), QStringLiteral("ok")};
+                             {QStringLiteral("user")},
+                             {QStringLiteral("u")},
+                             QStringLiteral("user"),
+                             QStringLiteral("ok")};
     QElapsedTimer wall;
     wall.start();
     run.Start(plan, threads, drain);

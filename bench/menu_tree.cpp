@@ -38,10 +38,11 @@ void FillMenu(int entries)
     db.setDatabaseName(QStringLiteral(":memory:"));
     db.open();
     QSqlQuery q(db);
-    Exec(q, QStringLiteral("create table system_menu (ID NUMBER NOT NULL PRIMARY KEY, SID NUMBER, TYPE VARCHAR2(10),"
-                           " COLID NUMBER, MENU VARCHAR2(50), URL VARCHAR2(1000), ICO VARCHAR2(1000), POWER NUMBER,"
-                           " WRITE NUMBER, MENUGROUPID NUMBER, MENUGROUPNAME VARCHAR2(50), DESCRIPTION VARCHAR2(200),"
-                           " DELFLAG NUMBER, DIRICO VARCHAR2(1000))"));
+    Exec(q,
+         QStringLiteral("create table system_menu (ID NUMBER NOT NULL PRIMARY KEY, SID NUMBER, TYPE VARCHAR2(10),"
+                        " COLID NUMBER, MENU VARCHAR2(50), URL VARCHAR2(1000), ICO VARCHAR2(1000), POWER NUMBER,"
+                        " WRITE NUMBER, MENUGROUPID NUMBER, MENUGROUPNAME VARCHAR2(50), DESCRIPTION VARCHAR2(200),"
+                        " DELFLAG NUMBER, DIRICO VARCHAR2(1000))"));
     Exec(q, QStringLiteral("begin"));
     q.prepare(QStringLiteral("insert into system_menu values (?, ?, ?, ?, ?, ?, 'icon-menu', 1, ?, ?, ?, ?, 0, NULL)"));
     for (int id = 1; id <= entries; ++id) {

@@ -36,18 +36,20 @@ void FillCatalogue(int columns)
     db.setDatabaseName(QStringLiteral(":memory:"));
     db.open();
     QSqlQuery q(db);
-    Exec(q, QStringLiteral("create table ALL_TAB_COLUMNS (OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, "
-                           "DATA_PRECISION, DATA_SCALE, NULLABLE, CHAR_COL_DECL_LENGTH, COLUMN_ID)"));
+    Exec(q,
+         QStringLiteral("create table ALL_TAB_COLUMNS (OWNER, TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, "
+                        "DATA_PRECISION, DATA_SCALE, NULLABLE, CHAR_COL_DECL_LENGTH, COLUMN_ID)"));
     Exec(q, QStringLiteral("create table user_col_comments (TABLE_NAME, COLUMN_NAME, COMMENTS)"));
     Exec(q, QStringLiteral("begin"));
     for (int i = 1; i <= columns; ++i) {
         const QString name = i == 1 ? QStringLiteral("ID") : QStringLiteral("COL_%1").arg(i);
         const QString type = i % 3 == 0 ? QStringLiteral("NUMBER") : QStringLiteral("VARCHAR2");
-        Exec(q, QStringLiteral("insert into ALL_TAB_COLUMNS values ('APP', 'T_WIDE', '%1', '%2', 22, null, null, "
-                               "'%3', %4, %5)")
-                    .arg(name, type, i % 2 ? QStringLiteral("Y") : QStringLiteral("N"),
-                         type == QLatin1String("NUMBER") ? QStringLiteral("null") : QStringLiteral("50"))
-                    .arg(i));
+        Exec(q,
+             QStringLiteral("insert into ALL_TAB_COLUMNS values ('APP', 'T_WIDE', '%1', '%2', 22, null, null, "
+                            "'%3', %4, %5)")
+                 .arg(name, type, i % 2 ? QStringLiteral("Y") : QStringLiteral("N"),
+                      type == QLatin1String("NUMBER") ? QStringLiteral("null") : QStringLiteral("50"))
+                 .arg(i));
         Exec(q, QStringLiteral("insert into user_col_comments values ('T_WIDE', '%1', '列%2')").arg(name).arg(i));
     }
     Exec(q, QStringLiteral("commit"));

@@ -7,7 +7,6 @@
 // block, written to a temporary folder first (not timed).
 
 #include "BenchSupport.h"
-
 #include "core/frame/AppError.h"
 #include "core/generator/TemplateStore.h"
 

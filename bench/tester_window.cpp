@@ -14,11 +14,10 @@
 
 #include "BenchSupport.h"
 #include "LocalServers.h"
-
-#include "gui/app/ChildWindows.h"
-#include "gui/app/TFm_Main.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/DataModule.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/loadtest/TFm_Test.h"
 
@@ -30,8 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {

@@ -28,8 +28,7 @@ int runCipher(const QStringList& args, bool encrypt)
         return UsageError(QStringLiteral("--key-size must be 0, 1 or 2, not \"%1\"").arg(sizeText));
     try {
         const QString& input = cli.positional().first();
-        Out((encrypt ? EncryptText(input, keyText, sizeText.toInt())
-                     : DecryptText(input, keyText, sizeText.toInt()))
+        Out((encrypt ? EncryptText(input, keyText, sizeText.toInt()) : DecryptText(input, keyText, sizeText.toInt()))
             + QLatin1Char('\n'));
         return 0;
     } catch (const AppError& e) {
@@ -39,5 +38,11 @@ int runCipher(const QStringList& args, bool encrypt)
 
 } // namespace
 
-int CmdEncrypt(const QStringList& args) { return runCipher(args, true); }
-int CmdDecrypt(const QStringList& args) { return runCipher(args, false); }
+int CmdEncrypt(const QStringList& args)
+{
+    return runCipher(args, true);
+}
+int CmdDecrypt(const QStringList& args)
+{
+    return runCipher(args, false);
+}

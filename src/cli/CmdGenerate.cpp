@@ -3,7 +3,6 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "GenerateInput.h"
-
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
 #include "core/generator/GenerationRun.h"
@@ -114,8 +113,8 @@ bool CheckOutputDir(const QString& dir, QString& error)
         const QFileInfo file(QDir(dir).filePath(QLatin1String(info.fileName)));
         if (file.exists() && (!file.isFile() || IsReadOnlyFile(file))) {
             error = QStringLiteral("cannot replace %1: %2")
-                        .arg(file.filePath(), file.isFile() ? QStringLiteral("it is read-only")
-                                                            : QStringLiteral("it is not a file"));
+                        .arg(file.filePath(),
+                             file.isFile() ? QStringLiteral("it is read-only") : QStringLiteral("it is not a file"));
             return false;
         }
     }

@@ -8,7 +8,6 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "ReadTableRun.h"
-
 #include "core/frame/AppError.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/DataModule.h"
@@ -117,10 +116,9 @@ int WithTableConnections(const QStringList& args, const char* command, const cha
 
 int CmdReadTable(const QStringList& args)
 {
-    return WithTableConnections(args, "read-table", kReadTableUsage, false,
-                                [](const QString& table, const SettingsFile& settings, bool) {
-                                    return ReadTableAndPrint(table, settings);
-                                });
+    return WithTableConnections(
+        args, "read-table", kReadTableUsage, false,
+        [](const QString& table, const SettingsFile& settings, bool) { return ReadTableAndPrint(table, settings); });
 }
 
 int CmdSyncTable(const QStringList& args)

@@ -2,7 +2,6 @@
 // the page generators' write-backs stored back into the same file, as a run
 // in the generator window stores them.
 #include "GenerateInput.h"
-
 #include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
 
@@ -19,7 +18,7 @@ const QString kConnection = QStringLiteral("quorvane-cli-store");
 // Owns the store connection for as long as the run may write back to it.
 class StoreFileWriter : public HeldWriteBacks {
 public:
-    StoreFileWriter() : store_(kConnection) {}
+    StoreFileWriter() : store_(kConnection) { }
     ~StoreFileWriter() override
     {
         transaction_.reset();

@@ -9,9 +9,8 @@
 // the failure is written to stderr once and the cipher fails as it does on
 // any error of the library (no context: its own error message).
 
-#include <openssl/evp.h>
-
 #include <dlfcn.h>
+#include <openssl/evp.h>
 
 #include <cstdio>
 
@@ -45,14 +44,12 @@ CryptoFunctions Open()
     CryptoFunctions f;
     // Kept open until the process ends.
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    f.loaded = library && Resolve(library, "EVP_CIPHER_CTX_new", f.ctx_new) &&
-               Resolve(library, "EVP_CIPHER_CTX_free", f.ctx_free) &&
-               Resolve(library, "EVP_CIPHER_CTX_set_padding", f.ctx_set_padding) &&
-               Resolve(library, "EVP_CipherInit_ex", f.init_ex) && Resolve(library, "EVP_CipherUpdate", f.update) &&
-               Resolve(library, "EVP_CipherFinal_ex", f.final_ex) &&
-               Resolve(library, "EVP_aes_128_ecb", f.aes_128_ecb) &&
-               Resolve(library, "EVP_aes_192_ecb", f.aes_192_ecb) &&
-               Resolve(library, "EVP_aes_256_ecb", f.aes_256_ecb);
+    f.loaded = library && Resolve(library, "EVP_CIPHER_CTX_new", f.ctx_new)
+        && Resolve(library, "EVP_CIPHER_CTX_free", f.ctx_free)
+        && Resolve(library, "EVP_CIPHER_CTX_set_padding", f.ctx_set_padding)
+        && Resolve(library, "EVP_CipherInit_ex", f.init_ex) && Resolve(library, "EVP_CipherUpdate", f.update)
+        && Resolve(library, "EVP_CipherFinal_ex", f.final_ex) && Resolve(library, "EVP_aes_128_ecb", f.aes_128_ecb)
+        && Resolve(library, "EVP_aes_192_ecb", f.aes_192_ecb) && Resolve(library, "EVP_aes_256_ecb", f.aes_256_ecb);
     if (!f.loaded) {
         std::fprintf(stderr, "quorvane-cli: %s could not be loaded: %s\n", kLibraryName, dlerror());
         f = CryptoFunctions{};
@@ -98,8 +95,7 @@ int EVP_CipherInit_ex(EVP_CIPHER_CTX* context, const EVP_CIPHER* cipher, ENGINE*
     return c.loaded ? c.init_ex(context, cipher, engine, key, iv, encrypt) : 0;
 }
 
-int EVP_CipherUpdate(EVP_CIPHER_CTX* context, unsigned char* out, int* outLength, const unsigned char* in,
-                     int inLength)
+int EVP_CipherUpdate(EVP_CIPHER_CTX* context, unsigned char* out, int* outLength, const unsigned char* in, int inLength)
 {
     const CryptoFunctions& c = Crypto();
     return c.loaded ? c.update(context, out, outLength, in, inLength) : 0;

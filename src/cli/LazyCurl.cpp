@@ -13,7 +13,6 @@
 // the load test ends with an error instead of crashing.
 
 #include <curl/curl.h>
-
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -61,20 +60,16 @@ CurlFunctions Open()
         return f;
     }
     // Kept open until the process ends: handles may live until then.
-    f.loaded = Resolve(library, "curl_global_init", f.global_init) &&
-               Resolve(library, "curl_easy_init", f.easy_init) &&
-               Resolve(library, "curl_easy_setopt", f.easy_setopt) &&
-               Resolve(library, "curl_easy_perform", f.easy_perform) &&
-               Resolve(library, "curl_easy_cleanup", f.easy_cleanup) &&
-               Resolve(library, "curl_easy_getinfo", f.easy_getinfo) &&
-               Resolve(library, "curl_easy_reset", f.easy_reset) &&
-               Resolve(library, "curl_easy_strerror", f.easy_strerror) &&
-               Resolve(library, "curl_free", f.free) &&
-               Resolve(library, "curl_slist_append", f.slist_append) &&
-               Resolve(library, "curl_slist_free_all", f.slist_free_all) &&
-               Resolve(library, "curl_url", f.url) && Resolve(library, "curl_url_cleanup", f.url_cleanup) &&
-               Resolve(library, "curl_url_get", f.url_get) && Resolve(library, "curl_url_set", f.url_set) &&
-               Resolve(library, "curl_url_dup", f.url_dup) && Resolve(library, "curl_url_strerror", f.url_strerror);
+    f.loaded = Resolve(library, "curl_global_init", f.global_init) && Resolve(library, "curl_easy_init", f.easy_init)
+        && Resolve(library, "curl_easy_setopt", f.easy_setopt) && Resolve(library, "curl_easy_perform", f.easy_perform)
+        && Resolve(library, "curl_easy_cleanup", f.easy_cleanup)
+        && Resolve(library, "curl_easy_getinfo", f.easy_getinfo) && Resolve(library, "curl_easy_reset", f.easy_reset)
+        && Resolve(library, "curl_easy_strerror", f.easy_strerror) && Resolve(library, "curl_free", f.free)
+        && Resolve(library, "curl_slist_append", f.slist_append)
+        && Resolve(library, "curl_slist_free_all", f.slist_free_all) && Resolve(library, "curl_url", f.url)
+        && Resolve(library, "curl_url_cleanup", f.url_cleanup) && Resolve(library, "curl_url_get", f.url_get)
+        && Resolve(library, "curl_url_set", f.url_set) && Resolve(library, "curl_url_dup", f.url_dup)
+        && Resolve(library, "curl_url_strerror", f.url_strerror);
     if (!f.loaded) {
         std::fprintf(stderr, "quorvane-cli: %s: %s\n", kNotLoaded, dlerror());
         f = CurlFunctions{};

@@ -1,7 +1,6 @@
 #include "LoadtestLocust.h"
 
 #include "LocustRun.h"
-
 #include "core/db/ConnectionNames.h"
 #include "core/frame/AppError.h"
 #include "core/loadtest/LocustScript.h"
@@ -72,7 +71,8 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
     const QString exportPath = cli.value(QStringLiteral("locust-export"));
     const bool run = cli.has(QStringLiteral("locust-workers"));
     if (cli.has(QStringLiteral("log")))
-        return UsageError(QStringLiteral("--log is not available with Locust: the request lines stay with the workers; use --csv"));
+        return UsageError(
+            QStringLiteral("--log is not available with Locust: the request lines stay with the workers; use --csv"));
 
     int workers = 0;
     if (run) {
@@ -90,7 +90,8 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
         const QString text = cli.value(QStringLiteral("spawn-rate"));
         spawnRate = text.trimmed().toInt(&numeric);
         if (!numeric || spawnRate < 1)
-            return UsageError(QStringLiteral("--spawn-rate must be a whole number of users per second, not \"%1\"").arg(text));
+            return UsageError(
+                QStringLiteral("--spawn-rate must be a whole number of users per second, not \"%1\"").arg(text));
     }
     const QString csvPath = cli.value(QStringLiteral("csv")); // checked by the caller
     QString locust;
@@ -138,7 +139,9 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
 
     gLocustInterrupts.store(0);
     auto previous = std::signal(SIGINT, OnLocustInterrupt);
-    Err(QStringLiteral("quorvane-cli: Locust: a master and %1 workers on 127.0.0.1, %2 users\n").arg(workers).arg(users));
+    Err(QStringLiteral("quorvane-cli: Locust: a master and %1 workers on 127.0.0.1, %2 users\n")
+            .arg(workers)
+            .arg(users));
     const TLocustRunResult result = RunLocust(request, [] { return gLocustInterrupts.load() > 0; });
     std::signal(SIGINT, previous);
 

@@ -29,8 +29,8 @@ int DisplayWidth(const QString& text)
 QString Bar(std::int64_t done, int planned, int width)
 {
     const std::int64_t filled = planned > 0 ? std::min<std::int64_t>(width, done * width / planned) : 0;
-    return QLatin1Char('[') + QString(qsizetype(filled), QLatin1Char('#')) +
-           QString(qsizetype(width - filled), QLatin1Char('.')) + QLatin1Char(']');
+    return QLatin1Char('[') + QString(qsizetype(filled), QLatin1Char('#'))
+        + QString(qsizetype(width - filled), QLatin1Char('.')) + QLatin1Char(']');
 }
 
 } // namespace
@@ -47,8 +47,8 @@ QString ProgressLineText(const TRunStatsSnapshot& s, int planned, double perSeco
     constexpr int kMinBarWidth = 10;
     const int barWidth = std::min(kBarWidth, room - fixed - 3); // "[", "]" and a blank
     if (barWidth >= kMinBarWidth)
-        return status + QStringLiteral("  ") + Bar(s.RequestCount, planned, barWidth) + QLatin1Char(' ') + count +
-               QStringLiteral("  ") + rate;
+        return status + QStringLiteral("  ") + Bar(s.RequestCount, planned, barWidth) + QLatin1Char(' ') + count
+            + QStringLiteral("  ") + rate;
     if (fixed <= room)
         return status + QStringLiteral("  ") + count + QStringLiteral("  ") + rate;
     return status;
@@ -76,8 +76,8 @@ void LoadtestProgress::Finish(const TRunStatsSnapshot& s)
     }
     // The last picture of the line stays: the final counts and a full bar
     // when every worker finished; the rate of the last interval.
-    Err(QLatin1Char('\r') + ProgressLineText(s, planned_, perSecond_, StderrColumns()) + kClearToEnd +
-        QLatin1Char('\n'));
+    Err(QLatin1Char('\r') + ProgressLineText(s, planned_, perSecond_, StderrColumns()) + kClearToEnd
+        + QLatin1Char('\n'));
     lineOpen_ = false;
 }
 

@@ -16,7 +16,7 @@ QString ProgressLineText(const TRunStatsSnapshot& s, int planned, double perSeco
 class LoadtestProgress {
 public:
     // `terminal`: stderr is a terminal (see StderrIsTerminal()).
-    LoadtestProgress(int planned, bool terminal) : planned_(planned), terminal_(terminal) {}
+    LoadtestProgress(int planned, bool terminal) : planned_(planned), terminal_(terminal) { }
 
     // One update; `elapsedMs` is the time since the run started.
     void Show(const TRunStatsSnapshot& s, qint64 elapsedMs);

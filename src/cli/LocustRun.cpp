@@ -34,7 +34,7 @@ int FreePort()
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-                           && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
         ::close(fd);
         if (bound)
             return ntohs(addr.sin_port);
@@ -79,20 +79,36 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     const QString summaryPath = work.filePath(QStringLiteral("summary.json"));
     const QString port = QString::number(FreePort());
 
-    QStringList masterArgs = {QStringLiteral("-f"), request.ScriptPath, QStringLiteral("--master"),
-                              QStringLiteral("--master-bind-host"), QStringLiteral("127.0.0.1"),
-                              QStringLiteral("--master-bind-port"), port, QStringLiteral("--headless"),
-                              QStringLiteral("--expect-workers"), QString::number(request.Workers),
-                              QStringLiteral("-u"), QString::number(request.Users),
-                              QStringLiteral("-r"), QString::number(request.SpawnRate),
-                              QStringLiteral("--only-summary"), QStringLiteral("--loglevel"), QStringLiteral("WARNING"),
-                              QStringLiteral("--quorvane-summary"), summaryPath};
+    QStringList masterArgs = {QStringLiteral("-f"),
+                              request.ScriptPath,
+                              QStringLiteral("--master"),
+                              QStringLiteral("--master-bind-host"),
+                              QStringLiteral("127.0.0.1"),
+                              QStringLiteral("--master-bind-port"),
+                              port,
+                              QStringLiteral("--headless"),
+                              QStringLiteral("--expect-workers"),
+                              QString::number(request.Workers),
+                              QStringLiteral("-u"),
+                              QString::number(request.Users),
+                              QStringLiteral("-r"),
+                              QString::number(request.SpawnRate),
+                              QStringLiteral("--only-summary"),
+                              QStringLiteral("--loglevel"),
+                              QStringLiteral("WARNING"),
+                              QStringLiteral("--quorvane-summary"),
+                              summaryPath};
     if (!request.CsvPath.isEmpty())
         masterArgs << QStringLiteral("--quorvane-csv") << request.CsvPath;
-    const QStringList workerArgs = {QStringLiteral("-f"), request.ScriptPath, QStringLiteral("--worker"),
-                                    QStringLiteral("--master-host"), QStringLiteral("127.0.0.1"),
-                                    QStringLiteral("--master-port"), port,
-                                    QStringLiteral("--loglevel"), QStringLiteral("WARNING")};
+    const QStringList workerArgs = {QStringLiteral("-f"),
+                                    request.ScriptPath,
+                                    QStringLiteral("--worker"),
+                                    QStringLiteral("--master-host"),
+                                    QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--master-port"),
+                                    port,
+                                    QStringLiteral("--loglevel"),
+                                    QStringLiteral("WARNING")};
 
     QProcess master;
     master.setProcessChannelMode(QProcess::MergedChannels);
@@ -144,7 +160,8 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     QFile summary(summaryPath);
     if (!summary.open(QIODevice::ReadOnly)) {
         if (result.Error.isEmpty() && !result.Interrupted) {
-            const QString tail = QString::fromUtf8(masterOutput).trimmed().split(QLatin1Char('\n')).mid(-8).join(QLatin1Char('\n'));
+            const QString tail =
+                QString::fromUtf8(masterOutput).trimmed().split(QLatin1Char('\n')).mid(-8).join(QLatin1Char('\n'));
             result.Error = QStringLiteral("the Locust master ended (exit code %1) without figures%2")
                                .arg(result.MasterExitCode)
                                .arg(tail.isEmpty() ? QString() : QStringLiteral(":\n") + tail);

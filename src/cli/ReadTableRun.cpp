@@ -1,7 +1,6 @@
 #include "ReadTableRun.h"
 
 #include "CliSupport.h"
-
 #include "core/frame/AppError.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/SettingsFile.h"
@@ -18,11 +17,20 @@ QString Escaped(const QString& field)
     out.reserve(field.size());
     for (const QChar c : field) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        default: out += c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -81,7 +89,7 @@ int ReadTableAndPrint(const QString& table, const SettingsFile& settings)
                             r.Validate_Length ? QString::number(*r.Validate_Length) : QString(),
                             r.Validate_NotNull ? QStringLiteral("1") : QStringLiteral("0")}
                     .join(QLatin1Char('\t'))
-              + QLatin1Char('\n');
+            + QLatin1Char('\n');
     }
     Out(text);
     return 0;

@@ -14,19 +14,18 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: quorvane-cli <command> [options]\n"
-    "  generate   --columns FILE.json | --store FILE.db --table NAME, --out DIR [options]\n"
-    "  read-table --table NAME [--settings FILE.ini] [--store FILE.db]\n"
-    "  sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
-    "  loadtest   --url URL [--param NAME=VALUE]... [--auto NAME] | --plan NAME [--store FILE.db],\n"
-    "             [--threads N] [--success TEXT] [--log FILE] [--csv FILE]\n"
-    "             [--locust-export FILE.py | --locust-workers N [--spawn-rate R]]\n"
-    "  encrypt    [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
-    "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n"
-    "  --version  the version (and commit) of this program\n"
-    "\n"
-    "Each command's own options: quorvane-cli <command> --help.\n";
+const char kUsage[] = "usage: quorvane-cli <command> [options]\n"
+                      "  generate   --columns FILE.json | --store FILE.db --table NAME, --out DIR [options]\n"
+                      "  read-table --table NAME [--settings FILE.ini] [--store FILE.db]\n"
+                      "  sync-table --table NAME [--settings FILE.ini | --demo] [--store FILE.db] [--dry-run]\n"
+                      "  loadtest   --url URL [--param NAME=VALUE]... [--auto NAME] | --plan NAME [--store FILE.db],\n"
+                      "             [--threads N] [--success TEXT] [--log FILE] [--csv FILE]\n"
+                      "             [--locust-export FILE.py | --locust-workers N [--spawn-rate R]]\n"
+                      "  encrypt    [--key-text TEXT] [--key-size 0|1|2] TEXT\n"
+                      "  decrypt    [--key-text TEXT] [--key-size 0|1|2] STORED\n"
+                      "  --version  the version (and commit) of this program\n"
+                      "\n"
+                      "Each command's own options: quorvane-cli <command> --help.\n";
 
 // The defaults the commands use, as this copy of the program finds them.
 QString FoldersText()
@@ -56,12 +55,9 @@ int main(int argc, char** argv)
     InitAppPaths(QCoreApplication::applicationFilePath());
 
     const std::map<QString, std::function<int(const QStringList&)>> commands = {
-        {QStringLiteral("generate"), CmdGenerate},
-        {QStringLiteral("read-table"), CmdReadTable},
-        {QStringLiteral("sync-table"), CmdSyncTable},
-        {QStringLiteral("loadtest"), CmdLoadtest},
-        {QStringLiteral("encrypt"), CmdEncrypt},
-        {QStringLiteral("decrypt"), CmdDecrypt},
+        {QStringLiteral("generate"), CmdGenerate},    {QStringLiteral("read-table"), CmdReadTable},
+        {QStringLiteral("sync-table"), CmdSyncTable}, {QStringLiteral("loadtest"), CmdLoadtest},
+        {QStringLiteral("encrypt"), CmdEncrypt},      {QStringLiteral("decrypt"), CmdDecrypt},
     };
 
     const QStringList args = app.arguments().mid(1);

@@ -40,11 +40,12 @@ inline QStringList UnnamedControls(QWidget* root)
             // shows only an icon: it needs a name of its own.
             if (qobject_cast<QLineEdit*>(b->parent()) && b->isVisibleTo(b->parentWidget())) {
                 if (AccessibleName(b).trimmed().isEmpty())
-                    report(w, AccessibleName(b), QStringLiteral("(icon only, inside %1)").arg(b->parent()->objectName()));
+                    report(w, AccessibleName(b),
+                           QStringLiteral("(icon only, inside %1)").arg(b->parent()->objectName()));
                 continue;
             }
             if (caption.isEmpty() || (b->parent() && qobject_cast<QAbstractSpinBox*>(b->parent())))
-                continue;   // icon-only tool buttons are named by their tooltip elsewhere
+                continue; // icon-only tool buttons are named by their tooltip elsewhere
             if (AccessibleName(b) != caption)
                 report(w, AccessibleName(b), caption);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
@@ -57,8 +58,8 @@ inline QStringList UnnamedControls(QWidget* root)
             }
         } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
             // the text field inside a combo or spin box belongs to its owner
-            if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parent())
-                                                || qobject_cast<QAbstractSpinBox*>(w->parent())))
+            if (qobject_cast<QLineEdit*>(w)
+                && (qobject_cast<QComboBox*>(w->parent()) || qobject_cast<QAbstractSpinBox*>(w->parent())))
                 continue;
             const QString caption = w->property("caption").toString();
             const QString name = AccessibleName(w);

@@ -12,9 +12,8 @@
 // The target connection is closed before the data module goes, the folder
 // last.
 
-#include "GuiTestSupport.h"
-
 #include "CatalogueFixture.h"
+#include "GuiTestSupport.h"
 #include "core/db/ConnectionNames.h"
 #include "core/db/DemoCatalogue.h"
 #include "core/frame/DataModule.h"
@@ -39,7 +38,7 @@ struct DemoDesktop {
     TempAppDir app;
     TDBA dba;
 
-    DemoDesktop() : DemoDesktop(Options{}) {}
+    DemoDesktop() : DemoDesktop(Options{}) { }
     explicit DemoDesktop(const Options& options)
     {
         if (!options.settings.isEmpty())

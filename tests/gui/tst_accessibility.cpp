@@ -3,7 +3,6 @@
 
 #include "AccessibleNames.h"
 #include "GuiTestSupport.h"
-
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/TFm_Config.h"
 

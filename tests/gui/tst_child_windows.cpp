@@ -4,19 +4,18 @@
 
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
-
+#include "core/frame/AppError.h"
+#include "core/loadtest/RunStats.h"
 #include "gui/app/ChildWindow.h"
 #include "gui/app/ChildWindows.h"
-#include "gui/widgets/Ribbon.h"
-#include "gui/widgets/RibbonRadioGroup.h"
 #include "gui/app/TFm_Main.h"
-#include "core/frame/AppError.h"
 #include "gui/generator/GeneratorBar.h"
-#include "core/loadtest/RunStats.h"
+#include "gui/generator/TFm_Code.h"
 #include "gui/menu/MenuEditorBar.h"
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/TFm_Menu.h"
-#include "gui/generator/TFm_Code.h"
+#include "gui/widgets/Ribbon.h"
+#include "gui/widgets/RibbonRadioGroup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,7 +34,7 @@ using MessageBoxes::Kind;
 
 namespace {
 
-int allDeactivations = 0;   // of every FakeGenerator, also of deleted ones
+int allDeactivations = 0; // of every FakeGenerator, also of deleted ones
 
 // A generator-like child: owns the action 读取表信息 and an author of its own
 // that the bar's EditUser and EditType edit while it is active.
@@ -97,15 +96,21 @@ class ChildWindowsTest : public QObject {
     void registerFakes(TFm_Main& main)
     {
         generators.clear();
-        main.RegisterChildFactory(QStringLiteral("TFm_Code"), [this](ChildHost*) {
-            auto* g = new FakeGenerator(QStringLiteral("author%1").arg(generators.size() + 1));
-            generators << g;
-            return g;
-        }, TFm_Main::ContextCode);
-        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [this](ChildHost*) {
-            menuEditor = new FakeMenuEditor;
-            return menuEditor.data();
-        }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+        main.RegisterChildFactory(
+            QStringLiteral("TFm_Code"),
+            [this](ChildHost*) {
+                auto* g = new FakeGenerator(QStringLiteral("author%1").arg(generators.size() + 1));
+                generators << g;
+                return g;
+            },
+            TFm_Main::ContextCode);
+        main.RegisterChildFactory(
+            QStringLiteral("TFm_Menu"),
+            [this](ChildHost*) {
+                menuEditor = new FakeMenuEditor;
+                return menuEditor.data();
+            },
+            TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
     }
 
     static void activate(TFm_Main& main, QWidget* child)
@@ -171,7 +176,7 @@ private slots:
         QVERIFY(menu);
         auto* bar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
         QCOMPARE(bar->BarComboType->itemText(0), QStringLiteral("所有类型"));
-        QCOMPARE(bar->BarComboType->count(), 4);   // 所有类型, admin, mobile, report
+        QCOMPARE(bar->BarComboType->count(), 4); // 所有类型, admin, mobile, report
         const int all = menu->Model()->Entries().size();
         QCOMPARE(all, 16);
 
@@ -208,9 +213,9 @@ private slots:
         ScriptedBoxes boxes;
         TFm_Main main;
         main.show();
-        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](ChildHost*) -> QWidget* {
-            throw AppError(QStringLiteral("菜单表不存在."));
-        }, TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+        main.RegisterChildFactory(
+            QStringLiteral("TFm_Menu"), [](ChildHost*) -> QWidget* { throw AppError(QStringLiteral("菜单表不存在.")); },
+            TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
 
         main.findChild<QToolButton*>("BarLargeButtonMenu")->click();
         Settle();
@@ -243,7 +248,7 @@ private slots:
         QCOMPARE(first, g);
         QCOMPARE(read->defaultAction(), g->read);
         QVERIFY(read->isEnabled());
-        QVERIFY(!read->icon().isNull());   // the action brings no icon: the designed one stays
+        QVERIFY(!read->icon().isNull()); // the action brings no icon: the designed one stays
         read->click();
         QCOMPARE(g->reads, 1);
         g->read->setEnabled(false);
@@ -263,7 +268,7 @@ private slots:
         read->click();
         QCOMPARE(g->reads, 1);
         QCOMPARE(menuBar->BarLargeButtonAppend->defaultAction(), menuEditor->append);
-        QVERIFY(!menuBar->BarLargeButtonSave->defaultAction());   // an action the editor does not offer
+        QVERIFY(!menuBar->BarLargeButtonSave->defaultAction()); // an action the editor does not offer
         QVERIFY(!menuBar->BarLargeButtonSave->isEnabled());
 
         activate(main, g);
@@ -287,11 +292,14 @@ private slots:
     void actionWithoutButtonWarns()
     {
         TFm_Main main;
-        main.RegisterChildFactory(QStringLiteral("TFm_Menu"), [](ChildHost*) {
-            auto* editor = new FakeMenuEditor;
-            editor->append->setObjectName(QStringLiteral("BarLargeButtonApend"));
-            return editor;
-        }, TFm_Main::ContextMenu);
+        main.RegisterChildFactory(
+            QStringLiteral("TFm_Menu"),
+            [](ChildHost*) {
+                auto* editor = new FakeMenuEditor;
+                editor->append->setObjectName(QStringLiteral("BarLargeButtonApend"));
+                return editor;
+            },
+            TFm_Main::ContextMenu);
         main.show();
         auto* menuBar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
         QTest::ignoreMessage(QtWarningMsg, "RibbonTab4Bar: no button BarLargeButtonApend for the action 新建");

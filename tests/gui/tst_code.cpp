@@ -4,24 +4,23 @@
 #include "AccessibleNames.h"
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
-
+#include "core/frame/SettingsFile.h"
+#include "core/generator/ColumnStore.h"
+#include "core/generator/PackageRule.h"
 #include "gui/app/ChildWindows.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/RowIndicator.h"
+#include "gui/frame/TFm_Progress.h"
+#include "gui/generator/CodePane.h"
+#include "gui/generator/ColumnGrid.h"
+#include "gui/generator/ColumnGridModel.h"
+#include "gui/generator/FindBar.h"
+#include "gui/generator/GeneratorBar.h"
+#include "gui/generator/ProjectCommands.h"
+#include "gui/generator/TFm_Code.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonPage.h"
 #include "gui/widgets/RibbonRadioGroup.h"
-#include "gui/frame/RowIndicator.h"
-#include "gui/app/TFm_Main.h"
-#include "core/frame/SettingsFile.h"
-#include "gui/frame/TFm_Progress.h"
-#include "gui/generator/CodePane.h"
-#include "gui/generator/GeneratorBar.h"
-#include "gui/generator/ColumnGrid.h"
-#include "gui/generator/ColumnGridModel.h"
-#include "core/generator/ColumnStore.h"
-#include "gui/generator/FindBar.h"
-#include "core/generator/PackageRule.h"
-#include "gui/generator/ProjectCommands.h"
-#include "gui/generator/TFm_Code.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,9 +193,9 @@ class CodeWindowTest : public QObject {
 private slots:
     void init()
     {
-        demo = std::make_unique<DemoDesktop>(DemoDesktop::Options{
-            .settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n",
-            .target = addDemoTables});
+        demo = std::make_unique<DemoDesktop>(
+            DemoDesktop::Options{.settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n",
+                                 .target = addDemoTables});
         boxes = std::make_unique<ScriptedBoxes>();
         main = std::make_unique<TFm_Main>();
         RegisterChildWindows(main.get());
@@ -229,9 +228,10 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < code->PageControl->count(); ++i)
             tabs << code->PageControl->tabText(i);
-        QCOMPARE(tabs, (QStringList{"代码生成前的表配置  ", "Entity  ", "Dao  ", "Service  ", "Action  ",
-                                    "Spring 配置文件  ", "Struts 配置文件  ", "MyBatis 映像文件  ", "JSP(list.jsp)  ",
-                                    "JSP(edit.jsp)  ", "JSP(form.jsp)  "}));
+        QCOMPARE(tabs,
+                 (QStringList{"代码生成前的表配置  ", "Entity  ", "Dao  ", "Service  ", "Action  ", "Spring 配置文件  ",
+                              "Struts 配置文件  ", "MyBatis 映像文件  ", "JSP(list.jsp)  ", "JSP(edit.jsp)  ",
+                              "JSP(form.jsp)  "}));
         QCOMPARE(code->AllCodePanes().size(), 11);
         QCOMPARE(code->SplitterService->widget(0)->objectName(), QStringLiteral("ServiceMemo"));
         QCOMPARE(code->SplitterService->widget(1)->objectName(), QStringLiteral("ServiceImplMemo"));
@@ -264,8 +264,9 @@ private slots:
         QCOMPARE(SettingsFile().ReadString("Code", "TableName", QString()), QStringLiteral("T_USER"));
 
         // Bands over the columns, the band 字段 in the fixed view and read-only.
-        QCOMPARE(code->GridColumn->Header()->ShownBands(),
-                 (QStringList{"字段", "基本信息", "验证 Hibernate Validtor", "JSP配置(list.jsp)", "JSP配置(edit.jsp)"}));
+        QCOMPARE(
+            code->GridColumn->Header()->ShownBands(),
+            (QStringList{"字段", "基本信息", "验证 Hibernate Validtor", "JSP配置(list.jsp)", "JSP配置(edit.jsp)"}));
         QTableView* fixed = code->GridColumn->FixedView();
         QVERIFY(fixed->isVisible());
         for (int c = 0; c < ColumnGridModel::ColumnCount; ++c)
@@ -400,9 +401,11 @@ private slots:
         QVERIFY(!Fm_Progress);
         QCOMPARE(stored(QStringLiteral("T_USER"))[2].Title, QStringLiteral("电子邮箱"));
 
-        QStringList options{QStringLiteral("--class"), QStringLiteral("User"), QStringLiteral("--package"),
-                            QStringLiteral("com.acme.shop"), QStringLiteral("--author"), QStringLiteral("tester"),
-                            QStringLiteral("--mode"), QLatin1String(mode == QLatin1String("1") ? "detail" : "master")};
+        QStringList options{
+            QStringLiteral("--class"),   QStringLiteral("User"),
+            QStringLiteral("--package"), QStringLiteral("com.acme.shop"),
+            QStringLiteral("--author"),  QStringLiteral("tester"),
+            QStringLiteral("--mode"),    QLatin1String(mode == QLatin1String("1") ? "detail" : "master")};
         if (velmora)
             options << QStringLiteral("--velmora");
         const QMap<QString, QByteArray> expected = cliTexts(QStringLiteral("T_USER"), options);
@@ -412,8 +415,9 @@ private slots:
             QVERIFY2(!expected[name].isEmpty() || shown.isEmpty(), qPrintable(name));
             QVERIFY2(shown == expected[name], qPrintable(name));
         }
-        QVERIFY(code->Pane("EntityMemo")->PaneText().startsWith(
-            QStringLiteral("/**\r\n * author: tester\r\n * \r\n * date: 2026-12-13 10:20\r\n */")));
+        QVERIFY(code->Pane("EntityMemo")
+                    ->PaneText()
+                    .startsWith(QStringLiteral("/**\r\n * author: tester\r\n * \r\n * date: 2026-12-13 10:20\r\n */")));
     }
 
     void detailModeHidesTheRightHandBands()
@@ -579,10 +583,12 @@ private slots:
         clickCell(code->GridColumn, 2, Col::ColNotRepeat);
 
         QSqlDatabase db = DemoDesktop::target();
-        FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_USER' and COLUMN_NAME = 'REMARK'"));
+        FixtureExec(
+            db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_USER' and COLUMN_NAME = 'REMARK'"));
         FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'EMAIL'"));
-        FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 "
-                                       "where TABLE_NAME = 'T_USER' and COLUMN_ID > 2"));
+        FixtureExec(db,
+                    QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 "
+                                   "where TABLE_NAME = 'T_USER' and COLUMN_ID > 2"));
         AddCatalogueColumn(db, Owner, QStringLiteral("T_USER"), QStringLiteral("PHONE"), QStringLiteral("VARCHAR2"), 20,
                            true, QStringLiteral("电话"));
         FixtureExec(db, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = 3 where COLUMN_NAME = 'PHONE'"));
@@ -646,8 +652,8 @@ private slots:
         TFm_Code* code = open();
         QSqlDatabase db = DemoDesktop::target();
         for (int i = 1; i <= 12; ++i)
-            AddCatalogueColumn(db, Owner, QStringLiteral("T_WIDE"), QStringLiteral("C%1").arg(i), QStringLiteral("NUMBER"),
-                               22, true, QVariant());
+            AddCatalogueColumn(db, Owner, QStringLiteral("T_WIDE"), QStringLiteral("C%1").arg(i),
+                               QStringLiteral("NUMBER"), 22, true, QVariant());
         editTable()->setEditText(QStringLiteral("T_WIDE"));
         press("BarButtonSync");
         QCOMPARE(boxes->shown.size(), 1);
@@ -788,7 +794,8 @@ private slots:
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.acme.shop"));
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QStringLiteral("Package: com.acme.shop"));
         QVERIFY(code->Pane("EntityMemo")->PaneText().contains(QStringLiteral("\r\npackage com.acme.shop.entity;\r\n")));
-        QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("namespace=\"com.acme.shop.dao.UserDao\"")));
+        QVERIFY(
+            code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("namespace=\"com.acme.shop.dao.UserDao\"")));
 
         // 读取表信息 stores the typed directory, not the previous one.
         const QString other = sourceTree("other");
@@ -841,7 +848,9 @@ private slots:
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Information);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空."));
+        QCOMPARE(
+            boxes->shown[0].text,
+            QStringLiteral("您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空."));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示..."));
         QVERIFY(editPath()->hasFocus());
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
@@ -1042,8 +1051,8 @@ private slots:
             if (!a->isSeparator())
                 texts << a->text();
         }
-        QCOMPARE(texts, (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选",
-                                     "复制全部"}));
+        QCOMPARE(texts,
+                 (QStringList{"撤销(&U)", "重做(&R)", "剪切(&T)", "复制(&C)", "粘贴(&P)", "删除", "全选", "复制全部"}));
         QVERIFY(copyAll);
         copyAll->trigger();
         QCOMPARE(QApplication::clipboard()->text(), text);

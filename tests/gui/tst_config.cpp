@@ -1,22 +1,21 @@
 // The login / data-source dialog: fields from the settings, keys, OK and Cancel.
 
 #include "GuiTestSupport.h"
-
 #include "core/frame/AppError.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/PasswordCipher.h"
-#include "gui/frame/ScreenCursor.h"
 #include "core/frame/SettingsFile.h"
+#include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 
 using MessageBoxes::Kind;
@@ -183,7 +182,8 @@ private slots:
         QCOMPARE(conn.attempts, 1);
         // The five keys, in order, before the attempt; the password in stored form.
         const QString stored = EncryptText(QStringLiteral("tiger"), DefaultCipherKey, 0);
-        QCOMPARE(iniDuring, QStringLiteral("[System]\nIP=192.0.2.1\nPort=1599\nUser=scott\nPassword=%1\nSID=ORCL\n").arg(stored));
+        QCOMPARE(iniDuring,
+                 QStringLiteral("[System]\nIP=192.0.2.1\nPort=1599\nUser=scott\nPassword=%1\nSID=ORCL\n").arg(stored));
         QVERIFY(!enterEnabledDuring);
         QCOMPARE(waitText, QStringLiteral("正在验证身份,请稍后......."));
         QCOMPARE(cursorDuring, Qt::WaitCursor);
@@ -235,7 +235,7 @@ private slots:
         QFETCH(bool, unwritable);
         TempAppDir app;
         if (unwritable)
-            QVERIFY(QDir().mkpath(app.iniPath()));   // a folder where the file should be
+            QVERIFY(QDir().mkpath(app.iniPath())); // a folder where the file should be
         ScriptedBoxes boxes;
         ScriptedConnection conn;
         conn.during = [] { throw AppError(QStringLiteral("端口不是整数")); };
@@ -275,11 +275,11 @@ private slots:
             TDBA dba;
             dba.DataModuleCreate();
             dba.TargetConnectOptions = QStringLiteral("QORACLEBRIDGE_SCRIPT=") + script
-                                       + QStringLiteral(";QORACLEBRIDGE_CONNECT_TIMEOUT_MS=30000");
+                + QStringLiteral(";QORACLEBRIDGE_CONNECT_TIMEOUT_MS=30000");
             WireDataModuleFeedback();
             TFm_Config dlg;
             dlg.setWindowTitle(QStringLiteral("登录"));
-            dlg.EditPort->setValue(1);   // nothing listens there
+            dlg.EditPort->setValue(1); // nothing listens there
             dlg.EditUser->setText(QStringLiteral("scott"));
             dlg.EditPassword->setText(QStringLiteral("tiger"));
             dlg.EditSID->setText(QStringLiteral("ORCL"));
@@ -289,7 +289,8 @@ private slots:
             QCOMPARE(boxes.shown.size(), 1);
             QCOMPARE(boxes.shown[0].kind, Kind::Error);
             QCOMPARE(boxes.shown[0].caption, QStringLiteral("连接失败..."));
-            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("连接失败.   原因: ")), qPrintable(boxes.shown[0].text));
+            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("连接失败.   原因: ")),
+                     qPrintable(boxes.shown[0].text));
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.ButtonEnter->isEnabled());
             QVERIFY(!IsTargetConnected());

@@ -2,15 +2,14 @@
 // with everything kept in the demo folder.
 
 #include "GuiTestSupport.h"
-
-#include "gui/app/Startup.h"
-#include "gui/app/TFm_Main.h"
 #include "core/frame/AppError.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
 #include "core/frame/SettingsFile.h"
-#include "gui/frame/TFm_Config.h"
 #include "core/generator/ColumnStore.h"
+#include "gui/app/Startup.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/TFm_Config.h"
 
 #include <QDir>
 #include <QTest>
@@ -92,7 +91,7 @@ private slots:
         QVERIFY(QFile::exists(demoDir + "Quorvane.db"));
         QVERIFY(QFile::exists(demoDir + "DemoCatalogue.db"));
         QVERIFY(!DBA);
-        QCOMPARE(SettingsFilePath(), app.iniPath());   // the run gave the data folder back
+        QCOMPARE(SettingsFilePath(), app.iniPath()); // the run gave the data folder back
 
         int kept = -1;
         DemoRun second = runDemo([&](DemoRun&) { kept = ColumnStore().Rows(QStringLiteral("T_USER")).size(); });
@@ -132,7 +131,7 @@ private slots:
         TempAppDir app;
         ScriptedBoxes boxes;
         {
-            QFile blocker(AppDir() + QStringLiteral("demo"));   // a file where the folder should be
+            QFile blocker(AppDir() + QStringLiteral("demo")); // a file where the folder should be
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         QCOMPARE(RunDesktop(*qApp, StartMode::Demo), 1);

@@ -2,38 +2,37 @@
 // bar timer, help page, placement and the row indicator painter.
 
 #include "GuiTestSupport.h"
-
+#include "core/loadtest/RunStats.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/RowIndicator.h"
+#include "gui/frame/TFm_Config.h"
+#include "gui/frame/TFm_Wait.h"
+#include "gui/loadtest/RunStatsDisplay.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
 #include "gui/widgets/RibbonRadioGroup.h"
-#include "gui/frame/RowIndicator.h"
-#include "gui/app/TFm_Main.h"
-#include "gui/frame/TFm_Config.h"
-#include "gui/frame/TFm_Wait.h"
-#include "core/loadtest/RunStats.h"
-#include "gui/loadtest/RunStatsDisplay.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
-#include <QTabBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using MessageBoxes::Kind;
@@ -73,11 +72,14 @@ class MainWindowTest : public QObject {
               std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu), Count::AtMostOne},
               std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest), Count::AtMostOne}}) {
             const QString title = QString::fromUtf8(caption);
-            main.RegisterChildFactory(QString::fromLatin1(cls), [this, title](ChildHost*) {
-                ++created;
-                waitsAtCreation = TFm_Wait::OpenWindows().size();
-                return new TestChild(title, &closes);
-            }, context, count);
+            main.RegisterChildFactory(
+                QString::fromLatin1(cls),
+                [this, title](ChildHost*) {
+                    ++created;
+                    waitsAtCreation = TFm_Wait::OpenWindows().size();
+                    return new TestChild(title, &closes);
+                },
+                context, count);
         }
     }
 
@@ -87,15 +89,9 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        closes = created = waitsAtCreation = 0;
-    }
+    void init() { closes = created = waitsAtCreation = 0; }
 
-    void cleanup()
-    {
-        Settle();
-    }
+    void cleanup() { Settle(); }
 
     void ribbonItemsHaveTheirNamesAndCaptions_data()
     {
@@ -520,7 +516,7 @@ private slots:
         QCOMPARE(main.Children().size(), 1);
         QCOMPARE(closed.count(), 0);
 
-        main.close();   // the close box
+        main.close(); // the close box
         QCOMPARE(boxes.shown.size(), 2);
         QVERIFY(!main.isVisible());
         QCOMPARE(closed.count(), 1);
@@ -658,7 +654,7 @@ private slots:
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_CapsLock);
         QVERIFY(main.CapsLockOn());
-        QTest::keyClick(edit, Qt::Key_A, Qt::NoModifier);   // types "a": Caps Lock is off after all
+        QTest::keyClick(edit, Qt::Key_A, Qt::NoModifier); // types "a": Caps Lock is off after all
         QVERIFY(!main.CapsLockOn());
         QTest::keyClick(edit, Qt::Key_Insert);
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Keyboard), QStringLiteral("小写 数字 覆盖"));

@@ -3,9 +3,7 @@
 
 #include "FullDisk.h"
 #include "GuiTestSupport.h"
-
 #include "gui/app/BarBinding.h"
-#include "gui/widgets/Ribbon.h"
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/menu/MenuDetailPanel.h"
@@ -13,17 +11,18 @@
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/MenuTreeView.h"
 #include "gui/menu/TFm_Menu.h"
+#include "gui/widgets/Ribbon.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,10 +46,14 @@ QSqlDatabase OpenTarget()
         " TYPE VARCHAR2(10) CHECK (length(TYPE) <= 10), COLID NUMBER, MENU VARCHAR2(50) CHECK (length(MENU) <= 50),"
         " URL VARCHAR2(1000), ICO VARCHAR2(1000), POWER NUMBER, WRITE NUMBER, MENUGROUPID NUMBER,"
         " MENUGROUPNAME VARCHAR2(50), DESCRIPTION VARCHAR2(200), DELFLAG NUMBER, DIRICO VARCHAR2(1000))",
-        "insert into system_menu values (1, -1, 'sys', 1, '系统管理', NULL, 'icon-sys', 1, 1, NULL, NULL, '系统', 0, NULL)",
-        "insert into system_menu values (2, 1, 'sys', 1, '用户管理', 'user/list.do', NULL, 1, 0, 1, '用户', NULL, 0, NULL)",
-        "insert into system_menu values (3, 1, 'sys', 2, '角色管理', 'role/list.do', NULL, 0, 0, NULL, NULL, NULL, 1, NULL)",
-        "insert into system_menu values (4, -1, 'web', 1, '首页', 'index.do', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "insert into system_menu values (1, -1, 'sys', 1, '系统管理', NULL, 'icon-sys', 1, 1, NULL, NULL, '系统', 0, "
+        "NULL)",
+        "insert into system_menu values (2, 1, 'sys', 1, '用户管理', 'user/list.do', NULL, 1, 0, 1, '用户', NULL, 0, "
+        "NULL)",
+        "insert into system_menu values (3, 1, 'sys', 2, '角色管理', 'role/list.do', NULL, 0, 0, NULL, NULL, NULL, 1, "
+        "NULL)",
+        "insert into system_menu values (4, -1, 'web', 1, '首页', 'index.do', NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL)",
         "insert into system_menu values (5, 99, 'web', 2, '旧菜单', NULL, NULL, 0, 0, NULL, NULL, NULL, 0, NULL)",
         "insert into system_menu values (6, 6, 'sys', 3, '自己', NULL, NULL, 0, 0, NULL, NULL, NULL, 0, NULL)",
     };
@@ -124,10 +127,7 @@ class MenuEditorTest : public QObject {
         w->resize(1200, 600);
         w->show();
     }
-    QModelIndex indexOfId(const QString& id) const
-    {
-        return w->Model()->IndexOf(w->Model()->Tree().IndexOfId(id));
-    }
+    QModelIndex indexOfId(const QString& id) const { return w->Model()->IndexOf(w->Model()->Tree().IndexOfId(id)); }
     void click(const QString& id)
     {
         const QModelIndex i = indexOfId(id);
@@ -192,8 +192,9 @@ private slots:
         QStringList headers;
         for (int c = 0; c < w->Model()->columnCount(); ++c)
             headers << w->Model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(headers, (QStringList{"ID", "PID", "类型", "序列", "菜单名称", "地址", "图标", "访问权限", "写入权限",
-                                       "组ID", "组名称", "描述", "目录图标", "删除标记"}));
+        QCOMPARE(headers,
+                 (QStringList{"ID", "PID", "类型", "序列", "菜单名称", "地址", "图标", "访问权限", "写入权限", "组ID",
+                              "组名称", "描述", "目录图标", "删除标记"}));
         // Flags are check boxes (1 ticked, anything else clear), other columns text.
         const QModelIndex users = indexOfId("2");
         QCOMPARE(users.siblingAtColumn(7).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -321,8 +322,9 @@ private slots:
         QVERIFY(w->DBTreeList->isEnabled());
         QCOMPARE(w->DBTreeList->currentIndex(), indexOfId("10"));
         QVERIFY(w->DBTreeList->isExpanded(indexOfId("1")));
-        QCOMPARE(Column(db, "select MENU || '|' || POWER || '|' || WRITE || '|' || DELFLAG from system_menu where ID = 10"),
-                 QStringList{"日志 'O'|1|0|0"});
+        QCOMPARE(
+            Column(db, "select MENU || '|' || POWER || '|' || WRITE || '|' || DELFLAG from system_menu where ID = 10"),
+            QStringList{"日志 'O'|1|0|0"});
         QCOMPARE(Enabled(*w), BrowsingActions);
 
         w->ActionAppend->trigger();
@@ -337,7 +339,7 @@ private slots:
     {
         w->ActionAppend->trigger();
         type(w->Panel->EditID, QString());
-        w->ActionSave->trigger();  // no ID
+        w->ActionSave->trigger(); // no ID
         QCOMPARE(boxes->count(Kind::Error), 1);
         QVERIFY(boxes->shown.last().text.contains(QStringLiteral("ID 必须有值")));
         QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
@@ -349,12 +351,14 @@ private slots:
             QString value;
             QString message;
         } refused[] = {
-            {"taken ID", &MenuDetailPanel::EditID, QStringLiteral("2"), QStringLiteral("ID 为 2 的菜单已存在: 请换一个 ID 后再保存.")},
+            {"taken ID", &MenuDetailPanel::EditID, QStringLiteral("2"),
+             QStringLiteral("ID 为 2 的菜单已存在: 请换一个 ID 后再保存.")},
             {"name too long", &MenuDetailPanel::EditMENU, QString(51, u'x'),
              QStringLiteral("菜单名称 最多 50 个字符, 现有 51 个: 请缩短后再保存.")},
             {"type too long", &MenuDetailPanel::EditTYPE, QStringLiteral("abcdefghijk"),
              QStringLiteral("类型 最多 10 个字符, 现有 11 个: 请缩短后再保存.")},
-            {"not a number", &MenuDetailPanel::EditSID, QStringLiteral("x1"), QStringLiteral("PID 必须是数字, \"x1\" 不是数字.")},
+            {"not a number", &MenuDetailPanel::EditSID, QStringLiteral("x1"),
+             QStringLiteral("PID 必须是数字, \"x1\" 不是数字.")},
         };
         for (const auto& r : refused) {
             type(w->Panel->EditID, QStringLiteral("12"));
@@ -436,7 +440,7 @@ private slots:
         w->ActionDelete->trigger();
         QCOMPARE(Column(db, "select count(*) from system_menu where ID = 4"), QStringList{"0"});
         QCOMPARE(Shape(w->Model()), QStringLiteral("1[2 3] 5 6"));
-        QCOMPARE(w->CurrentEntry()[MenuField::ID], QStringLiteral("5"));  // the next one
+        QCOMPARE(w->CurrentEntry()[MenuField::ID], QStringLiteral("5")); // the next one
         QCOMPARE(w->State(), TFm_Menu::Mode::Browsing);
 
         // A parent: the question names it and counts what hangs below it.
@@ -512,14 +516,14 @@ private slots:
         w->BarComboTypeCurChange(QStringLiteral("nope"));
         w->ActionModify->trigger();
         QCOMPARE(w->State(), TFm_Menu::Mode::Appending);
-        QCOMPARE(w->Panel->EditTYPE->text(), QString());  // not the filter's type
+        QCOMPARE(w->Panel->EditTYPE->text(), QString()); // not the filter's type
         QCOMPARE(w->Panel->Entry()[MenuField::DELFLAG], QStringLiteral("0"));
     }
 
     void browsingPanelIgnoresChanges()
     {
         QVERIFY(w->Panel->CheckPOWER->testAttribute(Qt::WA_TransparentForMouseEvents));
-        w->Panel->CheckPOWER->setChecked(false);  // as an assistive tool would
+        w->Panel->CheckPOWER->setChecked(false); // as an assistive tool would
         QVERIFY(w->Panel->CheckPOWER->isChecked());
         QCOMPARE(w->Panel->Entry()[MenuField::POWER], QStringLiteral("1"));
     }
@@ -545,7 +549,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("menu.sql"));
         QString suggested;
-        w->AskExportPath = [&](const QString& s) { suggested = s; return path; };
+        w->AskExportPath = [&](const QString& s) {
+            suggested = s;
+            return path;
+        };
         click("1");
         w->ActionExport->trigger();
         QCOMPARE(suggested, QStringLiteral("system_menu_1.sql"));
@@ -553,9 +560,11 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString script = QString::fromUtf8(f.readAll());
         // Run back into an empty table: the same three rows.
-        const QStringList before = Column(db, "select ID || '|' || SID || '|' || TYPE || '|' || COLID || '|' || MENU || '|' ||"
-                                              " ifnull(URL, '-') || '|' || ifnull(ICO, '-') || '|' || POWER || WRITE || DELFLAG"
-                                              " || '|' || ifnull(DESCRIPTION, '-') from system_menu where ID <= 3 order by ID");
+        const QStringList before =
+            Column(db,
+                   "select ID || '|' || SID || '|' || TYPE || '|' || COLID || '|' || MENU || '|' ||"
+                   " ifnull(URL, '-') || '|' || ifnull(ICO, '-') || '|' || POWER || WRITE || DELFLAG"
+                   " || '|' || ifnull(DESCRIPTION, '-') from system_menu where ID <= 3 order by ID");
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("delete from system_menu")));
         const QStringList lines = script.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -563,9 +572,10 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("commit;"));
         for (const QString& line : lines.mid(0, 3))
             QVERIFY2(q.exec(line), qPrintable(q.lastError().text()));
-        QCOMPARE(Column(db, "select ID || '|' || SID || '|' || TYPE || '|' || COLID || '|' || MENU || '|' ||"
-                            " ifnull(URL, '-') || '|' || ifnull(ICO, '-') || '|' || POWER || WRITE || DELFLAG"
-                            " || '|' || ifnull(DESCRIPTION, '-') from system_menu order by ID"),
+        QCOMPARE(Column(db,
+                        "select ID || '|' || SID || '|' || TYPE || '|' || COLID || '|' || MENU || '|' ||"
+                        " ifnull(URL, '-') || '|' || ifnull(ICO, '-') || '|' || POWER || WRITE || DELFLAG"
+                        " || '|' || ifnull(DESCRIPTION, '-') from system_menu order by ID"),
                  before);
     }
 

@@ -4,7 +4,7 @@
 #include "AccessibleNames.h"
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
-
+#include "core/generator/TemplateStore.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/generator/CodePane.h"
@@ -12,9 +12,6 @@
 #include "gui/generator/ProjectCommands.h"
 #include "gui/generator/ProjectWriteDialog.h"
 #include "gui/generator/TFm_Code.h"
-#include "core/generator/TemplateStore.h"
-
-#include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <Qsci/qsciscintilla.h>
 
 using MessageBoxes::Kind;
 
@@ -85,8 +83,8 @@ class ProjectCommandsTest : public QObject {
 private slots:
     void init()
     {
-        demo = std::make_unique<DemoDesktop>(DemoDesktop::Options{
-            .settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n"});
+        demo = std::make_unique<DemoDesktop>(
+            DemoDesktop::Options{.settings = DemoDesktop::Settings + "[Code]\r\nAuthor=tester\r\nClassName=User\r\n"});
         source = demo->app.dir.filePath(QStringLiteral("web/src/com/acme/shop"));
         for (const char* folder : {"action", "service", "entity", "dao"})
             QVERIFY(QDir().mkpath(source + QLatin1Char('/') + QLatin1String(folder)));
@@ -141,7 +139,8 @@ private slots:
             ProjectWriteDialog dialog(plan, parent);
             QTableWidget* list = dialog.FileList;
             if (list->rowCount() != 6 || list->item(2, 0)->text() != QStringLiteral("service/UserService.java")
-                || list->item(2, 1)->text() != QStringLiteral("不同") || list->item(0, 1)->text() != QStringLiteral("相同"))
+                || list->item(2, 1)->text() != QStringLiteral("不同")
+                || list->item(0, 1)->text() != QStringLiteral("相同"))
                 return false;
             const QStringList unnamed = UnnamedControls(&dialog);
             if (!unnamed.isEmpty()) {
@@ -211,8 +210,9 @@ private slots:
         };
         press(bar()->BarLargeButtonWriteProject);
         QCOMPARE(boxes->shown.last().kind, Kind::Error);
-        QCOMPARE(boxes->shown.last().text, QStringLiteral("无法写入文件 \"%1\": 文件只读")
-                                                .arg(QDir::toNativeSeparators(file("dao/UserDao.java"))));
+        QCOMPARE(
+            boxes->shown.last().text,
+            QStringLiteral("无法写入文件 \"%1\": 文件只读").arg(QDir::toNativeSeparators(file("dao/UserDao.java"))));
         QCOMPARE(readFile(file("entity/UserEntity.java")), entity);
         QFile::setPermissions(file("dao/UserDao.java"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -235,7 +235,9 @@ private slots:
         // Mended, the next run uses it.
         writeFile(folder + QStringLiteral("/header.tmpl"), "@@ HEADER\n/**\n * «Author» (Acme)\n */\n");
         press(bar()->BarLargeButtonBuilderCode);
-        QVERIFY(code->Pane("EntityMemo")->PaneText().startsWith(QStringLiteral("/**\r\n * tester (Acme)\r\n */\r\npackage com.acme.shop.entity;")));
+        QVERIFY(code->Pane("EntityMemo")
+                    ->PaneText()
+                    .startsWith(QStringLiteral("/**\r\n * tester (Acme)\r\n */\r\npackage com.acme.shop.entity;")));
     }
 
     void exportAllAsksBeforeReplacing()
@@ -254,8 +256,8 @@ private slots:
         boxes->answers = {false};
         press(bar()->BarButtonExportAll);
         QCOMPARE(boxes->shown.last().kind, Kind::Question);
-        QVERIFY(boxes->shown.last().text.startsWith(QStringLiteral("目录 %1 中已有这些文件:\n    UserEntity.java\n")
-                                                         .arg(QDir::toNativeSeparators(out))));
+        QVERIFY(boxes->shown.last().text.startsWith(
+            QStringLiteral("目录 %1 中已有这些文件:\n    UserEntity.java\n").arg(QDir::toNativeSeparators(out))));
         QVERIFY(readFile(out + QStringLiteral("/user-list.jsp")) != "changed");
         boxes->answers = {true};
         press(bar()->BarButtonExportAll);

@@ -1,24 +1,22 @@
 // Start-up and shutdown: login, main window only over a connection, exit.
 
 #include "GuiTestSupport.h"
-
-#include "gui/app/Startup.h"
-#include "gui/app/TFm_Main.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/SettingsFile.h"
+#include "gui/app/Startup.h"
+#include "gui/app/TFm_Main.h"
 #include "gui/frame/TFm_Config.h"
 
 #include <QDir>
-
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 #include <QToolButton>
+#include <QTranslator>
 
 using MessageBoxes::Kind;
 
@@ -48,7 +46,7 @@ void whenMainWindow(std::function<void()> step)
 class CountingChild : public QWidget {
 public:
     int* closes;
-    explicit CountingChild(int* c) : closes(c) {}
+    explicit CountingChild(int* c) : closes(c) { }
 
 protected:
     void closeEvent(QCloseEvent* e) override
@@ -127,22 +125,22 @@ private slots:
         atLogin([&](TFm_Config* dlg) {
             login = dlg;
             dlg->EditUser->setText(QStringLiteral("scott"));
-            dlg->ButtonEnter->click();   // conn.result is false: stays open
+            dlg->ButtonEnter->click(); // conn.result is false: stays open
             QVERIFY(dlg->isVisible());
             mainBeforeSuccess = Fm_Main != nullptr;
             conn.result = true;
             dlg->ButtonEnter->click();
         });
         whenMainWindow([&] {
-            QVERIFY(login.isNull());   // the dialog was freed
-            Fm_Main->RegisterChildFactory("TFm_Menu", [&](ChildHost*) { return new CountingChild(&closes); },
-                                          TFm_Main::ContextMenu);
+            QVERIFY(login.isNull()); // the dialog was freed
+            Fm_Main->RegisterChildFactory(
+                "TFm_Menu", [&](ChildHost*) { return new CountingChild(&closes); }, TFm_Main::ContextMenu);
             child = Fm_Main->OpenChild("TFm_Menu");
             boxes.answers = {false, true};
-            Fm_Main->findChild<QToolButton*>("BarLargeButtonSystemExit")->click();   // Cancel
+            Fm_Main->findChild<QToolButton*>("BarLargeButtonSystemExit")->click(); // Cancel
             QVERIFY(Fm_Main->isVisible());
             QVERIFY(child);
-            Fm_Main->findChild<QToolButton*>("BarLargeButtonSystemExit")->click();   // OK
+            Fm_Main->findChild<QToolButton*>("BarLargeButtonSystemExit")->click(); // OK
         });
         QCOMPARE(RunDesktop(*qApp), 0);
 
@@ -160,7 +158,7 @@ private slots:
     void unopenableLocalStoreStillReachesLogin()
     {
         TempAppDir app;
-        QVERIFY(QDir().mkpath(LocalStorePath()));   // a folder where the database should be
+        QVERIFY(QDir().mkpath(LocalStorePath())); // a folder where the database should be
         ScriptedBoxes boxes;
         ScriptedConnection conn;
         bool loginShown = false;

@@ -5,12 +5,11 @@
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
 #include "LocalServers.h"
-
+#include "core/loadtest/RunCsv.h"
+#include "core/loadtest/RunFigures.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/loadtest/RunChart.h"
-#include "core/loadtest/RunCsv.h"
-#include "core/loadtest/RunFigures.h"
 #include "gui/loadtest/TFm_Test.h"
 #include "gui/loadtest/TesterBar.h"
 
@@ -18,8 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +26,16 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QTableView>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 
 #include <set>
 
@@ -52,7 +51,8 @@ int Count(const QString& sql)
     return q.value(0).toInt();
 }
 
-template <class T> T* Find(QWidget* window, const char* name)
+template <class T>
+T* Find(QWidget* window, const char* name)
 {
     T* w = window->findChild<T*>(QString::fromLatin1(name));
     if (!w)
@@ -258,7 +258,10 @@ private slots:
         Find<QLineEdit>(w, "DBTextEditURL")->setText(QStringLiteral("http://127.0.0.1/changed"));
         o.bar->BarLargeButtonSavePlan->click();
         QCOMPARE(Count("select count(*) from test_plan"), 2);
-        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where url = 'http://127.0.0.1/changed' and id = %1").arg(id)), 1);
+        QCOMPARE(
+            Count(QStringLiteral("select count(*) from test_plan where url = 'http://127.0.0.1/changed' and id = %1")
+                      .arg(id)),
+            1);
     }
 
     // 历史计划: a typed name ended with Enter, or an emptied box, opens that
@@ -468,9 +471,7 @@ private slots:
         QElapsedTimer sinceTick;
         QTimer probe;
         probe.setInterval(5);
-        connect(&probe, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceTick.restart());
-        });
+        connect(&probe, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
         o.bar->BarLargeButtonStartThread->click();
         QVERIFY(o.bar->BarLargeButtonStopThread->isEnabled());
         sinceTick.start();
@@ -485,7 +486,8 @@ private slots:
         QVERIFY2(longestGap < 2000, "the window froze during the run");
 
         o.main->TimerTimer();
-        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("线程数:4000 (成功:4000/失败:0/异常:0)"));
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("线程数:4000 (成功:4000/失败:0/异常:0)"));
         QVERIFY(Find<QLabel>(w, "LabelMaxTimer")->text().startsWith(QStringLiteral("最大耗时: 00:00:")));
         QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "EditLog")), 4000);
         QCOMPARE(LineCount(Find<QPlainTextEdit>(w, "SysMemo")), 4000);
@@ -493,7 +495,8 @@ private slots:
         QVERIFY(Find<QLabel>(w, "LabelRate")->text() != QStringLiteral("每秒请求数: 0.0"));
         QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
         QVERIFY(o.bar->BarLargeButtonExport->isEnabled());
-        QCOMPARE(QSettings(demo->app.iniPath(), QSettings::IniFormat).value("Thread/Number").toString(), QStringLiteral("4000"));
+        QCOMPARE(QSettings(demo->app.iniPath(), QSettings::IniFormat).value("Thread/Number").toString(),
+                 QStringLiteral("4000"));
 
         const QString csv = demo->app.dir.filePath(QStringLiteral("run.csv"));
         TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
@@ -551,7 +554,8 @@ private slots:
         const std::int64_t counted = o.main->RunStats().Snapshot().RequestCount;
         QVERIFY2(counted < 4000, "a stop spares the workers not yet started");
         QCOMPARE(counted, std::int64_t(server->seen().size()) - 5);
-        QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(), QStringLiteral("已停止: 已执行 %1 / 计划 4000").arg(counted));
+        QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(),
+                 QStringLiteral("已停止: 已执行 %1 / 计划 4000").arg(counted));
 
         o.bar->BarLargeButtonStartThread->click();
         QTest::qWait(50);

@@ -1,7 +1,6 @@
 // The wait window and the progress window.
 
 #include "GuiTestSupport.h"
-
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Progress.h"
 #include "gui/frame/TFm_Wait.h"
@@ -53,13 +52,13 @@ private slots:
         TFm_Wait::Execute(QStringLiteral("a"));
         TFm_Wait::Execute(QStringLiteral("b"));
         QCOMPARE(ScreenCursor::Get(), Qt::WaitCursor);
-        Settle();   // queued closes: oldest first
+        Settle(); // queued closes: oldest first
         QVERIFY(TFm_Wait::OpenWindows().isEmpty());
         QCOMPARE(ScreenCursor::Get(), Qt::CrossCursor);
 
         QPointer<TFm_Wait> outer = TFm_Wait::Execute(QStringLiteral("a"));
         QPointer<TFm_Wait> inner = TFm_Wait::Execute(QStringLiteral("b"));
-        inner->close();   // newest first
+        inner->close(); // newest first
         if (outer && outer->isVisible()) {
             QCOMPARE(ScreenCursor::Get(), Qt::WaitCursor);
             outer->close();
@@ -227,7 +226,7 @@ private slots:
         outer.hide();
         QVERIFY(!Fm_Progress);
         TFm_Progress::ShowProgress(nullptr, 9, QString(), QString());
-        outer.hide();   // once hidden the guard leaves a later window alone
+        outer.hide(); // once hidden the guard leaves a later window alone
         QVERIFY(Fm_Progress);
     }
 

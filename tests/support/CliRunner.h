@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,8 +17,7 @@ struct CliRun {
 };
 
 // `prepare` may set up the process before it starts (e.g. a file-size limit).
-inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000,
-                     const std::function<void(QProcess&)>& prepare = {})
+inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000, const std::function<void(QProcess&)>& prepare = {})
 {
     QProcess p;
     if (prepare)

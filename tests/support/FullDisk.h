@@ -7,8 +7,9 @@
 
 #include <QProcess>
 
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 
 // Lowers this process's soft limit for its lifetime; the hard limit stays, so
 // the old limit comes back on destruction.

@@ -21,8 +21,8 @@ namespace gentest {
 
 // A row as a first read creates it (system columns off, Field on), with
 // the given type, comment and not-null flag.
-inline ColumnConfig FirstReadRow(const QString& name, const QString& type, int length,
-                                 const QString& title = {}, bool notNull = false)
+inline ColumnConfig FirstReadRow(const QString& name, const QString& type, int length, const QString& title = {},
+                                 bool notNull = false)
 {
     const bool system = IsSystemColumn(name);
     ColumnConfig row;

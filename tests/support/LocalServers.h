@@ -3,12 +3,11 @@
 
 #include "ClosedPort.h"
 
-#include <httplib.h>
-
 #include <QByteArray>
 #include <QString>
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -198,4 +197,3 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
-

@@ -14,7 +14,8 @@ namespace pagetest {
 
 // Flags: F List_FixOut, L List_Out, S Search, E Edit_Out, N Validate_NotNull,
 // R Validate_NotRepeat, M Validate_Email.
-inline ColumnConfig Row(qint64 id, const char* name, const char* title, const char* flags, std::optional<int> length = 10)
+inline ColumnConfig Row(qint64 id, const char* name, const char* title, const char* flags,
+                        std::optional<int> length = 10)
 {
     ColumnConfig c;
     c.ID = id;
@@ -39,12 +40,9 @@ inline ColumnConfig Row(qint64 id, const char* name, const char* title, const ch
 inline ColumnRows UserTable()
 {
     return {
-        Row(1, "id", "编号", "", 8),
-        Row(2, "code", "代码", "FLSENR", 20),
-        Row(3, "name", "姓名", "LSEN", 50),
-        Row(4, "email", "邮箱", "LEMN", 100),
-        Row(5, "remark", "备注", "FE", 200),
-        Row(6, "age", "年龄", "SE", std::nullopt),
+        Row(1, "id", "编号", "", 8),         Row(2, "code", "代码", "FLSENR", 20),
+        Row(3, "name", "姓名", "LSEN", 50),  Row(4, "email", "邮箱", "LEMN", 100),
+        Row(5, "remark", "备注", "FE", 200), Row(6, "age", "年龄", "SE", std::nullopt),
         Row(7, "delflag", "删除标记", ""),
     };
 }
@@ -88,15 +86,21 @@ struct PageRun {
 };
 
 // Lines the list and form pages share (their easyui grid).
-inline const QString kRownoColumn = QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
-inline const QString kOperationColumn = QStringLiteral(R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
+inline const QString kRownoColumn =
+    QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
+inline const QString kOperationColumn = QStringLiteral(
+    R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
 inline const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),
                                        QStringLiteral("                    columns:[[")};
 
 // A grid column line: 36 blanks before a fixed column, 30 before a scrolling one.
 inline QString Column(int indent, const QString& field, const QString& title, const QString& end)
 {
-    return QString(indent, u' ') + QStringLiteral(R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~").arg(field, title) + end;
+    return QString(indent, u' ')
+        + QStringLiteral(
+              R"~({field:"%1", title:"%2", sortable:true, width: <e:gridwidth list="${easyGrid}" gridtag="grid1" key="%1" initial="200"/>)~")
+              .arg(field, title)
+        + end;
 }
 
 inline QString Expected(const char* file)

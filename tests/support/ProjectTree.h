@@ -15,7 +15,10 @@
 
 namespace gentest {
 
-inline std::string S(const QString& s) { return s.toStdString(); }
+inline std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 // A file's bytes, or "<missing>".
 inline QByteArray Bytes(const QString& path)

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,7 +60,8 @@ struct ReaderWindow {
     TableReader reader{settings, key, run, rows};
 };
 
-inline ColumnConfig MakeRow(const QString& table, const QString& field, const QString& type = QStringLiteral("VARCHAR2"))
+inline ColumnConfig MakeRow(const QString& table, const QString& field,
+                            const QString& type = QStringLiteral("VARCHAR2"))
 {
     ColumnConfig r;
     r.TableName = table;
@@ -73,10 +75,18 @@ inline ColumnConfig MakeRow(const QString& table, const QString& field, const QS
 inline std::string Dump(const ColumnConfig& r)
 {
     return QStringLiteral("%1|%2|%3|%4|%5|F%6 I%7 E%8 S%9 R%10 N%11 M%12 L%13 X%14 O%15 len=%16")
-        .arg(r.ID).arg(r.TableName, r.FieldName, r.FieldType, r.Title)
-        .arg(int(r.Field)).arg(int(r.Import)).arg(int(r.Export)).arg(int(r.Search))
-        .arg(int(r.Validate_NotRepeat)).arg(int(r.Validate_NotNull)).arg(int(r.Validate_Email))
-        .arg(int(r.List_Out)).arg(int(r.List_FixOut)).arg(int(r.Edit_Out))
+        .arg(r.ID)
+        .arg(r.TableName, r.FieldName, r.FieldType, r.Title)
+        .arg(int(r.Field))
+        .arg(int(r.Import))
+        .arg(int(r.Export))
+        .arg(int(r.Search))
+        .arg(int(r.Validate_NotRepeat))
+        .arg(int(r.Validate_NotNull))
+        .arg(int(r.Validate_Email))
+        .arg(int(r.List_Out))
+        .arg(int(r.List_FixOut))
+        .arg(int(r.Edit_Out))
         .arg(r.Validate_Length ? QString::number(*r.Validate_Length) : QStringLiteral("unset"))
         .toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+
 #include <sqlite3.h>
 
 namespace {
@@ -32,7 +33,10 @@ QString SQLiteSpelling(const QString& sql)
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -41,7 +45,8 @@ QString SQLiteSpelling(const QString& sql)
             i = j + 1;
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
             qsizetype j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
+            if (j < 0)
+                j = n;
             out += sql.mid(i, j - i);
             i = j;
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
@@ -51,7 +56,8 @@ QString SQLiteSpelling(const QString& sql)
             i = j;
         } else if (isIdStart(c) && (i == 0 || !isIdChar(sql.at(i - 1)))) {
             qsizetype j = i + 1;
-            while (j < n && isIdChar(sql.at(j))) ++j;
+            while (j < n && isIdChar(sql.at(j)))
+                ++j;
             if (j < n && sql.at(j) == u'#') {
                 out += u'"' + sql.mid(i, j + 1 - i) + u'"';
                 i = j + 1;
@@ -70,7 +76,7 @@ QString SQLiteSpelling(const QString& sql)
 // A result that runs the statement on the inner SQLite connection.
 class CatalogueResult : public QSqlResult {
 public:
-    CatalogueResult(const QSqlDriver* driver, const QSqlDatabase& inner) : QSqlResult(driver), query_(inner) {}
+    CatalogueResult(const QSqlDriver* driver, const QSqlDatabase& inner) : QSqlResult(driver), query_(inner) { }
 
     QVariant handle() const override { return query_.result() ? query_.result()->handle() : QVariant(); }
 
@@ -182,7 +188,7 @@ public:
     bool hasFeature(DriverFeature f) const override
     {
         if (f == NamedPlaceholders)
-            return false;  // let QSqlResult map :name binds to positions
+            return false; // let QSqlResult map :name binds to positions
         return inner_.driver()->hasFeature(f);
     }
     bool open(const QString& file, const QString&, const QString&, const QString&, int, const QString&) override
@@ -279,15 +285,17 @@ void OracleRefusal(sqlite3_context* ctx, int, sqlite3_value**)
 sqlite3* SQLiteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
-    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data())
-                                                                            : nullptr;
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(handle.data())
+        : nullptr;
 }
 
 // Whether the database already holds the catalogue tables.
 bool HasCatalogueTables(QSqlDatabase db)
 {
-    QSqlQuery q = Exec(db, QStringLiteral("select count(*) from sqlite_master where type = 'table'"
-                                          " and upper(name) = 'ALL_TAB_COLUMNS'"));
+    QSqlQuery q = Exec(db,
+                       QStringLiteral("select count(*) from sqlite_master where type = 'table'"
+                                      " and upper(name) = 'ALL_TAB_COLUMNS'"));
     if (!q.next())
         ThrowSqlError(q);
     return q.value(0).toInt() > 0;
@@ -302,7 +310,7 @@ void CreateCatalogueTables(QSqlDatabase db)
     tx.commit();
 }
 
-}  // namespace
+} // namespace
 
 QSqlDatabase OpenCatalogueDatabase(const QString& connectionName, const QString& file, bool* created)
 {
@@ -317,7 +325,8 @@ QSqlDatabase OpenCatalogueDatabase(const QString& connectionName, const QString&
     if (!h)
         throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: 没有 SQLite 句柄").arg(file));
     if (sqlite3_create_function_v2(h, "to_char", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr,
-                                   nullptr, nullptr) != SQLITE_OK)
+                                   nullptr, nullptr)
+        != SQLITE_OK)
         throw AppError(QStringLiteral("to_char: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
     try {
         if (!HasCatalogueTables(db)) {
@@ -409,8 +418,10 @@ void SetParameter(QSqlDatabase db, const QString& name, const QVariant& value)
 void RefuseCatalogueView(QSqlDatabase db, const QString& view)
 {
     sqlite3* h = SQLiteHandle(db);
-    if (!h || sqlite3_create_function_v2(h, "oracle_refusal", 0, SQLITE_UTF8, nullptr, OracleRefusal, nullptr,
-                                         nullptr, nullptr) != SQLITE_OK)
+    if (!h
+        || sqlite3_create_function_v2(h, "oracle_refusal", 0, SQLITE_UTF8, nullptr, OracleRefusal, nullptr, nullptr,
+                                      nullptr)
+            != SQLITE_OK)
         throw AppError(QStringLiteral("oracle_refusal: %1").arg(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString()));
     const QString kept = QString(view).replace(u'$', u'_') + QStringLiteral("_kept");
     Exec(db, QStringLiteral("alter table \"%1\" rename to %2").arg(view, kept));
@@ -418,8 +429,8 @@ void RefuseCatalogueView(QSqlDatabase db, const QString& view)
     // from it fails.
     const bool sessions = view.compare(QLatin1String("v$session"), Qt::CaseInsensitive) == 0;
     const QString columns = sessions ? QStringLiteral("oracle_refusal() as SID, oracle_refusal() as \"SERIAL#\", "
-                                                     "oracle_refusal() as USERNAME, oracle_refusal() as PROGRAM, "
-                                                     "oracle_refusal() as MACHINE, oracle_refusal() as STATUS")
+                                                      "oracle_refusal() as USERNAME, oracle_refusal() as PROGRAM, "
+                                                      "oracle_refusal() as MACHINE, oracle_refusal() as STATUS")
                                      : QStringLiteral("oracle_refusal() as NAME, oracle_refusal() as VALUE");
     Exec(db, QStringLiteral("create view \"%1\" as select %2").arg(view, columns));
 }

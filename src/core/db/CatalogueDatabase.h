@@ -49,14 +49,14 @@ bool IsCatalogueDatabase(const QSqlDatabase& db);
 
 // One column of a catalogue table. A null QVariant stores SQL NULL.
 struct CatalogueColumn {
-    QString name;                 // COLUMN_NAME, as Oracle stores it (normally upper case)
-    QString type;                 // DATA_TYPE: "VARCHAR2", "NUMBER", "DATE", ...
-    QVariant length;              // DATA_LENGTH
-    bool nullable = true;         // NULLABLE 'Y' / 'N'
-    QVariant comment;             // user_col_comments.COMMENTS (a row is always added)
-    QVariant precision;           // DATA_PRECISION
-    QVariant scale;               // DATA_SCALE
-    QVariant charLength;          // CHAR_COL_DECL_LENGTH; for character types defaults to length
+    QString name;         // COLUMN_NAME, as Oracle stores it (normally upper case)
+    QString type;         // DATA_TYPE: "VARCHAR2", "NUMBER", "DATE", ...
+    QVariant length;      // DATA_LENGTH
+    bool nullable = true; // NULLABLE 'Y' / 'N'
+    QVariant comment;     // user_col_comments.COMMENTS (a row is always added)
+    QVariant precision;   // DATA_PRECISION
+    QVariant scale;       // DATA_SCALE
+    QVariant charLength;  // CHAR_COL_DECL_LENGTH; for character types defaults to length
 };
 
 // Appends a column to ALL_TAB_COLUMNS with the next COLUMN_ID of that owner's

@@ -26,6 +26,7 @@
 #include <QSqlResult>
 #include <QStandardPaths>
 #include <QTime>
+
 #include <algorithm>
 #include <vector>
 
@@ -138,7 +139,7 @@ QString Option(const QStringList& options, const QString& key)
 
 class OracleBridgeResult : public QSqlResult {
 public:
-    explicit OracleBridgeResult(const OracleBridgeDriver* driver) : QSqlResult(driver) {}
+    explicit OracleBridgeResult(const OracleBridgeDriver* driver) : QSqlResult(driver) { }
 
 protected:
     QVariant data(int i) override
@@ -206,8 +207,7 @@ private:
         setSelect(false);
         auto* driver = const_cast<OracleBridgeDriver*>(static_cast<const OracleBridgeDriver*>(this->driver()));
         if (!driver || !driver->isOpen()) {
-            setLastError(QSqlError(QString(), QStringLiteral("未连接到 Oracle 数据库."),
-                                   QSqlError::ConnectionError));
+            setLastError(QSqlError(QString(), QStringLiteral("未连接到 Oracle 数据库."), QSqlError::ConnectionError));
             return false;
         }
         const QString keyword = LeadingKeyword(sql);
@@ -245,7 +245,7 @@ private:
     int rowsAffected_ = -1;
 };
 
-}  // namespace
+} // namespace
 
 void RegisterOracleBridgeDriver()
 {
@@ -276,7 +276,7 @@ int OracleCallTimeoutMs(int limitMs)
     return margin < limitMs ? limitMs - margin : std::max(1, limitMs / 2);
 }
 
-OracleBridgeDriver::OracleBridgeDriver(QObject* parent) : QSqlDriver(parent) {}
+OracleBridgeDriver::OracleBridgeDriver(QObject* parent) : QSqlDriver(parent) { }
 
 OracleBridgeDriver* OracleBridgeDriver::Of(const QSqlDatabase& db)
 {
@@ -338,7 +338,8 @@ bool IsPlainIdentifier(const QString& name)
 
 bool IsQuotedIdentifier(const QString& name)
 {
-    return name.size() > 2 && name.startsWith(u'"') && name.endsWith(u'"') && !name.mid(1, name.size() - 2).contains(u'"');
+    return name.size() > 2 && name.startsWith(u'"') && name.endsWith(u'"')
+        && !name.mid(1, name.size() - 2).contains(u'"');
 }
 
 // The catalogue spelling of a table name: plain names upper-cased, quoted ones as written.
@@ -349,7 +350,7 @@ QString CatalogueName(const QString& name)
     return IsPlainIdentifier(name) ? name.toUpper() : QString();
 }
 
-}  // namespace
+} // namespace
 
 QString OracleBridgeDriver::escapeIdentifier(const QString& identifier, IdentifierType) const
 {
@@ -436,7 +437,7 @@ bool OracleBridgeDriver::open(const QString& db, const QString& user, const QStr
         setOpenError(true);
         return false;
     }
-    setOpen(true);  // Request() talks only to an open connection
+    setOpen(true); // Request() talks only to an open connection
     QJsonObject answer;
     QJsonObject request{{QStringLiteral("op"), QStringLiteral("connect")},
                         {QStringLiteral("host"), host},
@@ -449,8 +450,8 @@ bool OracleBridgeDriver::open(const QString& db, const QString& user, const QStr
     if (!Request(request, &answer, &error)) {
         StopHelper();
         setOpen(false);
-        setLastError(QSqlError(QString(), WithHint(error, OracleConnectHint(error, clientDir_)),
-                               QSqlError::ConnectionError));
+        setLastError(
+            QSqlError(QString(), WithHint(error, OracleConnectHint(error, clientDir_)), QSqlError::ConnectionError));
         setOpenError(true);
         return false;
     }
@@ -526,7 +527,7 @@ QString NodeExecutable(const QString& configured)
     return configured.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("node")) : configured;
 }
 
-}  // namespace
+} // namespace
 
 void PrestartOracleHelper(const QString& connectOptions, const QString& clientDir)
 {
@@ -536,8 +537,8 @@ void PrestartOracleHelper(const QString& connectOptions, const QString& clientDi
     if (script.isEmpty())
         script = DefaultOracleBridgeScript();
     const SpareHelper& spare = Spare();
-    if (spare.process && spare.process->state() != QProcess::NotRunning && spare.node == node &&
-        spare.script == script && spare.clientDir == clientDir)
+    if (spare.process && spare.process->state() != QProcess::NotRunning && spare.node == node && spare.script == script
+        && spare.clientDir == clientDir)
         return;
     DropSpare();
     // Nothing to start: open() reports what is missing.
@@ -574,8 +575,8 @@ bool OracleBridgeDriver::StartHelper(QString* error)
     // A helper started ahead for this command (the login dialog does that)
     // has had its start-up while the user typed.
     SpareHelper& spare = Spare();
-    if (spare.process && spare.node == node && spare.script == script_ && spare.clientDir == clientDir_ &&
-        spare.process->state() != QProcess::NotRunning && spare.process->thread() == thread()) {
+    if (spare.process && spare.node == node && spare.script == script_ && spare.clientDir == clientDir_
+        && spare.process->state() != QProcess::NotRunning && spare.process->thread() == thread()) {
         process_ = spare.process;
         spare = SpareHelper();
         process_->setParent(this);
@@ -590,9 +591,10 @@ bool OracleBridgeDriver::StartHelper(QString* error)
     process_->start(node, {script_});
     if (!process_->waitForStarted(15000)) {
         const bool missing = process_->error() == QProcess::FailedToStart;
-        *error = missing ? QStringLiteral("无法启动 Node.js (%1): %2. 连接 Oracle 需要 Node.js 18 或更高版本, 请安装后重试.")
-                               .arg(QDir::toNativeSeparators(node), process_->errorString())
-                         : QStringLiteral("Oracle 连接助手未能启动: %1").arg(process_->errorString());
+        *error = missing
+            ? QStringLiteral("无法启动 Node.js (%1): %2. 连接 Oracle 需要 Node.js 18 或更高版本, 请安装后重试.")
+                  .arg(QDir::toNativeSeparators(node), process_->errorString())
+            : QStringLiteral("Oracle 连接助手未能启动: %1").arg(process_->errorString());
         StopHelper();
         return false;
     }
@@ -697,12 +699,13 @@ bool OracleBridgeDriver::Request(QJsonObject request, QJsonObject* answer, QStri
     bytes += '\n';
     if (process_->state() != QProcess::Running || process_->write(bytes) != bytes.size()) {
         process_->waitForFinished(1000);
-        *error = process_->state() == QProcess::NotRunning ? HelperGoneText()
-                                                            : QStringLiteral("无法向 Oracle 连接助手发送请求, 连接已断开.");
+        *error = process_->state() == QProcess::NotRunning
+            ? HelperGoneText()
+            : QStringLiteral("无法向 Oracle 连接助手发送请求, 连接已断开.");
         Fail(*error);
         return false;
     }
-    bytes.fill('\0');  // the connect request holds the password
+    bytes.fill('\0'); // the connect request holds the password
     // Push everything into the pipe now; a full pipe is drained by the helper.
     while (process_->bytesToWrite() > 0 && process_->state() == QProcess::Running) {
         if (!process_->waitForBytesWritten(connecting ? connectTimeoutMs_ : timeoutMs_))

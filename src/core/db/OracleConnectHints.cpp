@@ -28,29 +28,31 @@ QString ClientStep()
         .arg(OracleClientKey);
 }
 
-}  // namespace
+} // namespace
 
 QString OracleConnectHint(const QString& error, const QString& clientDir)
 {
     if (Starts(error, "^NJS-138:"))
         return QStringLiteral("提示: 数据库服务器的版本低于 12.1 (例如 11g), 直连模式不支持. ") + ClientStep();
     if (Starts(error, "^NJS-116:"))
-        return QStringLiteral("提示: 该帐号的密码只有旧式的 10G 验证码 (常见于升级后设置了 SEC_CASE_SENSITIVE_LOGON=FALSE "
-                              "的数据库), 直连模式不支持. 两种办法任选其一: 请 DBA 设置 SEC_CASE_SENSITIVE_LOGON=TRUE "
-                              "并重新设置该帐号的密码 (ALTER USER 帐号 IDENTIFIED BY 密码); 或者")
-               + ClientStep();
+        return QStringLiteral(
+                   "提示: 该帐号的密码只有旧式的 10G 验证码 (常见于升级后设置了 SEC_CASE_SENSITIVE_LOGON=FALSE "
+                   "的数据库), 直连模式不支持. 两种办法任选其一: 请 DBA 设置 SEC_CASE_SENSITIVE_LOGON=TRUE "
+                   "并重新设置该帐号的密码 (ALTER USER 帐号 IDENTIFIED BY 密码); 或者")
+            + ClientStep();
     if (Starts(error, "^NJS-533:"))
         return QStringLiteral("提示: 数据库服务器要求网络加密或数据完整性校验 (Native Network Encryption), "
                               "直连模式不支持. ")
-               + ClientStep();
+            + ClientStep();
     if (Starts(error, "^NJS-519:|ORA-12505\\b"))
         return QStringLiteral("提示: 监听程序既不认识这个 SID, 也没有同名的服务. 12c 及以上版本的可插拔数据库 (PDB) "
                               "只能按服务名连接: 请在 \"实例\" 中填写 PDB 的服务名 (可向 DBA 询问, "
                               "或在数据库服务器上用 lsnrctl services 查看).");
     if (Starts(error, "^DPI-10(47|50|72):")) {
-        QString hint = QStringLiteral("提示: 设置 %1 (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 "
-                                      "(64 位) 解压后的文件夹, 其中应有 %2; 现在的设置是 \"%3\".")
-                           .arg(OracleClientKey, ClientLibraryName(), clientDir);
+        QString hint =
+            QStringLiteral("提示: 设置 %1 (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 "
+                           "(64 位) 解压后的文件夹, 其中应有 %2; 现在的设置是 \"%3\".")
+                .arg(OracleClientKey, ClientLibraryName(), clientDir);
         if (error.contains(QStringLiteral("libaio")))
             hint += QStringLiteral(" Instant Client 还需要系统的 libaio 库 (Debian/Ubuntu: apt-get install libaio1).");
         return hint;

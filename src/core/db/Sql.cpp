@@ -28,8 +28,7 @@ QSqlQuery Exec(QSqlDatabase db, const QString& sql, const QVariantMap& binds, co
     return query;
 }
 
-QSqlQuery ExecPositional(QSqlDatabase db, const QString& sql, const QVariantList& binds,
-                         const QString& failurePrefix)
+QSqlQuery ExecPositional(QSqlDatabase db, const QString& sql, const QVariantList& binds, const QString& failurePrefix)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -50,8 +49,8 @@ void CheckFetched(const QSqlQuery& query, const QString& failurePrefix)
 
 QSqlDatabase OpenTarget(const QString& connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                              : QSqlDatabase();
+    QSqlDatabase db =
+        QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false) : QSqlDatabase();
     if (!db.isOpen())
         throw AppError(kNotConnectedText);
     return db;

@@ -4,11 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <exception>
 
 class AppError : public std::exception {
 public:
-    explicit AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    explicit AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) { }
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 

@@ -9,7 +9,7 @@ QString g_appDir;
 QString g_appName;
 QString g_configDir;
 QString g_storeDir;
-QString g_dataDir;   // empty: ConfigDir / StoreDir
+QString g_dataDir; // empty: ConfigDir / StoreDir
 DataLayout g_layout = DataLayout::Portable;
 
 QString WithSeparator(QString dir)
@@ -24,10 +24,10 @@ QString UserFolder(QStandardPaths::StandardLocation location)
     // The generic locations follow XDG_CONFIG_HOME / XDG_DATA_HOME; the
     // program's own folder name is added here, so that both programs (whose
     // application names differ) share it.
-    return WithSeparator(QDir::toNativeSeparators(QStandardPaths::writableLocation(location)
-                                                  + QStringLiteral("/Quorvane")));
+    return WithSeparator(
+        QDir::toNativeSeparators(QStandardPaths::writableLocation(location) + QStringLiteral("/Quorvane")));
 }
-}
+} // namespace
 
 DataLayout ChooseDataLayout(const QString& appDir, const QString& appName)
 {
@@ -78,13 +78,31 @@ void SetDataDir(const QString& dir)
     g_dataDir = WithSeparator(dir);
 }
 
-const QString& DataDir() { return g_dataDir; }
+const QString& DataDir()
+{
+    return g_dataDir;
+}
 
-const QString& AppDir() { return g_appDir; }
-const QString& AppName() { return g_appName; }
-const QString& ConfigDir() { return g_configDir; }
-const QString& StoreDir() { return g_storeDir; }
-DataLayout CurrentDataLayout() { return g_layout; }
+const QString& AppDir()
+{
+    return g_appDir;
+}
+const QString& AppName()
+{
+    return g_appName;
+}
+const QString& ConfigDir()
+{
+    return g_configDir;
+}
+const QString& StoreDir()
+{
+    return g_storeDir;
+}
+DataLayout CurrentDataLayout()
+{
+    return g_layout;
+}
 
 QString SettingsFilePath()
 {

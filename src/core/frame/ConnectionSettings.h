@@ -19,12 +19,12 @@ inline const QString kDefaultPort = QStringLiteral("1521");
 
 struct ConnectionSettings {
     QString IP = kDefaultHost;
-    QString Port = kDefaultPort;           // decimal digits, as stored
-    QString User;                          // also the owner of the tables a generator reads
-    QString StoredPassword;                // key Password: the cipher's stored form
+    QString Port = kDefaultPort; // decimal digits, as stored
+    QString User;                // also the owner of the tables a generator reads
+    QString StoredPassword;      // key Password: the cipher's stored form
     QString SID;
-    QString CipherKey = DefaultCipherKey;  // key text of the password cipher
-    QString OracleClient;                  // Instant Client folder, trimmed; empty: none
+    QString CipherKey = DefaultCipherKey; // key text of the password cipher
+    QString OracleClient;                 // Instant Client folder, trimmed; empty: none
 
     // The password itself. Throws EConvertError or EAESError when the stored
     // form is damaged.

@@ -42,8 +42,8 @@ void TDBA::DataModuleCreate()
 void TDBA::DataModuleCreate(const QString& path)
 {
     QSqlDatabase db = QSqlDatabase::contains(SQLiteConnectionName)
-                          ? QSqlDatabase::database(SQLiteConnectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
+        ? QSqlDatabase::database(SQLiteConnectionName, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SQLiteConnectionName);
     db.close();
     db.setDatabaseName(path);
     if (!db.open())
@@ -106,8 +106,16 @@ bool TDBA::ConnectTarget(const QString& host, const QString& port, const QString
 
     struct Busy {
         const std::function<void(bool)>& hook;
-        explicit Busy(const std::function<void(bool)>& h) : hook(h) { if (hook) hook(true); }
-        ~Busy() { if (hook) hook(false); }
+        explicit Busy(const std::function<void(bool)>& h) : hook(h)
+        {
+            if (hook)
+                hook(true);
+        }
+        ~Busy()
+        {
+            if (hook)
+                hook(false);
+        }
     } busy(OnBusy);
 
     if (!db.open()) {

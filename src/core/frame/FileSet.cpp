@@ -85,8 +85,9 @@ public:
     {
 #ifdef Q_OS_UNIX
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = target + QStringLiteral(".%1.tmp").arg(
-                                              QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+            const QString name = target
+                + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
+                                                QLatin1Char('0'));
             fd_ = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ >= 0) {
                 name_ = name;
@@ -102,7 +103,7 @@ public:
             return false;
         }
         if (mode) {
-            struct stat st {};
+            struct stat st { };
             if (::stat(QFile::encodeName(target).constData(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) != 0) {
                 *reason = systemText(errno);
                 return false;
@@ -119,7 +120,7 @@ public:
         file_->setAutoRemove(false);
         file_->setPermissions(mode ? *mode
                                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                         | QFileDevice::ReadOther);
+                                      | QFileDevice::ReadOther);
         return true;
 #endif
     }
@@ -171,8 +172,14 @@ public:
 #endif
     }
 
-    const QString& name() const { return name_; }
-    void placed() { placed_ = true; }
+    const QString& name() const
+    {
+        return name_;
+    }
+    void placed()
+    {
+        placed_ = true;
+    }
 
 private:
     void close()

@@ -17,26 +17,31 @@ constexpr int kLineLength = 76;
 int keyLength(int keySize)
 {
     switch (keySize) {
-    case 1: return 24;
-    case 2: return 32;
-    default: return 16;
+    case 1:
+        return 24;
+    case 2:
+        return 32;
+    default:
+        return 16;
     }
 }
 
 const EVP_CIPHER* cipherFor(int keyBytes)
 {
     switch (keyBytes) {
-    case 24: return EVP_aes_192_ecb();
-    case 32: return EVP_aes_256_ecb();
-    default: return EVP_aes_128_ecb();
+    case 24:
+        return EVP_aes_192_ecb();
+    case 32:
+        return EVP_aes_256_ecb();
+    default:
+        return EVP_aes_128_ecb();
     }
 }
 
 // ECB over whole blocks, padding off. `data` is already a multiple of 16.
 QByteArray aesEcb(const QByteArray& data, const QByteArray& key, bool encrypt)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                         &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray out(data.size() + kBlock, Qt::Uninitialized);
     int n1 = 0;
     int n2 = 0;
@@ -44,7 +49,8 @@ QByteArray aesEcb(const QByteArray& data, const QByteArray& key, bool encrypt)
     if (!ctx || EVP_CipherInit_ex(ctx.get(), cipherFor(int(key.size())), nullptr, k, nullptr, encrypt ? 1 : 0) != 1
         || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1
         || EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n1,
-                            reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) != 1
+                            reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()))
+            != 1
         || EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + n1, &n2) != 1) {
         throw EAESError(encrypt ? QStringLiteral("写入流错误") : QStringLiteral("读流错误"));
     }
@@ -54,11 +60,16 @@ QByteArray aesEcb(const QByteArray& data, const QByteArray& key, bool encrypt)
 
 int base64Value(char16_t c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -87,9 +98,12 @@ QByteArray decodeBase64Lenient(const QString& text)
 
 int hexValue(char16_t c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 

@@ -1,9 +1,9 @@
 #include "SettingsFile.h"
 
 #include "AppError.h"
-#include "LocalFileError.h"
 #include "AppPaths.h"
 #include "FileSet.h"
+#include "LocalFileError.h"
 
 #include <QFile>
 #include <QList>
@@ -140,9 +140,9 @@ QStringList texts(const IniLines& ini)
 
 } // namespace
 
-SettingsFile::SettingsFile() : path_(SettingsFilePath()) {}
+SettingsFile::SettingsFile() : path_(SettingsFilePath()) { }
 
-SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {}
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) { }
 
 QString SettingsFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {

@@ -60,10 +60,10 @@ QString DetailJavaTypeOf(const QString& fieldType)
 
 bool SameColumnValues(const ColumnConfig& a, const ColumnConfig& b)
 {
-    return a.ID == b.ID && a.TableName == b.TableName && a.FieldName == b.FieldName
-        && a.FieldType == b.FieldType && a.Field == b.Field && a.Title == b.Title
-        && a.Import == b.Import && a.Export == b.Export && a.Search == b.Search
-        && a.Validate_NotRepeat == b.Validate_NotRepeat && a.Validate_NotNull == b.Validate_NotNull
-        && a.Validate_Length == b.Validate_Length && a.Validate_Email == b.Validate_Email
-        && a.List_Out == b.List_Out && a.List_FixOut == b.List_FixOut && a.Edit_Out == b.Edit_Out;
+    return a.ID == b.ID && a.TableName == b.TableName && a.FieldName == b.FieldName && a.FieldType == b.FieldType
+        && a.Field == b.Field && a.Title == b.Title && a.Import == b.Import && a.Export == b.Export
+        && a.Search == b.Search && a.Validate_NotRepeat == b.Validate_NotRepeat
+        && a.Validate_NotNull == b.Validate_NotNull && a.Validate_Length == b.Validate_Length
+        && a.Validate_Email == b.Validate_Email && a.List_Out == b.List_Out && a.List_FixOut == b.List_FixOut
+        && a.Edit_Out == b.Edit_Out;
 }

@@ -2,18 +2,18 @@
 // One row of sys_column: the generation options of one table column.
 // Rows of one table are always handled in stored order (the Oracle column order).
 
-#include <QString>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
 struct ColumnConfig {
-    qint64 ID = 0;                   // assigned by the store; 0 for rows not stored
-    QString TableName;               // the table name exactly as entered
-    QString FieldName;               // column name, lower-cased
-    QString FieldType;               // Oracle data type as the catalogue gives it
+    qint64 ID = 0;     // assigned by the store; 0 for rows not stored
+    QString TableName; // the table name exactly as entered
+    QString FieldName; // column name, lower-cased
+    QString FieldType; // Oracle data type as the catalogue gives it
     bool Field = false;
-    QString Title;                   // column comment or empty
+    QString Title; // column comment or empty
     bool Import = false;
     bool Export = false;
     bool Search = false;
@@ -59,15 +59,21 @@ bool SameColumnValues(const ColumnConfig& a, const ColumnConfig& b);
 // stamp and version. These four are the system columns.
 enum class ColumnRole { Other, Id, Delflag, RowTime, RowVer };
 ColumnRole ColumnRoleOf(const QString& columnName);
-inline bool IsIdColumn(const QString& columnName) { return ColumnRoleOf(columnName) == ColumnRole::Id; }
+inline bool IsIdColumn(const QString& columnName)
+{
+    return ColumnRoleOf(columnName) == ColumnRole::Id;
+}
 // System columns get no import, export, search, grid or edit option on the
 // first read.
-inline bool IsSystemColumn(const QString& columnName) { return ColumnRoleOf(columnName) != ColumnRole::Other; }
+inline bool IsSystemColumn(const QString& columnName)
+{
+    return ColumnRoleOf(columnName) != ColumnRole::Other;
+}
 
 // Java type of the key of a table with an ID column, from that column's
 // Oracle type: "BigDecimal" for NUMBER, "String" for any other (exact case).
 QString KeyJavaTypeOf(const QString& fieldType);
 
 // Oracle data type -> Java type, exact-case comparison.
-QString JavaTypeOf(const QString& fieldType);        // master mode
-QString DetailJavaTypeOf(const QString& fieldType);  // detail mode
+QString JavaTypeOf(const QString& fieldType);       // master mode
+QString DetailJavaTypeOf(const QString& fieldType); // detail mode

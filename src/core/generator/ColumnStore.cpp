@@ -12,9 +12,10 @@ namespace {
 // Bound parameter names are the field names, so the insert and update
 // statements and rowBinds() stay in step.
 const char* const kFields[] = {
-    "FieldName", "FieldType", "Field", "Title", "Import", "Export", "Search",
-    "Validate_NotRepeat", "Validate_NotNull", "Validate_Length", "Validate_Email",
-    "List_Out", "List_FixOut", "Edit_Out", "TableName",
+    "FieldName",        "FieldType",       "Field",          "Title",
+    "Import",           "Export",          "Search",         "Validate_NotRepeat",
+    "Validate_NotNull", "Validate_Length", "Validate_Email", "List_Out",
+    "List_FixOut",      "Edit_Out",        "TableName",
 };
 
 QString insertStatement()
@@ -37,7 +38,10 @@ QString updateStatement()
 }
 
 // Booleans are stored as INTEGER 0/1.
-QVariant flag(bool b) { return QVariant(b ? 1 : 0); }
+QVariant flag(bool b)
+{
+    return QVariant(b ? 1 : 0);
+}
 
 QVariantMap rowBinds(const ColumnConfig& r)
 {
@@ -100,7 +104,7 @@ void checkIndex(const ColumnRows& rows, int index)
 
 } // namespace
 
-ColumnStore::ColumnStore(QString connectionName) : connectionName_(std::move(connectionName)) {}
+ColumnStore::ColumnStore(QString connectionName) : connectionName_(std::move(connectionName)) { }
 
 QSqlDatabase ColumnStore::database() const
 {

@@ -1,5 +1,6 @@
 #include "core/generator/GenerationRun.h"
 
+#include "core/frame/AppError.h"
 #include "core/generator/templates/ActionGenerator.h"
 #include "core/generator/templates/DaoServiceGenerator.h"
 #include "core/generator/templates/EditPageGenerator.h"
@@ -8,8 +9,6 @@
 #include "core/generator/templates/ListPageGenerator.h"
 #include "core/generator/templates/MyBatisGenerator.h"
 #include "core/generator/templates/SpringStrutsGenerator.h"
-
-#include "core/frame/AppError.h"
 
 #include <QHash>
 
@@ -146,15 +145,9 @@ const QList<GenerationStep>& StepsForMode(const QString& mode)
 QList<const PaneInfo*> PanesOfStep(int step)
 {
     static const QList<QList<PaneText CodePanes::*>> written = {
-        {&CodePanes::EntityMemo},
-        {&CodePanes::DaoMemo},
-        {&CodePanes::ServiceMemo, &CodePanes::ServiceImplMemo},
-        {&CodePanes::ActionMemo},
-        {&CodePanes::SpringMemo},
-        {&CodePanes::StrutsMemo},
-        {&CodePanes::MyBatisMemo},
-        {&CodePanes::ListMemo},
-        {&CodePanes::EditMemo, &CodePanes::BootstrapMemo},
+        {&CodePanes::EntityMemo},  {&CodePanes::DaoMemo},    {&CodePanes::ServiceMemo, &CodePanes::ServiceImplMemo},
+        {&CodePanes::ActionMemo},  {&CodePanes::SpringMemo}, {&CodePanes::StrutsMemo},
+        {&CodePanes::MyBatisMemo}, {&CodePanes::ListMemo},   {&CodePanes::EditMemo, &CodePanes::BootstrapMemo},
     };
     static_assert(kRunSteps == 9);
     QList<const PaneInfo*> panes;

@@ -59,15 +59,15 @@ struct GeneratorContext {
     {
     }
 
-    ColumnRows& Rows;                 // the table's rows in stored order
+    ColumnRows& Rows; // the table's rows in stored order
     const GenerationSettings& Settings;
-    KeyState& Key;                    // EntityIDType may be updated by the master entity generator
-    RunState& Run;                    // set by the master entity generator
+    KeyState& Key; // EntityIDType may be updated by the master entity generator
+    RunState& Run; // set by the master entity generator
     CodePanes& Panes;
     ColumnRowWriter* Writer = nullptr; // where write-backs are stored; null: rows in memory only
-    bool Velmora = false;             // CheckBoxVelmo
-    QString Date;                     // «Date» of this run, "yyyy-MM-dd HH:mm"
-    qsizetype CurrentRow = 0;         // the grid row left current by the last generator
+    bool Velmora = false;              // CheckBoxVelmo
+    QString Date;                      // «Date» of this run, "yyyy-MM-dd HH:mm"
+    qsizetype CurrentRow = 0;          // the grid row left current by the last generator
     // Replacement templates for this run (LoadTemplateSet); null: built-in only.
     const TemplateSet* Templates = nullptr;
     // Set by a run: the FieldName of each stored row whose write-back was

@@ -60,4 +60,3 @@ QString LowerFirst(const QString& text)
     result[0] = Lower(result[0]);
     return result;
 }
-

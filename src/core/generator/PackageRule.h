@@ -23,5 +23,4 @@ inline const char* const kJavaFolders[] = {"action", "service", "entity", "dao"}
 // The directory text is used untrimmed.
 bool HasJavaFolders(const QString& directory, QChar separator = QDir::separator());
 
-inline const QString kInvalidDirectoryMessage =
-    QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!");
+inline const QString kInvalidDirectoryMessage = QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!");

@@ -4,7 +4,7 @@
 #include "core/generator/TemplateLines.h"
 
 namespace {
-constexpr char16_t kOpen = u'\u00AB';  // «
+constexpr char16_t kOpen = u'\u00AB'; // «
 } // namespace
 
 Placeholders& Placeholders::Set(const QString& name, const QString& value)
@@ -25,8 +25,8 @@ const QString* Placeholders::Find(QStringView name) const
         for (const auto& entry : map->values_) {
             // Many names have the same length («field», «Field», «title»,
             // «Class» …): the first character settles most of them cheaply.
-            if (entry.first.size() == name.size() && (name.isEmpty() || entry.first.front() == name.front()) &&
-                QStringView(entry.first) == name)
+            if (entry.first.size() == name.size() && (name.isEmpty() || entry.first.front() == name.front())
+                && QStringView(entry.first) == name)
                 return &entry.second;
         }
     }
@@ -60,4 +60,3 @@ QString Placeholders::Fill(const QString& line) const
     TemplateLines(QStringList{line}).AppendFilled(result, 0, *this);
     return result;
 }
-

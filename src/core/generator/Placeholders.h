@@ -15,7 +15,7 @@
 
 class Placeholders {
 public:
-    explicit Placeholders(const Placeholders* parent = nullptr) : parent_(parent) {}
+    explicit Placeholders(const Placeholders* parent = nullptr) : parent_(parent) { }
 
     Placeholders& Set(const QString& name, const QString& value);
     // Set() of a name this map does not hold yet (not checked): for maps

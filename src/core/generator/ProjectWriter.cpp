@@ -42,8 +42,8 @@ const QRegularExpression& PublicTypePattern()
 
 const QRegularExpression& NamespacePattern()
 {
-    static const QRegularExpression re(QStringLiteral("<mapper\\s[^>]*namespace\\s*=\\s*\"\\s*(%1)\\s*\"")
-                                           .arg(kDottedName));
+    static const QRegularExpression re(
+        QStringLiteral("<mapper\\s[^>]*namespace\\s*=\\s*\"\\s*(%1)\\s*\"").arg(kDottedName));
     return re;
 }
 
@@ -76,8 +76,9 @@ struct PaneCaption {
 };
 // The captions the user knows the panes by (their tabs).
 constexpr PaneCaption kCaptions[] = {
-    {"EntityMemo", "Entity"},   {"DaoMemo", "Dao"},       {"ServiceMemo", "Service"},
-    {"ServiceImplMemo", "Service (实现)"}, {"ActionMemo", "Action"}, {"MyBatisMemo", "MyBatis 映像文件"},
+    {"EntityMemo", "Entity"},   {"DaoMemo", "Dao"},
+    {"ServiceMemo", "Service"}, {"ServiceImplMemo", "Service (实现)"},
+    {"ActionMemo", "Action"},   {"MyBatisMemo", "MyBatis 映像文件"},
 };
 
 QString CaptionOf(const char* objectName)
@@ -170,14 +171,15 @@ QString JavaFilePath(const QString& text, const QString& basePackage, const QStr
     if (!type.hasMatch())
         throw AppError(QStringLiteral("%1 面板的文本没有 public 类或接口, 无法确定文件名.").arg(paneCaption));
     return FoldersBelow(Compact(package.captured(1)), basePackage, paneCaption) + type.captured(1)
-           + QStringLiteral(".java");
+        + QStringLiteral(".java");
 }
 
 QString MapperFilePath(const QString& text, const QString& basePackage, const QString& paneCaption)
 {
     const QRegularExpressionMatch ns = NamespacePattern().match(text);
     if (!ns.hasMatch())
-        throw AppError(QStringLiteral("%1 面板的文本没有 <mapper namespace=\"…\">, 无法确定文件的位置.").arg(paneCaption));
+        throw AppError(
+            QStringLiteral("%1 面板的文本没有 <mapper namespace=\"…\">, 无法确定文件的位置.").arg(paneCaption));
     const QString name = Compact(ns.captured(1));
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString package = dot < 0 ? QString() : name.left(dot);
@@ -211,9 +213,9 @@ ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const 
                                                                  : JavaFilePath(text, basePackage, caption);
         for (const ProjectFile& other : plan.files) {
             if (other.relativePath == file.relativePath)
-                throw AppError(QStringLiteral("%1 面板与 %2 面板会写入同一个文件 %3.")
-                                   .arg(CaptionOf(other.pane.toLatin1().constData()), caption,
-                                        Native(file.relativePath)));
+                throw AppError(
+                    QStringLiteral("%1 面板与 %2 面板会写入同一个文件 %3.")
+                        .arg(CaptionOf(other.pane.toLatin1().constData()), caption, Native(file.relativePath)));
         }
         file.path = root.filePath(file.relativePath);
         // A linked package folder or file must not send the file out of the

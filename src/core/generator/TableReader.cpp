@@ -177,9 +177,9 @@ ColumnConfig TableReader::catalogueRow(const CatalogueRow& c, int index, const Q
 
 QString TableReader::ReadColumnComment(const QString& column) const
 {
-    QSqlQuery q = Exec(target(), kColumnCommentStatement,
-                       {{QStringLiteral("tname"), CanonicalTableName(settings_.FEditTable)},
-                        {QStringLiteral("cname"), column}});
+    QSqlQuery q =
+        Exec(target(), kColumnCommentStatement,
+             {{QStringLiteral("tname"), CanonicalTableName(settings_.FEditTable)}, {QStringLiteral("cname"), column}});
     QString comment;
     while (q.next())
         comment = q.value(0).toString(); // the last row's value; null reads as empty

@@ -22,8 +22,8 @@
 // not open is reported as such before any statement.
 
 #include "core/frame/AppError.h"
-#include "core/frame/LocalFileError.h"
 #include "core/frame/DataModule.h"
+#include "core/frame/LocalFileError.h"
 #include "core/frame/SettingsFile.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/ColumnStore.h"
@@ -35,16 +35,16 @@
 #include <functional>
 
 struct TableReaderCallbacks {
-    std::function<void(const QString& text)> ShowWait;     // wait window with this text
-    std::function<void(const QString& text)> SetStatus;    // main window status panel 0
-    std::function<void(bool visible)> SetProgressVisible;  // main window progress bar
+    std::function<void(const QString& text)> ShowWait;    // wait window with this text
+    std::function<void(const QString& text)> SetStatus;   // main window status panel 0
+    std::function<void(bool visible)> SetProgressVisible; // main window progress bar
     std::function<void(int maximum)> SetProgressMax;
     std::function<void(int position)> SetProgressPosition;
-    std::function<void()> ShowGrid;                        // switch to the configuration tab
-    std::function<void()> StorePendingEdit;                // store an unsaved grid edit first
-    std::function<void()> RowsChanged;                     // rows replaced, appended to or cleared
-    std::function<void()> ProcessEvents;                   // let the window repaint
-    std::function<bool()> ConfirmClear;                    // the clear question: OK = true; unset = cancel
+    std::function<void()> ShowGrid;         // switch to the configuration tab
+    std::function<void()> StorePendingEdit; // store an unsaved grid edit first
+    std::function<void()> RowsChanged;      // rows replaced, appended to or cleared
+    std::function<void()> ProcessEvents;    // let the window repaint
+    std::function<bool()> ConfirmClear;     // the clear question: OK = true; unset = cancel
 };
 
 // The columns of one table (binds :owner, :tname), in column order.
@@ -53,8 +53,8 @@ inline const QString kCatalogueColumnsStatement = QStringLiteral(
     "CHAR_COL_DECL_LENGTH from ALL_TAB_COLUMNS where upper(OWNER) = upper(:owner) and "
     "upper(TABLE_NAME) = upper(:tname) order by COLUMN_ID");
 // The comment of one column (binds :tname, :cname); the last row counts.
-inline const QString kColumnCommentStatement = QStringLiteral(
-    "select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname");
+inline const QString kColumnCommentStatement =
+    QStringLiteral("select comments from user_col_comments b where b.table_name = :tname and b.column_name = :cname");
 
 inline const QString kReadWaitText = QStringLiteral("正在加载表信息,请稍后......");
 inline const QString kReadingStatus = QStringLiteral("正在读取......");

@@ -1,8 +1,8 @@
-#include "core/generator/TableReader.h"
 #include "core/generator/TableSync.h"
 
 #include "core/db/Sql.h"
 #include "core/generator/Naming.h"
+#include "core/generator/TableReader.h"
 
 #include <QHash>
 

@@ -35,9 +35,9 @@ struct TableSyncChanges {
 };
 
 struct TableSyncPlan {
-    QString Table;      // the table name as entered
-    ColumnRows Stored;  // the stored rows the plan was made from (empty: first read)
-    ColumnRows Merged;  // the rows after the sync, in column order; new rows have ID 0
+    QString Table;     // the table name as entered
+    ColumnRows Stored; // the stored rows the plan was made from (empty: first read)
+    ColumnRows Merged; // the rows after the sync, in column order; new rows have ID 0
     TableSyncChanges Changes;
 };
 

@@ -103,14 +103,14 @@ bool PlaceholderNames(const QString& line, QStringList& names)
 // per-column map adds (see Generator.h: RunPlaceholders, RowPlaceholders).
 const QSet<QString>& RunNames()
 {
-    static const QSet<QString> names = {"Package", "Class", "class",   "lowerclass", "Table", "lowertable",
-                                        "Author",  "Date",  "KEY",     "lowerkey",   "IdType"};
+    static const QSet<QString> names = {"Package", "Class", "class", "lowerclass", "Table", "lowertable",
+                                        "Author",  "Date",  "KEY",   "lowerkey",   "IdType"};
     return names;
 }
 const QSet<QString>& RowNames()
 {
-    static const QSet<QString> names = {"field", "Field", "title", "JavaType", "title html", "title js",
-                                        "title grid", "title message"};
+    static const QSet<QString> names = {"field",      "Field",    "title",      "JavaType",
+                                        "title html", "title js", "title grid", "title message"};
     return names;
 }
 
@@ -223,10 +223,9 @@ QString ReadReplacementText(const QString& path)
 // Reads and checks one replacement file against its built-in namesake.
 QHash<QString, QStringList> LoadReplacement(const QString& path, const QString& file)
 {
-    const ParsedFile parsed = ParseOrdered(ReadReplacementText(path),
-                                           [&](int line, const QString& label, const QString& what) {
-                                               FailAt(path, line, label, what);
-                                           });
+    const ParsedFile parsed =
+        ParseOrdered(ReadReplacementText(path),
+                     [&](int line, const QString& label, const QString& what) { FailAt(path, line, label, what); });
     const ParsedFile builtIn = ParseBuiltIn(file);
     const QHash<QString, QStringList> builtInBlocks = ToHash(builtIn);
 
@@ -261,8 +260,7 @@ QHash<QString, QStringList> LoadReplacement(const QString& path, const QString& 
                 FailAt(path, b.line + int(i) + 1, b.label, QStringLiteral("占位符缺少结尾的 »"));
             for (const QString& name : names) {
                 if (!known.contains(name))
-                    FailAt(path, b.line + int(i) + 1, b.label,
-                           QStringLiteral("未知的占位符 «%1»").arg(name));
+                    FailAt(path, b.line + int(i) + 1, b.label, QStringLiteral("未知的占位符 «%1»").arg(name));
             }
         }
     }

@@ -9,8 +9,8 @@ namespace {
 
 struct Lines {
     QStringList text;
-    bool crlf = false;      // some line ends with CR LF
-    bool lf = false;        // some line ends with a bare LF
+    bool crlf = false;       // some line ends with CR LF
+    bool lf = false;         // some line ends with a bare LF
     bool finalBreak = false; // the text ends with a line break
 };
 
@@ -55,8 +55,8 @@ std::vector<Op> ShortestEdit(const std::vector<int>& a, const std::vector<int>& 
         trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
         for (int k = -d; k <= d; k += 2) {
             int x = (k == -d || (k != d && v[size_t(offset + k - 1)] < v[size_t(offset + k + 1)]))
-                        ? v[size_t(offset + k + 1)]
-                        : v[size_t(offset + k - 1)] + 1;
+                ? v[size_t(offset + k + 1)]
+                : v[size_t(offset + k - 1)] + 1;
             int y = x - k;
             while (x < n && y < m && a[size_t(x)] == b[size_t(y)]) {
                 ++x;
@@ -183,8 +183,8 @@ QList<DiffLine> UnifiedDiff(const QString& oldText, const QString& newText, cons
         end = std::min(ops.size(), lastChange + 1 + size_t(context));
         const int countA = posA[end] - posA[start];
         const int countB = posB[end] - posB[start];
-        out << DiffLine{DiffLine::Hunk, QStringLiteral("@@ -%1 +%2 @@")
-                                            .arg(Range(posA[start], countA), Range(posB[start], countB))};
+        out << DiffLine{DiffLine::Hunk,
+                        QStringLiteral("@@ -%1 +%2 @@").arg(Range(posA[start], countA), Range(posB[start], countB))};
         for (size_t j = start; j < end; ++j) {
             switch (ops[j]) {
             case Op::Equal:
@@ -204,13 +204,12 @@ QList<DiffLine> UnifiedDiff(const QString& oldText, const QString& newText, cons
     if (out.size() == headerLines) {
         // Equal lines, different bytes: the line ends or the final break.
         if (a.crlf != b.crlf || a.lf != b.lf)
-            out << DiffLine{DiffLine::Note, QStringLiteral("\\ 只有行尾不同: 磁盘上 %1, 新文本 %2")
-                                                .arg(a.crlf ? (a.lf ? QStringLiteral("CR LF 与 LF 混用")
-                                                                    : QStringLiteral("CR LF"))
-                                                            : QStringLiteral("LF"),
-                                                     b.crlf ? (b.lf ? QStringLiteral("CR LF 与 LF 混用")
-                                                                    : QStringLiteral("CR LF"))
-                                                            : QStringLiteral("LF"))};
+            out << DiffLine{DiffLine::Note,
+                            QStringLiteral("\\ 只有行尾不同: 磁盘上 %1, 新文本 %2")
+                                .arg(a.crlf ? (a.lf ? QStringLiteral("CR LF 与 LF 混用") : QStringLiteral("CR LF"))
+                                            : QStringLiteral("LF"),
+                                     b.crlf ? (b.lf ? QStringLiteral("CR LF 与 LF 混用") : QStringLiteral("CR LF"))
+                                            : QStringLiteral("LF"))};
         else
             out << DiffLine{DiffLine::Note, QStringLiteral("\\ 只有文件末尾的换行不同")};
     }

@@ -34,49 +34,74 @@ QString EscapeEach(const QString& text, Escape escape, const char* dollar, const
 const char* HtmlEscape(char16_t c)
 {
     switch (c) {
-    case u'&': return "&amp;";
-    case u'<': return "&lt;";
-    case u'>': return "&gt;";
-    case u'"': return "&quot;";
-    case u'\'': return "&#39;";
-    default: return nullptr;
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'"':
+        return "&quot;";
+    case u'\'':
+        return "&#39;";
+    default:
+        return nullptr;
     }
 }
 
 const char* JsEscape(char16_t c)
 {
     switch (c) {
-    case u'\\': return "\\\\";
-    case u'"': return "\\\"";
-    case u'\'': return "\\'";
-    case u'<': return "\\x3C";
-    case u'\r': return "\\r";
-    case u'\n': return "\\n";
-    case u'\u2028': return "\\u2028";
-    case u'\u2029': return "\\u2029";
-    default: return nullptr;
+    case u'\\':
+        return "\\\\";
+    case u'"':
+        return "\\\"";
+    case u'\'':
+        return "\\'";
+    case u'<':
+        return "\\x3C";
+    case u'\r':
+        return "\\r";
+    case u'\n':
+        return "\\n";
+    case u'\u2028':
+        return "\\u2028";
+    case u'\u2029':
+        return "\\u2029";
+    default:
+        return nullptr;
     }
 }
 
 const char* JavaEscape(char16_t c)
 {
     switch (c) {
-    case u'\\': return "\\\\";
-    case u'"': return "\\\"";
-    case u'\r': return "\\r";
-    case u'\n': return "\\n";
-    default: return nullptr;
+    case u'\\':
+        return "\\\\";
+    case u'"':
+        return "\\\"";
+    case u'\r':
+        return "\\r";
+    case u'\n':
+        return "\\n";
+    default:
+        return nullptr;
     }
 }
 
 const char* MessageEscape(char16_t c)
 {
     switch (c) {
-    case u'\\': return "\\\\";
-    case u'{': return "\\{";
-    case u'}': return "\\}";
-    case u'$': return "\\$";
-    default: return nullptr;
+    case u'\\':
+        return "\\\\";
+    case u'{':
+        return "\\{";
+    case u'}':
+        return "\\}";
+    case u'$':
+        return "\\$";
+    default:
+        return nullptr;
     }
 }
 
@@ -107,8 +132,19 @@ bool IsPlainCaption(const QString& text)
 {
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': case u'<': case u'>': case u'"': case u'\'': case u'\\': case u'{': case u'}': case u'$':
-        case u'\r': case u'\n': case u'\u2028': case u'\u2029':
+        case u'&':
+        case u'<':
+        case u'>':
+        case u'"':
+        case u'\'':
+        case u'\\':
+        case u'{':
+        case u'}':
+        case u'$':
+        case u'\r':
+        case u'\n':
+        case u'\u2028':
+        case u'\u2029':
             return false;
         default:
             break;

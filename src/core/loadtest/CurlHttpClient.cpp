@@ -11,7 +11,7 @@
 namespace {
 
 struct Received {
-    explicit Received(qint64 limit, bool findOnly, const QByteArray& findText) : body(limit, findOnly, findText) {}
+    explicit Received(qint64 limit, bool findOnly, const QByteArray& findText) : body(limit, findOnly, findText) { }
     TAnswerBody body;
     bool outOfMemory = false;
     QByteArray statusLine; // the last one seen (after redirects: the final answer's)
@@ -188,14 +188,13 @@ QByteArray TCurlHttpClient::Perform(const QString& url, const QByteArray& body, 
     if (rc == CURLE_TOO_MANY_REDIRECTS)
         throw EHttpError(TooManyRedirectsText()); // counted from the first request, not this one
     if (rc != CURLE_OK) {
-        const QString text = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                            : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString text =
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         throw EHttpError(text);
     }
     if (status >= 400) {
-        const QString text = received.statusLine.isEmpty()
-                                 ? QStringLiteral("HTTP error %1").arg(status)
-                                 : QString::fromLatin1(received.statusLine);
+        const QString text = received.statusLine.isEmpty() ? QStringLiteral("HTTP error %1").arg(status)
+                                                           : QString::fromLatin1(received.statusLine);
         throw EHttpError(text);
     }
     dropped_ = received.body.Dropped();

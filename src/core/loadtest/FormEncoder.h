@@ -18,8 +18,8 @@
 // The field lines of one worker: for every name in order, "name=value", where
 // the value of the auto-increment parameter (name equal to a non-empty
 // `autoName`) is followed by the worker number text.
-QStringList BuildFormFields(const QStringList& names, const QStringList& values,
-                            const QString& autoName, const QString& number);
+QStringList BuildFormFields(const QStringList& names, const QStringList& values, const QString& autoName,
+                            const QString& number);
 
 // Percent-encodes one value as described above.
 QString EncodeFormValue(const QString& value);

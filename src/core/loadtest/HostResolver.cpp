@@ -2,9 +2,9 @@
 
 #include "core/frame/AppError.h"
 
-#include <curl/curl.h>
-
 #include <QUrl>
+
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>

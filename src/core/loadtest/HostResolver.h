@@ -14,9 +14,9 @@
 // nothing to look up: the URL names an address, or it is not an http(s) URL
 // the client could use, which each request then reports as before.
 struct TResolvedHost {
-    QByteArray Host;              // as in the URL, without IPv6 brackets
-    int Port = 0;                 // the URL's port or the scheme's default
-    QList<QByteArray> Addresses;  // numeric ("127.0.0.1", "::1"), the resolver's order
+    QByteArray Host;             // as in the URL, without IPv6 brackets
+    int Port = 0;                // the URL's port or the scheme's default
+    QList<QByteArray> Addresses; // numeric ("127.0.0.1", "::1"), the resolver's order
 
     bool IsEmpty() const { return Host.isEmpty(); }
 };

@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 
 namespace {
 
@@ -170,5 +170,6 @@ void WriteLocustScript(const QString& path, const TLoadTestPlan& plan, const TLo
     const QByteArray text = LocustScript(plan, options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw AppError(QStringLiteral("无法写入 Locust 脚本 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            QStringLiteral("无法写入 Locust 脚本 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }

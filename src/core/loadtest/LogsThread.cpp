@@ -18,6 +18,7 @@ void TLogsThread::Create(std::shared_ptr<TRunShared> run, const QString& ATimer,
                          const QString& AError, const QString& ASuccessText, const TRequestFacts& facts)
 {
     auto writer = std::shared_ptr<TLogsThread>(new TLogsThread(run, ATimer, AMessage, AError, ASuccessText, facts));
-    if (!StartTrackedThread(run, [writer] { writer->Execute(); }, kLogWriterStackSize))
+    if (!StartTrackedThread(
+            run, [writer] { writer->Execute(); }, kLogWriterStackSize))
         writer->Execute(); // no thread to spare: count the outcome here and now
 }

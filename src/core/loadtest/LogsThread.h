@@ -17,8 +17,8 @@ public:
                        const QString& AError, const QString& ASuccessText, const TRequestFacts& facts);
 
 private:
-    TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage,
-                const QString& AError, const QString& ASuccessText, const TRequestFacts& facts);
+    TLogsThread(std::shared_ptr<TRunShared> run, const QString& ATimer, const QString& AMessage, const QString& AError,
+                const QString& ASuccessText, const TRequestFacts& facts);
     void Execute();
 
     QString FTimer;

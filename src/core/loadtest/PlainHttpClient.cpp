@@ -14,9 +14,8 @@ THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
 
 #include "AnswerBody.h"
 
-#include <curl/curl.h>
-
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -121,7 +120,7 @@ struct Target {
     QByteArray hostHeader; // host as in the URL, with the port unless it is 80
     QByteArray hostName;   // for messages: without IPv6 brackets
     int port = 0;
-    QByteArray path;       // path and query, as the request line carries them
+    QByteArray path; // path and query, as the request line carries them
     std::vector<Address> addresses;
 };
 
@@ -637,7 +636,7 @@ void AddHeader(QByteArray& out, const char* name, const QByteArray& value)
 
 } // namespace
 
-TPlainHttpClient::TPlainHttpClient(const THttpLimits& limits) : limits_(limits) {}
+TPlainHttpClient::TPlainHttpClient(const THttpLimits& limits) : limits_(limits) { }
 
 TPlainHttpClient::~TPlainHttpClient() = default;
 
@@ -744,8 +743,8 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
 
     UrlPtr current(curl_url(), curl_url_cleanup);
     Target target;
-    if (!current || curl_url_set(current.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK ||
-        !Servable(current.get(), resolved_, target))
+    if (!current || curl_url_set(current.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK
+        || !Servable(current.get(), resolved_, target))
         return HandOver(url, body, false, 0, limits_.totalTimeoutMs);
 
     // The same header lines, in the same order, as the libcurl client sends.

@@ -61,7 +61,7 @@ private:
 
     int status_ = 0;
     qint64 dropped_ = 0;
-    bool handedOver_ = false; // the last answer came through libcurl
+    bool handedOver_ = false;               // the last answer came through libcurl
     std::unique_ptr<TCurlHttpClient> curl_; // made on first need, with the same settings
 };
 

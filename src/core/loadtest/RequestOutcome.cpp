@@ -1,8 +1,7 @@
 #include "RequestOutcome.h"
 
-#include "core/frame/TextUtil.h"
-
 #include "HttpClient.h"
+#include "core/frame/TextUtil.h"
 
 TRequestOutcome ClassifyRequest(const QString& resultText, const QString& error, const QString& successText)
 {

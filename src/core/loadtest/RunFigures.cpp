@@ -62,8 +62,8 @@ std::vector<THistogramBin> LatencyHistogram(const std::vector<std::int64_t>& lat
     return result;
 }
 
-TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses,
-                         std::int64_t requests, std::int64_t successes)
+TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses, std::int64_t requests,
+                         std::int64_t successes)
 {
     TRunSample s;
     s.AtSeconds = atSeconds;

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct TRunFigures {
-    std::int64_t Requests = 0;     // requests counted so far
-    double Seconds = 0;            // since the start (to the last answer once the run is over)
-    std::int64_t P50 = -1;         // nearest-rank percentiles of the elapsed times, µs; -1: none yet
+    std::int64_t Requests = 0; // requests counted so far
+    double Seconds = 0;        // since the start (to the last answer once the run is over)
+    std::int64_t P50 = -1;     // nearest-rank percentiles of the elapsed times, µs; -1: none yet
     std::int64_t P90 = -1;
     std::int64_t P99 = -1;
 
@@ -41,8 +41,8 @@ struct TRunSample {
     std::int64_t Completed = 0;
     std::int64_t Succeeded = 0;
 };
-TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses,
-                         std::int64_t requests, std::int64_t successes);
+TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses, std::int64_t requests,
+                         std::int64_t successes);
 
 // How a run ended, for the window and the command line: "已停止: 已执行 N / 计划 M"
 // after a stop, else "已完成: 已执行 N / 计划 M".

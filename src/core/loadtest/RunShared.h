@@ -15,7 +15,7 @@
 #include <mutex>
 
 struct TRunShared {
-    explicit TRunShared(std::shared_ptr<TRunStats> stats) : Stats(std::move(stats)) {}
+    explicit TRunShared(std::shared_ptr<TRunStats> stats) : Stats(std::move(stats)) { }
 
     // The statistics the log writers update; shared with their owner.
     const std::shared_ptr<TRunStats> Stats;

@@ -51,10 +51,10 @@ public:
     // One log writer's update (caller holds nothing; this takes LogLock).
     // Every update also keeps a record of the request; an elapsed time < 0
     // means "no measurement" and is left out of the latencies.
-    void AddResult(const QString& timer, const QString& message, const QString& error,
-                   const QString& successText, const TRequestFacts& facts);
-    void AddResult(const QString& timer, const QString& message, const QString& error,
-                   const QString& successText, std::int64_t elapsedMicros);
+    void AddResult(const QString& timer, const QString& message, const QString& error, const QString& successText,
+                   const TRequestFacts& facts);
+    void AddResult(const QString& timer, const QString& message, const QString& error, const QString& successText,
+                   std::int64_t elapsedMicros);
 
     // Copies taken under LogLock.
     TRunStatsSnapshot Snapshot() const;

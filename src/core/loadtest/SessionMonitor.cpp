@@ -46,9 +46,9 @@ void ApplyProcessLimit(TSessionLabels& labels, const QString& value)
     labels.Status3 = QStringLiteral("Oracle 最大进程数:") + value;
 }
 
-TSessionMonitor::TSessionMonitor() : connectionName_(TargetConnectionName) {}
+TSessionMonitor::TSessionMonitor() : connectionName_(TargetConnectionName) { }
 
-TSessionMonitor::TSessionMonitor(QString connectionName) : connectionName_(std::move(connectionName)) {}
+TSessionMonitor::TSessionMonitor(QString connectionName) : connectionName_(std::move(connectionName)) { }
 
 void TSessionMonitor::Tick(TSessionLabels& labels) const
 {

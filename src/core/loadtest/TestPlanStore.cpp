@@ -43,9 +43,9 @@ qint64 InsertedId(const QSqlQuery& q)
 
 } // namespace
 
-TTestPlanStore::TTestPlanStore() : db_(QSqlDatabase::database(SQLiteConnectionName, false)) {}
+TTestPlanStore::TTestPlanStore() : db_(QSqlDatabase::database(SQLiteConnectionName, false)) { }
 
-TTestPlanStore::TTestPlanStore(QSqlDatabase db) : db_(std::move(db)) {}
+TTestPlanStore::TTestPlanStore(QSqlDatabase db) : db_(std::move(db)) { }
 
 TOpenedPlan TTestPlanStore::OpenTestQuery(const QString& planName)
 {
@@ -67,9 +67,11 @@ TOpenedPlan TTestPlanStore::ReadPlan(const QString& planName, bool savedOnly)
 {
     TOpenedPlan opened;
     // A null name binds NULL, which matches nothing, as the empty name does.
-    QSqlQuery plan = Exec(db_, savedOnly ? QStringLiteral("select * from test_plan where planname = :planname and save = 1 order by id")
-                                         : QStringLiteral("select * from test_plan where planname = :planname"),
-                          {{QStringLiteral("planname"), planName.isNull() ? QString(QLatin1String("")) : planName}});
+    QSqlQuery plan =
+        Exec(db_,
+             savedOnly ? QStringLiteral("select * from test_plan where planname = :planname and save = 1 order by id")
+                       : QStringLiteral("select * from test_plan where planname = :planname"),
+             {{QStringLiteral("planname"), planName.isNull() ? QString(QLatin1String("")) : planName}});
     QString id;
     if (plan.next()) {
         const QSqlRecord r = plan.record();
@@ -156,9 +158,10 @@ void TTestPlanStore::SavePlan(TTestPlanRow& plan, QList<TTestPlanParamRow>& para
     QList<TTestPlanParamRow> savedParams = params;
     InTransaction(db_, [&] {
         if (savedPlan.ID == 0) {
-            QSqlQuery q = Exec(db_,
-                               QStringLiteral("insert into test_plan (PLANNAME, URL, SAVE) values (:planname, :url, 1)"),
-                               {{QStringLiteral("planname"), PlanNameValue(savedPlan.PLANNAME)}, {QStringLiteral("url"), savedPlan.URL}});
+            QSqlQuery q =
+                Exec(db_, QStringLiteral("insert into test_plan (PLANNAME, URL, SAVE) values (:planname, :url, 1)"),
+                     {{QStringLiteral("planname"), PlanNameValue(savedPlan.PLANNAME)},
+                      {QStringLiteral("url"), savedPlan.URL}});
             savedPlan.ID = InsertedId(q);
         } else {
             Exec(db_, QStringLiteral("update test_plan set PLANNAME = :planname, URL = :url, SAVE = 1 where ID = :id"),

@@ -26,8 +26,8 @@ struct TTestPlanRow {
 };
 
 struct TTestPlanParamRow {
-    qint64 ID = 0;   // 0: not stored yet
-    QVariant PID;    // the plan's ID, or '' while the plan was never saved
+    qint64 ID = 0; // 0: not stored yet
+    QVariant PID;  // the plan's ID, or '' while the plan was never saved
     QString PARAMNAME;
     QString PARAMVALUE;
     bool AUTO = false;

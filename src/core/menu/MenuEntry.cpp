@@ -41,9 +41,9 @@ const MenuColumn& MenuColumnOf(MenuField field)
 const QList<MenuField>& MenuTreeFields()
 {
     using F = MenuField;
-    static const QList<MenuField> fields = {F::ID, F::SID, F::TYPE, F::COLID, F::MENU, F::URL, F::ICO,
-                                            F::POWER, F::WRITE, F::MENUGROUPID, F::MENUGROUPNAME,
-                                            F::DESCRIPTION, F::DIRICO, F::DELFLAG};
+    static const QList<MenuField> fields = {
+        F::ID,    F::SID,   F::TYPE,        F::COLID,         F::MENU,        F::URL,    F::ICO,
+        F::POWER, F::WRITE, F::MENUGROUPID, F::MENUGROUPNAME, F::DESCRIPTION, F::DIRICO, F::DELFLAG};
     return fields;
 }
 

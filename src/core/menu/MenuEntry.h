@@ -16,17 +16,30 @@
 
 // The columns in table order; the values of MenuEntry are indexed by them.
 enum class MenuField {
-    ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE, MENUGROUPID, MENUGROUPNAME, DESCRIPTION, DELFLAG, DIRICO
+    ID,
+    SID,
+    TYPE,
+    COLID,
+    MENU,
+    URL,
+    ICO,
+    POWER,
+    WRITE,
+    MENUGROUPID,
+    MENUGROUPNAME,
+    DESCRIPTION,
+    DELFLAG,
+    DIRICO
 };
 inline constexpr int MenuFieldCount = 14;
 
 struct MenuColumn {
     MenuField field;
-    QString name;   // column name in system_menu
-    QString label;  // display label (tree header)
-    bool numeric;   // NUMBER column; otherwise VARCHAR2 of `length`
-    int length;     // declared length of a text column, 0 for numbers
-    bool checkBox;  // shown as a check box: 1 ticked, anything else clear
+    QString name;  // column name in system_menu
+    QString label; // display label (tree header)
+    bool numeric;  // NUMBER column; otherwise VARCHAR2 of `length`
+    int length;    // declared length of a text column, 0 for numbers
+    bool checkBox; // shown as a check box: 1 ticked, anything else clear
 };
 
 // The fourteen columns in table order.

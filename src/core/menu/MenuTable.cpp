@@ -1,16 +1,15 @@
 #include "core/menu/MenuTable.h"
 
+#include "core/db/Sql.h"
 #include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
 
-#include "core/db/Sql.h"
-
 #include <QRegularExpression>
-
-#include <cmath>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cmath>
 
 namespace {
 
@@ -32,7 +31,8 @@ QString insertStatement()
     QStringList binds;
     for (const MenuColumn& c : MenuColumns())
         binds << u':' + c.name.toLower();
-    return QStringLiteral("insert into system_menu (%1) values (%2)").arg(columnList(), binds.join(QStringLiteral(", ")));
+    return QStringLiteral("insert into system_menu (%1) values (%2)")
+        .arg(columnList(), binds.join(QStringLiteral(", ")));
 }
 
 QString updateStatement()
@@ -104,7 +104,9 @@ void requireLengths(const MenuEntry& entry)
     for (const MenuColumn& c : MenuColumns()) {
         if (!c.numeric && c.length > 0 && entry[c.field].size() > c.length)
             throw AppError(QStringLiteral("%1 最多 %2 个字符, 现有 %3 个: 请缩短后再保存.")
-                               .arg(c.label).arg(c.length).arg(entry[c.field].size()));
+                               .arg(c.label)
+                               .arg(c.length)
+                               .arg(entry[c.field].size()));
     }
 }
 
@@ -118,16 +120,19 @@ QString duplicateIdText(const QString& id)
 // column (ORA-12899, which may count bytes); anything else as it came.
 QString readableError(const QString& what, const QString& dbText, const MenuEntry* entry)
 {
-    if (entry && (dbText.contains(QStringLiteral("ORA-00001")) ||
-                  dbText.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive)))
+    if (entry
+        && (dbText.contains(QStringLiteral("ORA-00001"))
+            || dbText.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive)))
         return duplicateIdText((*entry)[MenuField::ID]);
     if (dbText.contains(QStringLiteral("ORA-12899"))) {
-        static const QRegularExpression column(QStringLiteral("\\.\"?(\\w+)\"?\\s*\\(actual:\\s*(\\d+),\\s*maximum:\\s*(\\d+)\\)"));
+        static const QRegularExpression column(
+            QStringLiteral("\\.\"?(\\w+)\"?\\s*\\(actual:\\s*(\\d+),\\s*maximum:\\s*(\\d+)\\)"));
         const QRegularExpressionMatch m = column.match(dbText);
         if (m.hasMatch()) {
             for (const MenuColumn& c : MenuColumns()) {
                 if (c.name.compare(m.captured(1), Qt::CaseInsensitive) == 0)
-                    return QStringLiteral("%1 超出数据库的长度限制 (最多 %2, 现有 %3; 中文字符可能按多个字节计): 请缩短后再保存.")
+                    return QStringLiteral(
+                               "%1 超出数据库的长度限制 (最多 %2, 现有 %3; 中文字符可能按多个字节计): 请缩短后再保存.")
                         .arg(c.label, m.captured(3), m.captured(2));
             }
         }
@@ -166,7 +171,7 @@ QString MenuQueryStatement(const QString& types)
     return types == AllMenuTypes ? kAllStatement : kTypeStatement;
 }
 
-MenuTable::MenuTable(QString connectionName) : connectionName_(std::move(connectionName)) {}
+MenuTable::MenuTable(QString connectionName) : connectionName_(std::move(connectionName)) { }
 
 QSqlDatabase MenuTable::database() const
 {
@@ -234,7 +239,8 @@ void MenuTable::Update(const QString& id, const MenuEntry& entry) const
         throw AppError(duplicateIdText(entry[MenuField::ID]));
     const QSqlQuery q = write(db, updateStatement(), binds, entry);
     if (q.numRowsAffected() == 0)
-        throw AppError(kSaveFailed + QStringLiteral("ID 为 %1 的菜单已不在数据库中 (可能已被他人删除), 请重新打开菜单.").arg(id));
+        throw AppError(kSaveFailed
+                       + QStringLiteral("ID 为 %1 的菜单已不在数据库中 (可能已被他人删除), 请重新打开菜单.").arg(id));
 }
 
 void MenuTable::Delete(const QString& id) const
@@ -258,9 +264,9 @@ QStringList MenuTable::Descendants(const QString& id) const
     while (!level.isEmpty()) {
         QStringList next;
         for (const QString& parent : level) {
-            QSqlQuery q = Exec(db, QStringLiteral("select ID from system_menu where SID = :sid order by id"),
-                               {{QStringLiteral("sid"), numberValue(MenuColumnOf(MenuField::SID), parent)}},
-                               kDeleteFailed);
+            QSqlQuery q =
+                Exec(db, QStringLiteral("select ID from system_menu where SID = :sid order by id"),
+                     {{QStringLiteral("sid"), numberValue(MenuColumnOf(MenuField::SID), parent)}}, kDeleteFailed);
             while (q.next()) {
                 const QString child = MenuValueText(q.value(0));
                 if (child.isEmpty() || seen.contains(MenuKeyText(child)))

@@ -19,8 +19,8 @@
 
 enum class MenuNodeMark {
     None,
-    Orphan,  // SID names no entry
-    Cycle,   // part of a parent chain that runs in a circle
+    Orphan, // SID names no entry
+    Cycle,  // part of a parent chain that runs in a circle
 };
 
 class MenuTree {

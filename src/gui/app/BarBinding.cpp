@@ -25,7 +25,7 @@ void showDesignedLook(QToolButton* button)
 
 } // namespace
 
-BarBinding::BarBinding(ContextBar* bar) : bar_(bar) {}
+BarBinding::BarBinding(ContextBar* bar) : bar_(bar) { }
 
 void BarBinding::keepDesignedLook(QToolButton* button)
 {

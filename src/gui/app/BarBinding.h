@@ -28,7 +28,11 @@ public:
 
     // The bar of the window's context; null for a window without one.
     ContextBar* bar() const { return bar_; }
-    template <class Bar> Bar* as() const { return qobject_cast<Bar*>(bar_.data()); }
+    template <class Bar>
+    Bar* as() const
+    {
+        return qobject_cast<Bar*>(bar_.data());
+    }
 
     // Binds each action to the bar's action button of its name. An action
     // whose name matches no button is reported as a warning: its button
@@ -37,7 +41,8 @@ public:
     // `button` shows and triggers `action` until release.
     void bind(QToolButton* button, QAction* action);
     // QObject::connect, undone on release.
-    template <class... Args> QMetaObject::Connection connect(Args&&... args)
+    template <class... Args>
+    QMetaObject::Connection connect(Args&&... args)
     {
         QMetaObject::Connection c = QObject::connect(std::forward<Args>(args)...);
         connections_ << c;

@@ -17,9 +17,9 @@ class QIcon;
 class QObject;
 
 struct BarCommand {
-    const char* id;       // objectName of the bar's button (Latin-1)
-    const char* caption;  // UTF-8
-    const char* glyph;    // UTF-8, drawn in the icon
+    const char* id;      // objectName of the bar's button (Latin-1)
+    const char* caption; // UTF-8
+    const char* glyph;   // UTF-8, drawn in the icon
     QColor colour;
 
     QString name() const { return QString::fromLatin1(id); }

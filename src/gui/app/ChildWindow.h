@@ -53,7 +53,7 @@ public:
     virtual void activated(BarBinding& bar) { (void)bar; }
     // Another child became active, or this one is closing; called before the
     // binding is released, so the boxes still show this window's values.
-    virtual void deactivated() {}
+    virtual void deactivated() { }
 
     // Before the program ends: whether the window may go. A window holding
     // work that would be lost asks the user; false keeps the program open.

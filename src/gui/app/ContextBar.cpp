@@ -10,8 +10,7 @@
 #include <QToolButton>
 #include <QVariant>
 
-ContextBar::ContextBar(Ribbon* ribbon, int context, const QString& tabName, const QString& caption)
-    : context_(context)
+ContextBar::ContextBar(Ribbon* ribbon, int context, const QString& tabName, const QString& caption) : context_(context)
 {
     page_ = ribbon->AddTab(tabName, caption, context);
     setParent(page_);

@@ -1,12 +1,12 @@
 #include "Startup.h"
 
-#include "core/frame/AppPaths.h"
 #include "ChildWindows.h"
+#include "TFm_Main.h"
+#include "core/frame/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TFm_Config.h"
-#include "TFm_Main.h"
 #include "gui/frame/TargetConnection.h"
 
 #include <QApplication>

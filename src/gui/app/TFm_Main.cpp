@@ -1,17 +1,17 @@
 #include "TFm_Main.h"
 
 #include "ChildWindow.h"
-#include "ContextBar.h"
 #include "ChildWindows.h"
+#include "ContextBar.h"
 #include "core/frame/AppPaths.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/Pictures.h"
-#include "gui/widgets/Ribbon.h"
-#include "gui/widgets/RibbonGroup.h"
-#include "gui/widgets/RibbonPage.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"
 #include "gui/frame/WindowPlacement.h"
+#include "gui/widgets/Ribbon.h"
+#include "gui/widgets/RibbonGroup.h"
+#include "gui/widgets/RibbonPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,8 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
         setWindowIcon(QIcon(logo.copy(0, 0, 32, 32)));
     }
     QFont f;
-    f.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Micro Hei")});
+    f.setFamilies(
+        {QStringLiteral("Microsoft YaHei"), QStringLiteral("微软雅黑"), QStringLiteral("WenQuanYi Micro Hei")});
     f.setPixelSize(12);
     setFont(f);
 
@@ -163,13 +164,18 @@ void TFm_Main::buildRibbon()
     // 配置管理
     RibbonTab1 = ribbon_->AddTab(QStringLiteral("RibbonTab1"), QStringLiteral("配置管理"));
     RibbonGroup* config = RibbonTab1->AddGroup(QStringLiteral("配置"));
-    QToolButton* db = config->AddLargeButton(QStringLiteral("BarLargeButtonDB"), QStringLiteral("数据源"), icon(QStringLiteral("源"), Teal));
+    QToolButton* db = config->AddLargeButton(QStringLiteral("BarLargeButtonDB"), QStringLiteral("数据源"),
+                                             icon(QStringLiteral("源"), Teal));
     RibbonGroup* func = RibbonTab1->AddGroup(QStringLiteral("功能"));
-    QToolButton* code = func->AddLargeButton(QStringLiteral("BarLargeButtonCode"), QStringLiteral("代码生成"), icon(QStringLiteral("码"), Blue));
-    QToolButton* menu = func->AddLargeButton(QStringLiteral("BarLargeButtonMenu"), QStringLiteral("菜单配置"), icon(QStringLiteral("菜"), Green));
-    QToolButton* test = func->AddLargeButton(QStringLiteral("BarLargeButtonCreateThread"), QStringLiteral("压力测试"), icon(QStringLiteral("压"), Purple));
+    QToolButton* code = func->AddLargeButton(QStringLiteral("BarLargeButtonCode"), QStringLiteral("代码生成"),
+                                             icon(QStringLiteral("码"), Blue));
+    QToolButton* menu = func->AddLargeButton(QStringLiteral("BarLargeButtonMenu"), QStringLiteral("菜单配置"),
+                                             icon(QStringLiteral("菜"), Green));
+    QToolButton* test = func->AddLargeButton(QStringLiteral("BarLargeButtonCreateThread"), QStringLiteral("压力测试"),
+                                             icon(QStringLiteral("压"), Purple));
     func->AddSeparator();
-    QToolButton* exitApp = func->AddLargeButton(QStringLiteral("BarLargeButtonSystemExit"), QStringLiteral("退出"), icon(QStringLiteral("退"), Red));
+    QToolButton* exitApp = func->AddLargeButton(QStringLiteral("BarLargeButtonSystemExit"), QStringLiteral("退出"),
+                                                icon(QStringLiteral("退"), Red));
     connect(db, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonDBClick);
     connect(code, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonCodeClick);
     connect(menu, &QToolButton::clicked, this, &TFm_Main::BarLargeButtonMenuClick);
@@ -314,12 +320,12 @@ void TFm_Main::buildHelpPage()
     helpPage_ = new QWidget(this);
     helpPage_->setObjectName(QStringLiteral("HelpPage"));
     helpPage_->setAutoFillBackground(true);
-    helpPage_->setStyleSheet(QStringLiteral(
-        "#HelpPage { background: white; }"
-        "#HelpNav { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #2b5797, stop:1 #1d3f70); }"
-        "#HelpNav QToolButton { color: white; border: none; padding: 8px 16px; text-align: left; }"
-        "#HelpNav QToolButton:hover { background: #3d6db5; }"
-        "#HelpNav QToolButton:checked { background: #f7f9fc; color: #1d3f70; }"));
+    helpPage_->setStyleSheet(
+        QStringLiteral("#HelpPage { background: white; }"
+                       "#HelpNav { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #2b5797, stop:1 #1d3f70); }"
+                       "#HelpNav QToolButton { color: white; border: none; padding: 8px 16px; text-align: left; }"
+                       "#HelpNav QToolButton:hover { background: #3d6db5; }"
+                       "#HelpNav QToolButton:checked { background: #f7f9fc; color: #1d3f70; }"));
     auto* h = new QHBoxLayout(helpPage_);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
@@ -374,12 +380,13 @@ void TFm_Main::buildHelpPage()
     tf.setPixelSize(22);
     title->setFont(tf);
     title->setStyleSheet(QStringLiteral("color: #1d3f70;"));
-    auto* text = new QLabel(QStringLiteral(
-        "Quorvane 代码生成器\n\n"
-        "配置管理: 数据源、代码生成、菜单配置、压力测试.\n"
-        "代码生成: 读取表信息后在表格中调整列的选项, 然后生成各层代码.\n"
-        "菜单配置: 以树形维护 system_menu 表.\n"
-        "压力测试: 保存测试计划并以多线程提交请求.\n\n%1").arg(DataFoldersHelpText()), content);
+    auto* text = new QLabel(QStringLiteral("Quorvane 代码生成器\n\n"
+                                           "配置管理: 数据源、代码生成、菜单配置、压力测试.\n"
+                                           "代码生成: 读取表信息后在表格中调整列的选项, 然后生成各层代码.\n"
+                                           "菜单配置: 以树形维护 system_menu 表.\n"
+                                           "压力测试: 保存测试计划并以多线程提交请求.\n\n%1")
+                                .arg(DataFoldersHelpText()),
+                            content);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -451,7 +458,8 @@ void TFm_Main::RegisterChildFactory(const QString& className, ChildFactory facto
 void TFm_Main::AddContextBar(ContextBar* bar)
 {
     bars_[bar->context()] = bar;
-    connect(bar, &ContextBar::closeRequested, this, [this, context = bar->context()] { CloseActiveChildOfContext(context); });
+    connect(bar, &ContextBar::closeRequested, this,
+            [this, context = bar->context()] { CloseActiveChildOfContext(context); });
 }
 
 ContextBar* TFm_Main::contextBar(int context) const

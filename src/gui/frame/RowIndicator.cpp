@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QTableView>
 
-void PaintRowIndicator(QPainter* painter, const QWidget* widget, const QRect& bounds, const QString& text,
-                       bool rowCell)
+void PaintRowIndicator(QPainter* painter, const QWidget* widget, const QRect& bounds, const QString& text, bool rowCell)
 {
     painter->save();
     const QPalette pal = widget ? widget->palette() : QApplication::palette();
@@ -79,7 +78,7 @@ public:
         return false;
     }
 };
-}
+} // namespace
 
 void InstallRowIndicator(QTableView* view)
 {

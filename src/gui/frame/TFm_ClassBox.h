@@ -36,7 +36,7 @@ public:
     virtual QList<QWidget*> TabOrder() const;
     void MoveFocus(QWidget* from, bool forward);
 
-    virtual void ButtonEnterClick() {}
+    virtual void ButtonEnterClick() { }
     virtual void ButtonCancelClick();
 
 protected:

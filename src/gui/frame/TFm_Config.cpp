@@ -3,11 +3,11 @@
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "TFm_Wait.h"
+#include "TargetConnection.h"
 #include "core/db/OracleBridgeDriver.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/SettingsFile.h"
-#include "TargetConnection.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +26,7 @@ QLabel* fieldLabel(const QString& text, QWidget* parent, QRect geometry)
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
 }
-}
+} // namespace
 
 TFm_Config::TFm_Config(QWidget* parent) : TFm_ClassBox(parent)
 {

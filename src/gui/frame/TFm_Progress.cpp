@@ -23,7 +23,7 @@ bool applicationMinimised()
     const QWidget* main = MainWindowWidget();
     return main && main->isMinimized();
 }
-}
+} // namespace
 
 TFm_Progress::TFm_Progress()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)

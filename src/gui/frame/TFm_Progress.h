@@ -84,7 +84,7 @@ extern TFm_Progress* Fm_Progress;
 class [[nodiscard]] ProgressGuard {
 public:
     ProgressGuard() = default;
-    ProgressGuard(ProgressGuard&& other) noexcept : active_(std::exchange(other.active_, false)) {}
+    ProgressGuard(ProgressGuard&& other) noexcept : active_(std::exchange(other.active_, false)) { }
     ProgressGuard& operator=(ProgressGuard&& other) noexcept
     {
         if (this != &other) {
@@ -104,6 +104,6 @@ public:
 
 private:
     friend class TFm_Progress;
-    explicit ProgressGuard(bool active) : active_(active) {}
+    explicit ProgressGuard(bool active) : active_(active) { }
     bool active_ = false;
 };

@@ -13,7 +13,7 @@
 namespace {
 QList<TFm_Wait*> g_open;
 const QString DesignedText = QStringLiteral("正在加载数据,请稍后......");
-}
+} // namespace
 
 TFm_Wait::TFm_Wait() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

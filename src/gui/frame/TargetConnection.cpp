@@ -1,9 +1,9 @@
 #include "TargetConnection.h"
 
-#include "core/frame/AppError.h"
-#include "core/frame/DataModule.h"
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
+#include "core/frame/AppError.h"
+#include "core/frame/DataModule.h"
 
 #include <QString>
 

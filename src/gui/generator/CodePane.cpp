@@ -1,9 +1,5 @@
 #include "CodePane.h"
 
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerjava.h>
-#include <Qsci/qscilexerxml.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +7,9 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerxml.h>
 
 namespace {
 
@@ -21,9 +20,12 @@ const QColor MarginFore(0x8a, 0x93, 0xa0);
 QsciLexer* lexerFor(CodePane::Highlighting h, QObject* parent)
 {
     switch (h) {
-    case CodePane::Highlighting::Java: return new QsciLexerJava(parent);
-    case CodePane::Highlighting::Xml: return new QsciLexerXML(parent);
-    case CodePane::Highlighting::Jsp: return new QsciLexerHTML(parent);
+    case CodePane::Highlighting::Java:
+        return new QsciLexerJava(parent);
+    case CodePane::Highlighting::Xml:
+        return new QsciLexerXML(parent);
+    case CodePane::Highlighting::Jsp:
+        return new QsciLexerHTML(parent);
     }
     return nullptr;
 }
@@ -136,11 +138,20 @@ bool CodePane::event(QEvent* event)
 void CodePane::keyPressEvent(QKeyEvent* event)
 {
     switch (findKeyOf(event)) {
-    case FindKey::Open: emit FindRequested(); return;
-    case FindKey::Next: emit FindNextRequested(); return;
-    case FindKey::Previous: emit FindPreviousRequested(); return;
-    case FindKey::Close: emit FindCloseRequested(); break; // the editor may still cancel a call tip
-    case FindKey::None: break;
+    case FindKey::Open:
+        emit FindRequested();
+        return;
+    case FindKey::Next:
+        emit FindNextRequested();
+        return;
+    case FindKey::Previous:
+        emit FindPreviousRequested();
+        return;
+    case FindKey::Close:
+        emit FindCloseRequested();
+        break; // the editor may still cancel a call tip
+    case FindKey::None:
+        break;
     }
     QsciScintilla::keyPressEvent(event);
 }
@@ -158,9 +169,9 @@ QMenu* CodePane::CreateContextMenu()
     // The editor's own commands come in English (the editor ships no Chinese
     // texts); the program speaks Chinese throughout.
     static const QList<std::pair<QString, QString>> chinese = {
-        {QStringLiteral("&Undo"), QStringLiteral("撤销(&U)")},   {QStringLiteral("&Redo"), QStringLiteral("重做(&R)")},
-        {QStringLiteral("Cu&t"), QStringLiteral("剪切(&T)")},    {QStringLiteral("&Copy"), QStringLiteral("复制(&C)")},
-        {QStringLiteral("&Paste"), QStringLiteral("粘贴(&P)")},  {QStringLiteral("Delete"), QStringLiteral("删除")},
+        {QStringLiteral("&Undo"), QStringLiteral("撤销(&U)")},  {QStringLiteral("&Redo"), QStringLiteral("重做(&R)")},
+        {QStringLiteral("Cu&t"), QStringLiteral("剪切(&T)")},   {QStringLiteral("&Copy"), QStringLiteral("复制(&C)")},
+        {QStringLiteral("&Paste"), QStringLiteral("粘贴(&P)")}, {QStringLiteral("Delete"), QStringLiteral("删除")},
         {QStringLiteral("Select All"), QStringLiteral("全选")},
     };
     for (QAction* a : menu->actions()) {

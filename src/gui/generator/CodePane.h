@@ -7,9 +7,8 @@
 // has edited the text since it was generated or last kept (written or
 // exported), and asks for the find bar (Ctrl+F, F3, Shift+F3, Escape).
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QString>
+#include <Qsci/qsciscintilla.h>
 
 class QAction;
 

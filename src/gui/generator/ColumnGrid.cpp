@@ -1,8 +1,8 @@
 #include "ColumnGrid.h"
 
 #include "ColumnGridModel.h"
-#include "gui/frame/RowIndicator.h"
 #include "gui/frame/MessageBoxes.h"
+#include "gui/frame/RowIndicator.h"
 #include "gui/frame/ScreenCursor.h"
 
 #include <QApplication>

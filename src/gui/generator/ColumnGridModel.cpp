@@ -8,17 +8,28 @@ namespace {
 bool ColumnConfig::*boolField(int column)
 {
     switch (column) {
-    case ColumnGridModel::ColField: return &ColumnConfig::Field;
-    case ColumnGridModel::ColSearch: return &ColumnConfig::Search;
-    case ColumnGridModel::ColImport: return &ColumnConfig::Import;
-    case ColumnGridModel::ColExport: return &ColumnConfig::Export;
-    case ColumnGridModel::ColNotRepeat: return &ColumnConfig::Validate_NotRepeat;
-    case ColumnGridModel::ColNotNull: return &ColumnConfig::Validate_NotNull;
-    case ColumnGridModel::ColEmail: return &ColumnConfig::Validate_Email;
-    case ColumnGridModel::ColListFixOut: return &ColumnConfig::List_FixOut;
-    case ColumnGridModel::ColListOut: return &ColumnConfig::List_Out;
-    case ColumnGridModel::ColEditOut: return &ColumnConfig::Edit_Out;
-    default: return nullptr;
+    case ColumnGridModel::ColField:
+        return &ColumnConfig::Field;
+    case ColumnGridModel::ColSearch:
+        return &ColumnConfig::Search;
+    case ColumnGridModel::ColImport:
+        return &ColumnConfig::Import;
+    case ColumnGridModel::ColExport:
+        return &ColumnConfig::Export;
+    case ColumnGridModel::ColNotRepeat:
+        return &ColumnConfig::Validate_NotRepeat;
+    case ColumnGridModel::ColNotNull:
+        return &ColumnConfig::Validate_NotNull;
+    case ColumnGridModel::ColEmail:
+        return &ColumnConfig::Validate_Email;
+    case ColumnGridModel::ColListFixOut:
+        return &ColumnConfig::List_FixOut;
+    case ColumnGridModel::ColListOut:
+        return &ColumnConfig::List_Out;
+    case ColumnGridModel::ColEditOut:
+        return &ColumnConfig::Edit_Out;
+    default:
+        return nullptr;
     }
 }
 
@@ -49,8 +60,8 @@ int ColumnGridModel::BandOf(int column)
 QString ColumnGridModel::Caption(int column)
 {
     static const char* const captions[ColumnCount] = {
-        "字段", "名称", "类型", "中文", "参加查询", "参加导入", "参加导出",
-        "不能重复", "不能为空", "长度", "邮件格式", "Grid固定列", "Grid列", "可编辑字段",
+        "字段",     "名称",     "类型", "中文",     "参加查询",   "参加导入", "参加导出",
+        "不能重复", "不能为空", "长度", "邮件格式", "Grid固定列", "Grid列",   "可编辑字段",
     };
     return column >= 0 && column < ColumnCount ? QString::fromUtf8(captions[column]) : QString();
 }
@@ -99,14 +110,18 @@ QVariant ColumnGridModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return QVariant();
     switch (column) {
-    case ColFieldName: return r.FieldName;
-    case ColFieldType: return r.FieldType;
-    case ColTitle: return r.Title;
+    case ColFieldName:
+        return r.FieldName;
+    case ColFieldType:
+        return r.FieldType;
+    case ColTitle:
+        return r.Title;
     case ColLength:
         if (!r.Validate_Length)
             return role == Qt::EditRole ? QVariant(QString()) : QVariant();
         return *r.Validate_Length;
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 

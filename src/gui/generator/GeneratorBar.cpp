@@ -2,11 +2,10 @@
 
 #include "GeneratorCommands.h"
 #include "ProjectCommands.h"
-
+#include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
 #include "gui/widgets/RibbonRadioGroup.h"
-#include "gui/frame/Pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,8 +25,9 @@ GeneratorBar::GeneratorBar(Ribbon* ribbon)
     : ContextBar(ribbon, ChildHost::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
 {
     RibbonGroup* op = page()->AddGroup(QStringLiteral("操作"));
-    EditType = op->AddRadioGroup(QStringLiteral("EditType"), {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
-                                                              {QStringLiteral("以子表方式生成"), QStringLiteral("1")}});
+    EditType = op->AddRadioGroup(QStringLiteral("EditType"),
+                                 {{QStringLiteral("以主表方式生成"), QStringLiteral("0")},
+                                  {QStringLiteral("以子表方式生成"), QStringLiteral("1")}});
     op->AddSeparator();
     EditUser = op->AddTextBox(QStringLiteral("EditUser"), QStringLiteral("作者"), 174);
     EditTable = op->AddComboBox(QStringLiteral("EditTable"), QStringLiteral("表名"), 174);

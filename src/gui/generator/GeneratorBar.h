@@ -51,19 +51,19 @@ public:
     // folder above it that exists, else the user's home folder.
     QString FolderDialogStart() const;
 
-    RibbonRadioGroup* EditType = nullptr;   // "0" master mode, "1" detail mode
+    RibbonRadioGroup* EditType = nullptr; // "0" master mode, "1" detail mode
     QLineEdit* EditUser = nullptr;
     QComboBox* EditTable = nullptr;
     QLineEdit* EditClassName = nullptr;
     QLineEdit* EditPath = nullptr;
-    QAction* EditPathEllipsis = nullptr;    // the "..." button inside EditPath (选择目录)
+    QAction* EditPathEllipsis = nullptr; // the "..." button inside EditPath (选择目录)
     QToolButton* BarLargeButtonReadDataBase = nullptr;
     QToolButton* BarLargeButtonBuilderCode = nullptr;
     QToolButton* BarButtonClear = nullptr;
-    QToolButton* BarButtonSync = nullptr;   // 同步表结构
+    QToolButton* BarButtonSync = nullptr;              // 同步表结构
     QToolButton* BarLargeButtonWriteProject = nullptr; // 写入项目
     QToolButton* BarButtonExportAll = nullptr;         // 导出全部
-    QToolButton* BarButtonQuit = nullptr;   // closes the active generator window
+    QToolButton* BarButtonQuit = nullptr;              // closes the active generator window
 
 signals:
     // EditPath was left with a text other than the one in force (the error

@@ -2,13 +2,14 @@
 
 #include "ProjectWriteDialog.h"
 #include "TFm_Code.h"
+#include "core/generator/TemplateStore.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/generator/CodePane.h"
-#include "core/generator/TemplateStore.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileDialog>
+
+#include <algorithm>
 
 namespace ProjectCommands {
 
@@ -62,9 +63,8 @@ QStringList WriteProject(TFm_Code& window)
     MessageBoxes::Guard([&] {
         ProjectPlan plan = PlanProjectFiles(CurrentPanes(window), window.Settings.FEditType, window.Settings.FPackage,
                                             window.Settings.FEditPath);
-        const bool differs = std::any_of(plan.files.cbegin(), plan.files.cend(), [](const ProjectFile& f) {
-            return f.state == ProjectFileState::Differs;
-        });
+        const bool differs = std::any_of(plan.files.cbegin(), plan.files.cend(),
+                                         [](const ProjectFile& f) { return f.state == ProjectFileState::Differs; });
         if (differs && !ChooseFiles()(&window, plan))
             return;
         const ProjectWriteResult result = WriteProjectFiles(plan);
@@ -97,8 +97,8 @@ bool ExportAll(TFm_Code& window)
         const QString className = window.Settings.FEditClassName;
         const QStringList existing = ExistingExportFiles(folder, panes, className);
         if (!existing.isEmpty()
-            && !MessageBoxes::AskOkCancel(QStringLiteral("目录 %1 中已有这些文件:\n%2\n替换它们吗?")
-                                              .arg(Native(folder), FileList(existing))))
+            && !MessageBoxes::AskOkCancel(
+                QStringLiteral("目录 %1 中已有这些文件:\n%2\n替换它们吗?").arg(Native(folder), FileList(existing))))
             return;
         ExportPaneFiles(folder, panes, className);
         exported = true;

@@ -2,9 +2,6 @@
 
 #include "gui/generator/CodePane.h"
 
-#include <Qsci/qscilexerdiff.h>
-#include <Qsci/qsciscintilla.h>
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +12,8 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <Qsci/qscilexerdiff.h>
+#include <Qsci/qsciscintilla.h>
 
 const QString ProjectWriteDialog::Title = QStringLiteral("写入项目");
 const QString ProjectWriteDialog::Overwrite = QStringLiteral("覆盖");
@@ -25,9 +24,12 @@ namespace {
 QString StateText(ProjectFileState state)
 {
     switch (state) {
-    case ProjectFileState::New: return QStringLiteral("新文件");
-    case ProjectFileState::Same: return QStringLiteral("相同");
-    case ProjectFileState::Differs: return QStringLiteral("不同");
+    case ProjectFileState::New:
+        return QStringLiteral("新文件");
+    case ProjectFileState::Same:
+        return QStringLiteral("相同");
+    case ProjectFileState::Differs:
+        return QStringLiteral("不同");
     }
     return {};
 }
@@ -72,10 +74,10 @@ ProjectWriteDialog::ProjectWriteDialog(ProjectPlan& plan, QWidget* parent) : QDi
     resize(1000, 620);
 
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(
-        QStringLiteral("存储目录: %1\n与项目中现有文件不同的文件不会自动覆盖: 请逐个选择 覆盖 或 跳过.")
-            .arg(QDir::toNativeSeparators(plan.dir)),
-        this);
+    auto* intro =
+        new QLabel(QStringLiteral("存储目录: %1\n与项目中现有文件不同的文件不会自动覆盖: 请逐个选择 覆盖 或 跳过.")
+                       .arg(QDir::toNativeSeparators(plan.dir)),
+                   this);
     intro->setObjectName(QStringLiteral("LabelIntro"));
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -111,8 +113,9 @@ ProjectWriteDialog::ProjectWriteDialog(ProjectPlan& plan, QWidget* parent) : QDi
             if (firstDiffering < 0)
                 firstDiffering = row;
         } else {
-            FileList->setItem(row, 2, new QTableWidgetItem(f.state == ProjectFileState::New ? QStringLiteral("写入")
-                                                                                           : QStringLiteral("—")));
+            FileList->setItem(
+                row, 2,
+                new QTableWidgetItem(f.state == ProjectFileState::New ? QStringLiteral("写入") : QStringLiteral("—")));
         }
         choices_ << choice;
     }

@@ -7,28 +7,28 @@
 #include "GeneratorBar.h"
 #include "GeneratorCommands.h"
 #include "ProjectCommands.h"
-#include "gui/widgets/RibbonRadioGroup.h"
 #include "core/frame/AppError.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
-#include "gui/frame/MessageBoxes.h"
 #include "core/frame/SettingsFile.h"
-#include "gui/frame/TFm_Progress.h"
-#include "gui/frame/TFm_Wait.h"
 #include "core/generator/Generator.h"
 #include "core/generator/PackageRule.h"
 #include "core/generator/TableReader.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/TFm_Progress.h"
+#include "gui/frame/TFm_Wait.h"
+#include "gui/widgets/RibbonRadioGroup.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -268,7 +268,8 @@ void TFm_Code::deactivated()
         if (HasJavaFolders(text))
             SetEditPath(text);
         else
-            QTimer::singleShot(0, this, [] { MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption); });
+            QTimer::singleShot(0, this,
+                               [] { MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption); });
     }
     bar_ = nullptr;
 }
@@ -425,8 +426,8 @@ void TFm_Code::SyncTableEvent()
         // section System) is not its owner. Removing every stored row would
         // throw away the options like 清空表历史 does, so nothing is done.
         if (plan.Merged.isEmpty() && !plan.Stored.isEmpty())
-            throw AppError(QStringLiteral("用户 %1 下找不到表 %2 的列 (表不存在或用户不对), 列配置未改变.")
-                               .arg(owner, table));
+            throw AppError(
+                QStringLiteral("用户 %1 下找不到表 %2 的列 (表不存在或用户不对), 列配置未改变.").arg(owner, table));
         planned = true;
     });
     if (!planned)
@@ -542,8 +543,8 @@ void TFm_Code::BuilderCodeEvent()
     if (!ctx.WriteBacksLeftAlone.isEmpty())
         MessageBoxes::ShowInformation(WriteBacksLeftAloneMessage(ctx.WriteBacksLeftAlone));
     if (ctx.CurrentRow >= 0 && ctx.CurrentRow < Rows.size()) {
-        const int column = GridColumn->currentIndex().isValid() ? GridColumn->currentIndex().column()
-                                                                : int(ColumnGridModel::ColTitle);
+        const int column =
+            GridColumn->currentIndex().isValid() ? GridColumn->currentIndex().column() : int(ColumnGridModel::ColTitle);
         GridColumn->setCurrentIndex(GridModel->index(int(ctx.CurrentRow), column));
     }
     emit CodeGenerated();

@@ -9,13 +9,13 @@
 // GenerationRun; this window shows their progress, their questions and their
 // errors, and keeps the grid and the panes in step with them.
 
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/GenerationSettings.h"
 #include "core/generator/PaneText.h"
+#include "gui/app/ChildHost.h"
+#include "gui/app/ChildWindow.h"
 
 #include <QList>
 #include <QMap>

@@ -2,7 +2,7 @@
 
 #include "gui/frame/MessageBoxes.h"
 
-PlanParamModel::PlanParamModel(TTestPlanStore* store, QObject* parent) : QAbstractTableModel(parent), store_(store) {}
+PlanParamModel::PlanParamModel(TTestPlanStore* store, QObject* parent) : QAbstractTableModel(parent), store_(store) { }
 
 int PlanParamModel::rowCount(const QModelIndex& parent) const
 {

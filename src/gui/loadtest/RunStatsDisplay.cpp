@@ -1,7 +1,7 @@
 #include "RunStatsDisplay.h"
 
-#include "gui/app/ChildHost.h"
 #include "core/loadtest/RunStats.h"
+#include "gui/app/ChildHost.h"
 
 #include <QLabel>
 

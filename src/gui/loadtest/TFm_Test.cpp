@@ -5,24 +5,23 @@
 #include "RunStatsDisplay.h"
 #include "TesterBar.h"
 #include "TesterCommands.h"
-
 #include "core/frame/AppError.h"
-#include "gui/frame/MessageBoxes.h"
-#include "gui/frame/RowIndicator.h"
 #include "core/frame/SettingsFile.h"
 #include "core/loadtest/HostResolver.h"
 #include "core/loadtest/LocustScript.h"
 #include "core/loadtest/RunCsv.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/ThreadSettings.h"
+#include "gui/frame/MessageBoxes.h"
+#include "gui/frame/RowIndicator.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,8 +35,8 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QThread>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,7 +113,8 @@ TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     ActionExport = TesterCommands::Export.makeAction(this);
     ActionLocust = TesterCommands::Locust.makeAction(this);
     const auto guarded = [this](QAction* action, void (TFm_Test::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
     };
     guarded(ActionStartThread, &TFm_Test::ActionStartThreadExecute);
     guarded(ActionStopThread, &TFm_Test::ActionStopThreadExecute);
@@ -435,8 +435,8 @@ bool TFm_Test::eventFilter(QObject* watched, QEvent* event)
 {
     if (GridParams && watched == GridParams->viewport() && event->type() == QEvent::Resize)
         GridEmptyText->setGeometry(GridParams->viewport()->rect());
-    if (bar_ && watched == bar_->ComboBoxPlan->lineEdit() && event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    if (bar_ && watched == bar_->ComboBoxPlan->lineEdit() && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         planBoxLeft(bar_->ComboBoxPlan->currentText());
     return QWidget::eventFilter(watched, event);
 }
@@ -610,7 +610,8 @@ void TFm_Test::startCreator()
             }
             startedWorkers_.store(i + 1);
         }
-        QMetaObject::invokeMethod(this, [this, run, error] { creatorDone(run, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, run, error] { creatorDone(run, error); }, Qt::QueuedConnection);
     });
 }
 
@@ -711,8 +712,8 @@ void TFm_Test::drainLogs()
         LabelPercentiles->setText(PercentilesText(figures));
         showBreakdown();
         LabelRunState->setText(RunEndText(stopped_, stats.RequestCount, plannedCount_));
-        Chart->AddSample(SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount,
-                                       stats.SuccessCount));
+        Chart->AddSample(
+            SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount, stats.SuccessCount));
         prevRequests_ = stats.RequestCount;
         prevSuccesses_ = stats.SuccessCount;
         Chart->ShowHistogram(latencies);
@@ -756,14 +757,16 @@ void TFm_Test::ActionExportExecute()
         return;
     WriteRunCsv(path, records);
     if (host_)
-        host_->SetStatusText(ChildHost::StatusPanel::Text, QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
+        host_->SetStatusText(ChildHost::StatusPanel::Text,
+                             QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
 }
 
 void TFm_Test::ActionLocustExecute()
 {
     const TLoadTestPlan plan = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
     const QString planName = DBTextEditName->text();
-    const QString path = LocustFileChooser()(this, (planName.isEmpty() ? QStringLiteral("plan") : planName) + QStringLiteral(".py"));
+    const QString path =
+        LocustFileChooser()(this, (planName.isEmpty() ? QStringLiteral("plan") : planName) + QStringLiteral(".py"));
     if (path.isEmpty())
         return;
     TLocustScriptOptions options;

@@ -15,13 +15,13 @@
 // program) during a run stops the run: workers not yet started never send,
 // requests under way finish and are still counted.
 
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
-#include "core/loadtest/LoadTestRun.h"
 #include "core/loadtest/ErrorBreakdown.h"
+#include "core/loadtest/LoadTestRun.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/SessionMonitor.h"
 #include "core/loadtest/TestPlanStore.h"
+#include "gui/app/ChildHost.h"
+#include "gui/app/ChildWindow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -85,7 +85,7 @@ public:
     QAction* ActionSavePlan = nullptr;
     QAction* ActionDeletePlan = nullptr;
     QAction* ActionExport = nullptr;
-    QAction* ActionLocust = nullptr;   // 导出 Locust 脚本
+    QAction* ActionLocust = nullptr; // 导出 Locust 脚本
     QTimer* Timer = nullptr;
 
     const QStringList& PlanList() const { return FPlanList; }
@@ -134,8 +134,8 @@ private:
     TSessionMonitor monitor_;
     TSessionLabels sessionLabels_;
     QStringList FPlanList;
-    QString planBoxText_; // the history box's text last acted on
-    QString planBoxShown_; // the history box's text when this window was last deactivated
+    QString planBoxText_;              // the history box's text last acted on
+    QString planBoxShown_;             // the history box's text when this window was last deactivated
     std::optional<TTestPlanRow> plan_; // the open plan row; none: an empty (new) plan
     int threadCount_ = 1000;
 
@@ -143,21 +143,21 @@ private:
     std::unique_ptr<TLoadTestRun> run_;
     std::shared_ptr<TQueuedLogSink> sink_;
     TLoadTestPlan runPlan_;
-    bool creating_ = false;          // workers are still being started (or the host looked up)
-    std::thread creator_;            // starts the workers of the current run
+    bool creating_ = false; // workers are still being started (or the host looked up)
+    std::thread creator_;   // starts the workers of the current run
     std::atomic<int> startedWorkers_{0};
-    int runNumber_ = 0;              // runs started; a late answer of an earlier one is ignored
-    int plannedCount_ = 0;           // the thread count the run was started with
-    bool stopped_ = false;           // 停止线程 was pressed during the run
+    int runNumber_ = 0;    // runs started; a late answer of an earlier one is ignored
+    int plannedCount_ = 0; // the thread count the run was started with
+    bool stopped_ = false; // 停止线程 was pressed during the run
     TErrorBreakdown breakdown_;
-    std::size_t recordsSeen_ = 0;    // records already counted in breakdown_
-    bool runShown_ = false;          // the figures of the current run are still being followed
+    std::size_t recordsSeen_ = 0; // records already counted in breakdown_
+    bool runShown_ = false;       // the figures of the current run are still being followed
     QElapsedTimer runClock_;
     double lastAnswerSeconds_ = 0;
     std::int64_t prevRequests_ = 0;
     std::int64_t prevSuccesses_ = 0;
     QTimer* logTimer_ = nullptr;
-    QStringList pendingResult_;      // taken from the sink, still to be shown
+    QStringList pendingResult_; // taken from the sink, still to be shown
     QStringList pendingWorker_;
     bool monitorBusy_ = false;
     bool monitorOff_ = false; // the user may not read the session views
@@ -182,9 +182,9 @@ private:
     QLabel* LabelStatus2 = nullptr;
     QLabel* LabelStatus3 = nullptr;
     QLabel* LabelRate = nullptr;
-    QLabel* LabelWallTime = nullptr;  // 总耗时 of the run
-    QLabel* LabelRunState = nullptr;  // 已完成 / 已停止 with the counts
-    QLabel* LabelErrors = nullptr;    // 错误分布
+    QLabel* LabelWallTime = nullptr; // 总耗时 of the run
+    QLabel* LabelRunState = nullptr; // 已完成 / 已停止 with the counts
+    QLabel* LabelErrors = nullptr;   // 错误分布
     QLabel* LabelPercentiles = nullptr;
     RunChart* Chart = nullptr;
     QLineEdit* TextSuccess = nullptr;

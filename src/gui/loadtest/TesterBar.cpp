@@ -1,11 +1,10 @@
 #include "TesterBar.h"
 
 #include "TesterCommands.h"
-
 #include "gui/app/ChildHost.h"
+#include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
-#include "gui/frame/Pictures.h"
 
 #include <QComboBox>
 #include <QSpinBox>

@@ -16,13 +16,13 @@ class TesterBar : public ContextBar {
 public:
     explicit TesterBar(Ribbon* ribbon);
 
-    QSpinBox* EditThread = nullptr;      // 1 to 4000, designed value 1000
+    QSpinBox* EditThread = nullptr; // 1 to 4000, designed value 1000
     QComboBox* ComboBoxPlan = nullptr;
     QToolButton* BarLargeButtonStartThread = nullptr;
     QToolButton* BarLargeButtonStopThread = nullptr;
     QToolButton* BarLargeButtonSavePlan = nullptr;
     QToolButton* BarLargeButtonDeletePlan = nullptr;
-    QToolButton* BarLargeButtonExport = nullptr;     // 导出结果: the last run's rows as CSV
-    QToolButton* BarLargeButtonLocust = nullptr;     // 导出 Locust 脚本: the shown plan as a locustfile
+    QToolButton* BarLargeButtonExport = nullptr; // 导出结果: the last run's rows as CSV
+    QToolButton* BarLargeButtonLocust = nullptr; // 导出 Locust 脚本: the shown plan as a locustfile
     QToolButton* BarLargeButtonExit = nullptr;   // closes the tester window when it is the active child
 };

@@ -182,10 +182,15 @@ void MenuDetailPanel::Show(const MenuEntry& entry)
     loading_ = true;
     entry_ = entry;
     using F = MenuField;
-    const std::pair<QLineEdit*, F> texts[] = {
-        {EditID, F::ID}, {EditSID, F::SID}, {EditTYPE, F::TYPE}, {EditMENU, F::MENU}, {EditURL, F::URL},
-        {EditICO, F::ICO}, {EditDIRICO, F::DIRICO}, {EditMENUGROUPID, F::MENUGROUPID},
-        {EditMENUGROUPNAME, F::MENUGROUPNAME}};
+    const std::pair<QLineEdit*, F> texts[] = {{EditID, F::ID},
+                                              {EditSID, F::SID},
+                                              {EditTYPE, F::TYPE},
+                                              {EditMENU, F::MENU},
+                                              {EditURL, F::URL},
+                                              {EditICO, F::ICO},
+                                              {EditDIRICO, F::DIRICO},
+                                              {EditMENUGROUPID, F::MENUGROUPID},
+                                              {EditMENUGROUPNAME, F::MENUGROUPNAME}};
     for (const auto& [editor, field] : texts) {
         editor->setText(entry[field]);
         editor->setCursorPosition(0);

@@ -19,8 +19,8 @@ class NullableSpinBox : public QSpinBox {
     Q_OBJECT
 public:
     explicit NullableSpinBox(QWidget* parent = nullptr);
-    void SetText(const QString& number);  // empty or a number
-    QString Text() const;                 // empty or the number
+    void SetText(const QString& number); // empty or a number
+    QString Text() const;                // empty or the number
     void stepBy(int steps) override;
 
 protected:

@@ -1,11 +1,10 @@
 #include "MenuEditorBar.h"
 
 #include "MenuCommands.h"
-
 #include "gui/app/ChildHost.h"
+#include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
-#include "gui/frame/Pictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>

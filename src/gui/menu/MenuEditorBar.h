@@ -25,7 +25,7 @@ public:
     QToolButton* BarButtonExpand = nullptr;
     QToolButton* BarButtonCollect = nullptr;
     QComboBox* BarComboType = nullptr;
-    QToolButton* BarLargeButtonQuit = nullptr;   // closes the menu editor when it is the active child
+    QToolButton* BarLargeButtonQuit = nullptr; // closes the menu editor when it is the active child
     QLineEdit* BarEditFind = nullptr;
     QToolButton* BarButtonExport = nullptr;
 };

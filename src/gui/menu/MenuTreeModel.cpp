@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-MenuTreeModel::MenuTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+MenuTreeModel::MenuTreeModel(QObject* parent) : QAbstractItemModel(parent) { }
 
 void MenuTreeModel::SetEntries(MenuEntries entries)
 {

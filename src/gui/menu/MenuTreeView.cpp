@@ -34,8 +34,8 @@ public:
             QStyleOptionViewItem check = opt;
             check.rect = QRect(QPoint(0, 0), box.size());
             check.rect.moveCenter(option.rect.center());
-            check.state = (opt.state & ~QStyle::State_HasFocus)
-                        | (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+            check.state =
+                (opt.state & ~QStyle::State_HasFocus) | (state == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
             style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, opt.widget);
         } else {
             QStyledItemDelegate::paint(painter, opt, index);

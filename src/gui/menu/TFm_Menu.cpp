@@ -2,13 +2,13 @@
 
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
+#include "core/menu/MenuExport.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TargetConnection.h"
 #include "gui/menu/MenuCommands.h"
 #include "gui/menu/MenuDetailPanel.h"
 #include "gui/menu/MenuEditorBar.h"
-#include "core/menu/MenuExport.h"
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/MenuTreeView.h"
 
@@ -177,9 +177,8 @@ void TFm_Menu::activated(BarBinding& binding)
     }
 
     // A choice made while another window is active changes nothing here.
-    binding.connect(bar->BarComboType, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        MessageBoxes::Guard([&] { BarComboTypeCurChange(text); });
-    });
+    binding.connect(bar->BarComboType, &QComboBox::currentTextChanged, this,
+                    [this](const QString& text) { MessageBoxes::Guard([&] { BarComboTypeCurChange(text); }); });
 
     {
         const QSignalBlocker block(bar->BarEditFind);
@@ -281,7 +280,7 @@ void TFm_Menu::ActionModifyExecute()
     if (!ActionModify->isEnabled())
         return;
     if (currentNode_ < 0)
-        startEdit(Mode::Appending, -1, MenuEntry::NewEntry());  // nothing to edit: a new entry
+        startEdit(Mode::Appending, -1, MenuEntry::NewEntry()); // nothing to edit: a new entry
     else
         startEdit(Mode::Editing, currentNode_, CurrentEntry());
 }
@@ -292,7 +291,8 @@ void TFm_Menu::ActionDeleteExecute()
         return;
     const int node = currentNode_;
     if (node < 0) {
-        if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"), QStringLiteral("提示")))
+        if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前菜单? 删除后不能恢复, 请慎重!"),
+                                       QStringLiteral("提示")))
             return;
         table_.Delete(QString()); // says that there is nothing to delete
         return;
@@ -309,8 +309,10 @@ void TFm_Menu::ActionDeleteExecute()
             return;
     } else {
         const int choice = MessageBoxes::AskChoice(
-            named + QStringLiteral("\n它下面还有 %1 个下级菜单: 仅删除此菜单时, 它们会留在表中而不再有上级.\n删除后不能恢复, 请慎重!")
-                        .arg(descendants.size()),
+            named
+                + QStringLiteral("\n它下面还有 %1 个下级菜单: 仅删除此菜单时, "
+                                 "它们会留在表中而不再有上级.\n删除后不能恢复, 请慎重!")
+                      .arg(descendants.size()),
             QStringLiteral("提示"), {QStringLiteral("仅删除此菜单"), QStringLiteral("连同下级一起删除")});
         if (choice < 0)
             return;
@@ -364,7 +366,8 @@ void TFm_Menu::ActionCanelExecute()
     if (!ActionCanel->isEnabled())
         return;
     if (MessageBoxes::AskChoice(QStringLiteral("是否确定取消?"), QStringLiteral("提示"), {QStringLiteral("放弃修改")},
-                                QStringLiteral("继续编辑")) != 0)
+                                QStringLiteral("继续编辑"))
+        != 0)
         return;
     endEdit();
 }
@@ -405,10 +408,12 @@ void TFm_Menu::ActionExportExecute()
     const QByteArray text = MenuInsertScript(model_->Entries(), nodes).toUtf8();
     QString reason;
     if (!TryWriteFileWhole(path, text, &reason))
-        throw AppError(QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
+        throw AppError(
+            QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
     if (host_)
-        host_->SetStatusText(ChildHost::StatusPanel::Text,
-                             QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
+        host_->SetStatusText(
+            ChildHost::StatusPanel::Text,
+            QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Menu::updateActions()

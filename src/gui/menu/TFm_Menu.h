@@ -11,10 +11,10 @@
 // shows the entries as written. A refused save stays in editing with the
 // database's message, so the user can correct the entry or cancel.
 
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
 #include "core/menu/MenuEntry.h"
 #include "core/menu/MenuTable.h"
+#include "gui/app/ChildHost.h"
+#include "gui/app/ChildWindow.h"
 
 #include <QStringList>
 #include <QWidget>

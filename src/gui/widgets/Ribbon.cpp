@@ -190,22 +190,24 @@ void Ribbon::SetColorScheme(const QString& scheme)
     const QString border = gold ? QStringLiteral("#c9b27a") : QStringLiteral("#a7bfdc");
     const QString caption = gold ? QStringLiteral("#6b5524") : QStringLiteral("#3e5f8a");
     const QString app = gold ? QStringLiteral("#b8860b") : QStringLiteral("#2b5797");
-    setStyleSheet(QStringLiteral(
-        "Ribbon { background: %1; }"
-        "QStackedWidget#RibbonPages { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %2, stop:1 %3);"
-        "  border: 1px solid %4; }"
-        "QWidget[ribbonPage=\"true\"] { background: transparent; }"
-        "QFrame[ribbonGroup=\"true\"] { border-right: 1px solid %4; background: transparent; }"
-        "QLabel[ribbonGroupCaption=\"true\"] { color: %5; }"
-        "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 1px 3px; }"
-        "QToolButton:hover { background: #fde49b; border-color: #e3b14b; }"
-        "QToolButton:pressed { background: #f8c46a; }"
-        "QToolButton:disabled { color: #8d8d8d; }"
-        "QToolButton#ApplicationButton { background: %6; color: white; font-weight: bold; border-radius: 0; }"
-        "QTabBar::tab { background: transparent; border: 1px solid transparent; padding: 3px 18px; margin-right: 1px; }"
-        "QTabBar::tab:selected { background: %2; border: 1px solid %4; border-bottom-color: %2; }"
-        "QTabBar::tab:hover:!selected { background: rgba(255,255,255,120); }")
-                      .arg(base, pageTop, pageBottom, border, caption, app));
+    setStyleSheet(
+        QStringLiteral(
+            "Ribbon { background: %1; }"
+            "QStackedWidget#RibbonPages { background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 %2, stop:1 %3);"
+            "  border: 1px solid %4; }"
+            "QWidget[ribbonPage=\"true\"] { background: transparent; }"
+            "QFrame[ribbonGroup=\"true\"] { border-right: 1px solid %4; background: transparent; }"
+            "QLabel[ribbonGroupCaption=\"true\"] { color: %5; }"
+            "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 1px 3px; }"
+            "QToolButton:hover { background: #fde49b; border-color: #e3b14b; }"
+            "QToolButton:pressed { background: #f8c46a; }"
+            "QToolButton:disabled { color: #8d8d8d; }"
+            "QToolButton#ApplicationButton { background: %6; color: white; font-weight: bold; border-radius: 0; }"
+            "QTabBar::tab { background: transparent; border: 1px solid transparent; padding: 3px 18px; margin-right: "
+            "1px; }"
+            "QTabBar::tab:selected { background: %2; border: 1px solid %4; border-bottom-color: %2; }"
+            "QTabBar::tab:hover:!selected { background: rgba(255,255,255,120); }")
+            .arg(base, pageTop, pageBottom, border, caption, app));
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
@@ -235,8 +237,8 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event)
         paintContextStrip(strip_);
         return true;
     }
-    if (watched == tabBar_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move
-                               || event->type() == QEvent::LayoutRequest))
+    if (watched == tabBar_
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::LayoutRequest))
         strip_->update();
     return QWidget::eventFilter(watched, event);
 }

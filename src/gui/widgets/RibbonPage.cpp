@@ -5,7 +5,8 @@
 
 #include <QHBoxLayout>
 
-RibbonPage::RibbonPage(const QString& name, const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
+RibbonPage::RibbonPage(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption)
 {
     setObjectName(name);
     setProperty(RibbonStyle::CaptionProperty, caption);

@@ -1,10 +1,11 @@
 // quorvane-cli encrypt / decrypt, run as a user runs them.
 
+#include "CliRunner.h"
+
 #include <QProcess>
 #include <QString>
-#include <gtest/gtest.h>
 
-#include "CliRunner.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,10 +30,14 @@ TEST(CipherCommand, KnownAnswerAndRoundTrip)
 
 TEST(CipherCommand, StoredLengthsFollowTheBlockAndLineRules)
 {
-    struct { int bytes; int digits; } table[] = {{1, 48}, {16, 48}, {17, 88}, {32, 88}, {33, 128}, {48, 128}, {49, 180}, {64, 180}};
+    struct {
+        int bytes;
+        int digits;
+    } table[] = {{1, 48}, {16, 48}, {17, 88}, {32, 88}, {33, 128}, {48, 128}, {49, 180}, {64, 180}};
     for (const auto& row : table) {
         for (const char* keySize : {"0", "1", "2"}) {
-            SCOPED_TRACE(QStringLiteral("%1 bytes, key size %2").arg(row.bytes).arg(QLatin1String(keySize)).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 bytes, key size %2").arg(row.bytes).arg(QLatin1String(keySize)).toStdString());
             const QString plain(row.bytes, QLatin1Char('p'));
             CliRun r = cli({QStringLiteral("encrypt"), QStringLiteral("--key-size"), QLatin1String(keySize), plain});
             ASSERT_EQ(r.code, 0);
@@ -49,7 +54,10 @@ TEST(CipherCommand, StoredLengthsFollowTheBlockAndLineRules)
 
 TEST(CipherCommand, MalformedInputExitsTwoWithTheErrorText)
 {
-    struct { const char* stored; const char* message; } cases[] = {
+    struct {
+        const char* stored;
+        const char* message;
+    } cases[] = {
         {"51554AZZ", "'ZZ'"},
         {"51554A44", "密文流与加密时的流,大小不对"},
     };
@@ -60,7 +68,9 @@ TEST(CipherCommand, MalformedInputExitsTwoWithTheErrorText)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
-    EXPECT_EQ(cli({QStringLiteral("encrypt"), QStringLiteral("--key-size"), QStringLiteral("3"), QStringLiteral("x")}).code, 2);
+    EXPECT_EQ(
+        cli({QStringLiteral("encrypt"), QStringLiteral("--key-size"), QStringLiteral("3"), QStringLiteral("x")}).code,
+        2);
     EXPECT_EQ(cli({QStringLiteral("encrypt")}).code, 2);
 }
 

@@ -1,6 +1,9 @@
 // quorvane-cli generate, run as a user runs it: the eleven files, the JSON
 // input rules, and the exit codes of refused runs and bad input.
 
+#include "CliRunner.h"
+#include "FullDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,14 +12,15 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "CliRunner.h"
-#include "FullDisk.h"
+#include <gtest/gtest.h>
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 CliRun Generate(const QStringList& args)
 {
@@ -53,8 +57,8 @@ const QString kExample = QStringLiteral(QUORVANE_SOURCE_DIR "/examples/t_user.js
 
 QStringList TUserArgs(const QString& out)
 {
-    return {"--columns", kExample, "--out", out, "--table", "T_USER", "--class", "User",
-            "--package", "com.acme.shop", "--author", "dev", "--date", "2024-05-06 07:08"};
+    return {"--columns", kExample,    "--out",         out,        "--table", "T_USER", "--class",
+            "User",      "--package", "com.acme.shop", "--author", "dev",     "--date", "2024-05-06 07:08"};
 }
 
 } // namespace
@@ -102,14 +106,13 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
     const CliRun r = Generate({"--columns", json, "--out", out, "--key", "CODE", "--class", "Order"});
     ASSERT_EQ(r.code, 0) << S(r.err);
     const QStringList entity = ReadFile(out + "/entity.java").split("\r\n");
-    for (const char* line : {"public class OrderEntity implements TEntity<String> {",
-                             "    @NotEmpty(message=\"#code#不能为空!\")",
-                             "    @Length(min=0, max=, message=\"#code#长度需要在0和之间.\")",
-                             "    @Excel(Import=true, Title=\"金额\")",
-                             "        id = code;"})
+    for (const char* line :
+         {"public class OrderEntity implements TEntity<String> {", "    @NotEmpty(message=\"#code#不能为空!\")",
+          "    @Length(min=0, max=, message=\"#code#长度需要在0和之间.\")", "    @Excel(Import=true, Title=\"金额\")",
+          "        id = code;"})
         EXPECT_TRUE(entity.contains(line)) << line;
     EXPECT_FALSE(entity.contains("    private BigDecimal hidden;")); // Field missing: false
-    EXPECT_TRUE(entity.contains("package .entity;"));              // no --package: empty
+    EXPECT_TRUE(entity.contains("package .entity;"));                // no --package: empty
     EXPECT_TRUE(QRegularExpression("^ \\* date: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(entity.value(3)).hasMatch())
         << S(entity.value(3)); // the local time of the run without --date
     EXPECT_TRUE(ReadFile(out + "/dao.java").contains("extends BaseDao<OrderEntity, String> {"));
@@ -186,7 +189,8 @@ TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)
         {"not an object", {"--columns", json("[1]"), "--out", out}, "column 1"},
         {"no FieldName", {"--columns", json(R"([{"FieldType": "NUMBER"}])"), "--out", out}, "FieldName"},
         {"bad flag", {"--columns", json(R"([{"FieldName": "id", "Field": "yes"}])"), "--out", out}, "Field"},
-        {"bad length", {"--columns", json(R"([{"FieldName": "id", "Validate_Length": 1.5}])"), "--out", out},
+        {"bad length",
+         {"--columns", json(R"([{"FieldName": "id", "Validate_Length": 1.5}])"), "--out", out},
          "Validate_Length"},
         {"bad text", {"--columns", json(R"([{"FieldName": "id", "Title": 3}])"), "--out", out}, "Title"},
         {"output is a file", {"--columns", kExample, "--out", tmp.filePath("file")}, "file"},

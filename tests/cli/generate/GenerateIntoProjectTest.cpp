@@ -2,16 +2,20 @@
 // source tree, one line per file, never replacing a different file unless
 // --overwrite; --templates with a team's own files.
 
+#include "CliRunner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "CliRunner.h"
+#include <gtest/gtest.h>
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 const QString kExample = QStringLiteral(QUORVANE_SOURCE_DIR "/examples/t_user.json");
 
@@ -53,25 +57,27 @@ TEST(GenerateIntoProject, WritesThenFindsSameThenRefusesADifferentFile)
     SourceTree tree;
     CliRun r = Into(tree.dir);
     ASSERT_EQ(r.code, 0) << S(r.err);
-    EXPECT_EQ(S(r.out), "写入 entity/UserEntity.java\n"
-                        "写入 dao/UserDao.java\n"
-                        "写入 service/UserService.java\n"
-                        "写入 service/impl/UserServiceImpl.java\n"
-                        "写入 action/UserAction.java\n"
-                        "写入 dao/UserDao.xml\n"
-                        "写入 6, 相同 0, 跳过 0\n");
+    EXPECT_EQ(S(r.out),
+              "写入 entity/UserEntity.java\n"
+              "写入 dao/UserDao.java\n"
+              "写入 service/UserService.java\n"
+              "写入 service/impl/UserServiceImpl.java\n"
+              "写入 action/UserAction.java\n"
+              "写入 dao/UserDao.xml\n"
+              "写入 6, 相同 0, 跳过 0\n");
     EXPECT_EQ(Bytes(tree.File("entity/UserEntity.java")), ExpectedBytes("t_user/master/entity.java"));
     EXPECT_EQ(Bytes(tree.File("action/UserAction.java")), ExpectedBytes("t_user/master/action.java"));
 
     r = Into(tree.dir);
     ASSERT_EQ(r.code, 0) << S(r.err);
-    EXPECT_EQ(S(r.out), "相同 entity/UserEntity.java\n"
-                        "相同 dao/UserDao.java\n"
-                        "相同 service/UserService.java\n"
-                        "相同 service/impl/UserServiceImpl.java\n"
-                        "相同 action/UserAction.java\n"
-                        "相同 dao/UserDao.xml\n"
-                        "写入 0, 相同 6, 跳过 0\n");
+    EXPECT_EQ(S(r.out),
+              "相同 entity/UserEntity.java\n"
+              "相同 dao/UserDao.java\n"
+              "相同 service/UserService.java\n"
+              "相同 service/impl/UserServiceImpl.java\n"
+              "相同 action/UserAction.java\n"
+              "相同 dao/UserDao.xml\n"
+              "写入 0, 相同 6, 跳过 0\n");
 
     // The developer changed the service in the project: refused, exit 1.
     const QString service = tree.File("service/UserService.java");
@@ -84,8 +90,9 @@ TEST(GenerateIntoProject, WritesThenFindsSameThenRefusesADifferentFile)
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains("跳过 service/UserService.java (与现有文件不同)\n")) << S(r.out);
     EXPECT_TRUE(r.out.endsWith("写入 0, 相同 5, 跳过 1\n")) << S(r.out);
-    EXPECT_EQ(S(r.err), S("quorvane-cli: 1 of the files differ from those in " + QDir::toNativeSeparators(tree.dir)
-                          + " and were not written; --overwrite replaces them\n"));
+    EXPECT_EQ(S(r.err),
+              S("quorvane-cli: 1 of the files differ from those in " + QDir::toNativeSeparators(tree.dir)
+                + " and were not written; --overwrite replaces them\n"));
     EXPECT_EQ(Bytes(service), changed);
 
     r = Into(tree.dir, {"--overwrite"});
@@ -101,8 +108,9 @@ TEST(GenerateIntoProject, BadTargetsAndBrokenTemplatesWriteNothing)
     QTemporaryDir bare;
     CliRun r = Into(bare.path());
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(S(r.err), S("quorvane-cli: --into " + bare.path()
-                          + " is not a source directory: it must hold the folders action, service, entity and dao\n"));
+    EXPECT_EQ(S(r.err),
+              S("quorvane-cli: --into " + bare.path()
+                + " is not a source directory: it must hold the folders action, service, entity and dao\n"));
 
     r = RunCli({"generate", "--columns", kExample, "--overwrite", "--out", bare.filePath("out")});
     EXPECT_EQ(r.code, 2);
@@ -116,8 +124,9 @@ TEST(GenerateIntoProject, BadTargetsAndBrokenTemplatesWriteNothing)
     header.close();
     r = Into(tree.dir, {"--templates", templates.path(), "--out", bare.filePath("out")});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(S(r.err), S("quorvane-cli: 模板文件 \"" + QDir::toNativeSeparators(templates.filePath("header.tmpl"))
-                          + "\" 第 3 行, 块 HEADER: 未知的占位符 «Writer»\n"));
+    EXPECT_EQ(S(r.err),
+              S("quorvane-cli: 模板文件 \"" + QDir::toNativeSeparators(templates.filePath("header.tmpl"))
+                + "\" 第 3 行, 块 HEADER: 未知的占位符 «Writer»\n"));
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bare.filePath("out")));
     EXPECT_EQ(QDir(tree.File("entity")).entryList(QDir::Files), QStringList());
@@ -128,5 +137,6 @@ TEST(GenerateIntoProject, BadTargetsAndBrokenTemplatesWriteNothing)
     header.close();
     r = Into(tree.dir, {"--templates", templates.path()});
     ASSERT_EQ(r.code, 0) << S(r.err);
-    EXPECT_TRUE(Bytes(tree.File("dao/UserDao.java")).startsWith("/**\r\n * dev for Acme\r\n */\r\npackage com.acme.shop.dao;"));
+    EXPECT_TRUE(
+        Bytes(tree.File("dao/UserDao.java")).startsWith("/**\r\n * dev for Acme\r\n */\r\npackage com.acme.shop.dao;"));
 }

@@ -4,15 +4,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <set>
-#include <csignal>
+#include <gtest/gtest.h>
 #include <sys/types.h>
+
+#include <csignal>
+#include <set>
 
 TEST(CliLoadtest, RefusesBadUsageWithExitTwo)
 {
@@ -44,16 +45,24 @@ TEST(CliLoadtest, ARefusedRunChangesNoFileAndABadUrlIsRefusedBeforeAnyWorker)
         int code;
         QString mention;
     } cases[] = {
-        {"a CSV path that cannot be written", {"--url", server.url("/ok"), "--csv", "/nonexistent-dir/x.csv"}, 2,
+        {"a CSV path that cannot be written",
+         {"--url", server.url("/ok"), "--csv", "/nonexistent-dir/x.csv"},
+         2,
          "/nonexistent-dir/x.csv"},
         {"a host that does not resolve", {"--url", "http://nohost.invalid/"}, 1, "无法解析主机 nohost.invalid"},
-        {"a port above 65535", {"--url", "http://127.0.0.1:65536/"}, 2,
+        {"a port above 65535",
+         {"--url", "http://127.0.0.1:65536/"},
+         2,
          "地址 \"http://127.0.0.1:65536/\" 无效: Port number was not a decimal number between 0 and 65535. "
          "请检查测试地址."},
-        {"a negative port", {"--url", "http://127.0.0.1:-1/"}, 2,
+        {"a negative port",
+         {"--url", "http://127.0.0.1:-1/"},
+         2,
          "Port number was not a decimal number between 0 and 65535"},
         {"a blank in the scheme", {"--url", "ht tp://x"}, 2, "地址 \"ht tp://x\" 无效: "},
-        {"a scheme the client does not serve", {"--url", QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())}, 2,
+        {"a scheme the client does not serve",
+         {"--url", QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())},
+         2,
          "只支持 http 和 https, 不支持 \"ftp\""},
     };
     for (const auto& c : cases) {
@@ -79,15 +88,17 @@ TEST(CliLoadtest, OneRunPrintsTheStatisticsAndWritesTheResultLog)
     TestHttpServer server;
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("result.log"));
-    const CliRun r = RunCli({"loadtest", "--url", server.url("/ok"), "--param", "id=A", "--param", "q=x y",
-                                "--auto", "id", "--threads", "5", "--success", "ok", "--log", log});
+    const CliRun r = RunCli({"loadtest", "--url", server.url("/ok"), "--param", "id=A", "--param", "q=x y", "--auto",
+                             "id", "--threads", "5", "--success", "ok", "--log", log});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
     const QStringList out = r.out.split(QLatin1Char('\n'));
     ASSERT_GE(out.size(), 6) << r.out.toStdString();
     EXPECT_EQ(out[0], QStringLiteral("线程数:5 (成功:5/失败:0/异常:0)"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^最大耗时: \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(out[1]).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^最小耗时: \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(out[2]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^最大耗时: \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(out[1]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^最小耗时: \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(out[2]).hasMatch());
     EXPECT_TRUE(out[3].startsWith(QStringLiteral("wall time: ")));
     EXPECT_TRUE(out[4].startsWith(QStringLiteral("requests/s: ")));
     EXPECT_TRUE(out[5].startsWith(QStringLiteral("latency p50: ")));
@@ -96,8 +107,9 @@ TEST(CliLoadtest, OneRunPrintsTheStatisticsAndWritesTheResultLog)
     std::set<std::string> bodies;
     for (const SeenRequest& s : server.seen())
         bodies.insert(s.body);
-    EXPECT_EQ(bodies, (std::set<std::string>{"id=A0&q=x%20y", "id=A1&q=x%20y", "id=A2&q=x%20y", "id=A3&q=x%20y",
-                                             "id=A4&q=x%20y"}));
+    EXPECT_EQ(
+        bodies,
+        (std::set<std::string>{"id=A0&q=x%20y", "id=A1&q=x%20y", "id=A2&q=x%20y", "id=A3&q=x%20y", "id=A4&q=x%20y"}));
 
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -200,11 +212,12 @@ TEST(CliLoadtest, ErrorBreakdownAtTheEnd)
 {
     TestHttpServer server;
     const int closed = ClosedPort();
-    const CliRun refused = RunCli({"loadtest", "--url", QStringLiteral("http://127.0.0.1:%1/x").arg(closed), "--threads",
-                                   "3", "--success", "ok"});
+    const CliRun refused = RunCli({"loadtest", "--url", QStringLiteral("http://127.0.0.1:%1/x").arg(closed),
+                                   "--threads", "3", "--success", "ok"});
     EXPECT_EQ(refused.code, 0) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.endsWith(
-        QStringLiteral("\n错误分布:\n  3  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)\n")
+        QStringLiteral(
+            "\n错误分布:\n  3  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)\n")
             .arg(closed)))
         << refused.out.toStdString();
 
@@ -213,7 +226,8 @@ TEST(CliLoadtest, ErrorBreakdownAtTheEnd)
     EXPECT_TRUE(mixed.out.endsWith(QStringLiteral("\n错误分布:\n  2  HTTP/1.1 500 Internal Server Error\n")))
         << mixed.out.toStdString();
     const CliRun missing = RunCli({"loadtest", "--url", server.url("/missing"), "--threads", "2", "--success", "ok"});
-    EXPECT_TRUE(missing.out.endsWith(QStringLiteral("\n错误分布:\n  2  HTTP/1.1 404 Not Found\n"))) << missing.out.toStdString();
+    EXPECT_TRUE(missing.out.endsWith(QStringLiteral("\n错误分布:\n  2  HTTP/1.1 404 Not Found\n")))
+        << missing.out.toStdString();
 
     const CliRun fine = RunCli({"loadtest", "--url", server.url("/ok"), "--threads", "2", "--success", "ok"});
     EXPECT_FALSE(fine.out.contains(QStringLiteral("错误分布"))) << fine.out.toStdString();

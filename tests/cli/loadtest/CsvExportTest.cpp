@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,9 +57,8 @@ TEST(CliLoadtestCsv, ThousandRequestsGiveThousandRowsThatMatchTheCounts)
         EXPECT_EQ(row[0], QString::number(i)) << "rows by worker number";
         EXPECT_TRUE(started.match(row[1]).hasMatch()) << row[1].toStdString();
         EXPECT_TRUE(elapsed.match(row[2]).hasMatch()) << row[2].toStdString();
-        const QString expected[][3] = {{"200", "成功", ""},
-                                       {"200", "失败", ""},
-                                       {"500", "异常", "HTTP/1.1 500 Internal Server Error"}};
+        const QString expected[][3] = {
+            {"200", "成功", ""}, {"200", "失败", ""}, {"500", "异常", "HTTP/1.1 500 Internal Server Error"}};
         EXPECT_EQ(row[3], expected[i % 3][0]) << i;
         EXPECT_EQ(row[4], expected[i % 3][1]) << i;
         EXPECT_EQ(row[5], expected[i % 3][2]) << i;
@@ -89,6 +89,7 @@ TEST(CliLoadtestCsv, RequestsThatGotNoAnswerHaveNoStatusAndAnUnwritableFileIsRef
     const CliRun refused =
         RunCli({"loadtest", "--url", server.url("/ok"), "--threads", "2", "--csv", dir.filePath("no/such/dir/x.csv")});
     EXPECT_EQ(refused.code, 2);
-    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("quorvane-cli: cannot write the CSV file "))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("quorvane-cli: cannot write the CSV file ")))
+        << refused.err.toStdString();
     EXPECT_TRUE(server.seen().empty()) << "refused before any request";
 }

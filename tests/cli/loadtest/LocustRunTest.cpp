@@ -4,7 +4,6 @@
 
 #include "CliRunner.h"
 #include "LocalServers.h"
-
 #include "core/frame/LocalStore.h"
 #include "core/loadtest/TestPlanStore.h"
 
@@ -13,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,11 +46,11 @@ TEST(CliLocust, MasterAndTwoWorkersPostWhatTheEngineDoesNumberedOnce)
 {
     if (!HaveLocust())
         GTEST_SKIP() << "locust is not installed (scripts/setup-deps installs python3-locust)";
-    const QStringList plan = {"--param", "user=u", "--param", "pw=x y", "--auto", "user", "--threads", "300",
-                              "--success", "ok"};
+    const QStringList plan = {"--param", "user=u",    "--param", "pw=x y",    "--auto",
+                              "user",    "--threads", "300",     "--success", "ok"};
     TestHttpServer onLocust;
-    const CliRun r = RunCli(QStringList{"loadtest", "--url", onLocust.url("/ok"), "--locust-workers", "2"} + plan,
-                            kLocustTimeoutMs);
+    const CliRun r =
+        RunCli(QStringList{"loadtest", "--url", onLocust.url("/ok"), "--locust-workers", "2"} + plan, kLocustTimeoutMs);
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
     EXPECT_EQ(FirstLine(r.out), QStringLiteral("线程数:300 (成功:300/失败:0/异常:0)"));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\n最大耗时: 00:")));
@@ -82,8 +82,8 @@ TEST(CliLocust, OutcomesAreCountedAsTheEngineCountsThem)
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("rows.csv"));
     // /mixed answers by the number: 0 mod 3 the success text, 1 another body, 2 status 500.
-    const CliRun mixed = RunCli({"loadtest", "--url", server.url("/mixed"), "--param", "n=", "--auto", "n",
-                                 "--threads", "30", "--success", "ok", "--locust-workers", "2", "--csv", csv},
+    const CliRun mixed = RunCli({"loadtest", "--url", server.url("/mixed"), "--param", "n=", "--auto", "n", "--threads",
+                                 "30", "--success", "ok", "--locust-workers", "2", "--csv", csv},
                                 kLocustTimeoutMs);
     ASSERT_EQ(mixed.code, 0) << mixed.err.toStdString();
     EXPECT_EQ(FirstLine(mixed.out), QStringLiteral("线程数:30 (成功:10/失败:20/异常:10)"));
@@ -95,7 +95,8 @@ TEST(CliLocust, OutcomesAreCountedAsTheEngineCountsThem)
     EXPECT_EQ(lines.value(0), QByteArray("\xEF\xBB\xBF线程序号,开始时间,耗时(ms),HTTP状态,结果,错误信息\r"));
     EXPECT_TRUE(lines.value(1).startsWith("0,")) << lines.value(1).toStdString();
     EXPECT_TRUE(lines.value(1).contains(",200,成功,")) << lines.value(1).toStdString();
-    EXPECT_TRUE(lines.value(3).contains(",500,异常,HTTP/1.1 500 Internal Server Error")) << lines.value(3).toStdString();
+    EXPECT_TRUE(lines.value(3).contains(",500,异常,HTTP/1.1 500 Internal Server Error"))
+        << lines.value(3).toStdString();
     EXPECT_EQ(lines.size(), 32); // header, 30 rows, the empty text after the last line end
 
     const CliRun refused = RunCli({"loadtest", "--url", QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort()),
@@ -104,7 +105,8 @@ TEST(CliLocust, OutcomesAreCountedAsTheEngineCountsThem)
     ASSERT_EQ(refused.code, 0) << refused.err.toStdString();
     // The error text names 127.0.0.1; it is never searched for the success text.
     EXPECT_EQ(FirstLine(refused.out), QStringLiteral("线程数:10 (成功:0/失败:10/异常:10)"));
-    EXPECT_TRUE(refused.out.contains(QStringLiteral("错误分布:\n  10  无法连接到服务器 (Failed to connect to 127.0.0.1 port ")))
+    EXPECT_TRUE(
+        refused.out.contains(QStringLiteral("错误分布:\n  10  无法连接到服务器 (Failed to connect to 127.0.0.1 port ")))
         << refused.out.toStdString();
 }
 
@@ -127,14 +129,15 @@ TEST(CliLocust, SavedPlanRunsLocallyAndExportsAFileThatRunsNothing)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("plan-fixture"));
 
-    const CliRun local = RunCli({"loadtest", "--plan", "login", "--store", storePath, "--threads", "3", "--success", "ok"});
+    const CliRun local =
+        RunCli({"loadtest", "--plan", "login", "--store", storePath, "--threads", "3", "--success", "ok"});
     ASSERT_EQ(local.code, 0) << local.err.toStdString();
     EXPECT_EQ(FirstLine(local.out), QStringLiteral("线程数:3 (成功:3/失败:0/异常:0)"));
     EXPECT_EQ(Bodies(server), (std::multiset<std::string>{"id=A0", "id=A1", "id=A2"}));
 
     const QString file = dir.filePath(QStringLiteral("login.py"));
-    const CliRun exported = RunCli({"loadtest", "--plan", "login", "--store", storePath, "--threads", "20000",
-                                    "--locust-export", file});
+    const CliRun exported =
+        RunCli({"loadtest", "--plan", "login", "--store", storePath, "--threads", "20000", "--locust-export", file});
     ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
     QFile script(file);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
@@ -154,7 +157,8 @@ TEST(CliLocust, SavedPlanRunsLocallyAndExportsAFileThatRunsNothing)
         {{"--url", "http://x/", "--locust-workers", "0"}, "--locust-workers must be"},
         {{"--url", "http://x/", "--locust-workers", "2", "--log", file}, "--log is not available with Locust"},
         // A URL no worker could use is refused before a file is written or Locust started.
-        {{"--url", "http://127.0.0.1:65536/", "--locust-export", dir.filePath(QStringLiteral("bad.py"))}, "地址 \"http://127.0.0.1:65536/\" 无效"},
+        {{"--url", "http://127.0.0.1:65536/", "--locust-export", dir.filePath(QStringLiteral("bad.py"))},
+         "地址 \"http://127.0.0.1:65536/\" 无效"},
     };
     for (const auto& refusal : refusals) {
         const CliRun r = RunCli(QStringList{"loadtest"} + refusal.args);
@@ -165,12 +169,13 @@ TEST(CliLocust, SavedPlanRunsLocallyAndExportsAFileThatRunsNothing)
 
     // Without Locust on PATH: the message says how to get it.
     QTemporaryDir emptyPath;
-    const CliRun missing = RunCli({"loadtest", "--url", server.url("/ok"), "--locust-workers", "2"}, 60000,
-                                  [&](QProcess& p) {
-                                      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                                      env.insert(QStringLiteral("PATH"), emptyPath.path());
-                                      p.setProcessEnvironment(env);
-                                  });
+    const CliRun missing =
+        RunCli({"loadtest", "--url", server.url("/ok"), "--locust-workers", "2"}, 60000, [&](QProcess& p) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PATH"), emptyPath.path());
+            p.setProcessEnvironment(env);
+        });
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, QStringLiteral("quorvane-cli: 需要 Locust: apt install python3-locust 或 pip install locust\n"));
+    EXPECT_EQ(missing.err,
+              QStringLiteral("quorvane-cli: 需要 Locust: apt install python3-locust 或 pip install locust\n"));
 }

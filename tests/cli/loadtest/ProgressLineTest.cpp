@@ -5,9 +5,9 @@
 #include "cli/LoadtestProgress.h"
 
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>

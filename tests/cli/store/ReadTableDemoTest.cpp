@@ -2,13 +2,14 @@
 // the demo folder beside the executable. The command runs from a private copy
 // of quorvane-cli so that its demo folder belongs to the test alone.
 
+#include "CliRunner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "CliRunner.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
         QProcess p;
         p.start(cli, QStringList{QStringLiteral("read-table")} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     QTemporaryDir dir;
@@ -44,18 +46,20 @@ TEST_F(ReadTableDemoTest, PrintsTheDemoTablesRows)
         const char* table;
         const char* expected;
     } cases[] = {
-        {"T_USER", "id\tNUMBER\t\t8\t0\n"
-                   "name\tVARCHAR2\t名称\t100\t1\n"
-                   "email\tVARCHAR2\t邮箱\t200\t0\n"
-                   "birthday\tDATE\t出生日期\t20\t0\n"
-                   "remark\tCLOB\t备注\t4000\t0\n"
-                   "delflag\tNUMBER\t删除\t8\t1\n"
-                   "rowtime\tDATE\t\t20\t0\n"
-                   "rowver\tNUMBER\t\t8\t0\n"},
-        {"T_ORDER", "order_no\tVARCHAR2\t订单号\t32\t1\n"
-                    "customer\tVARCHAR2\t客户\t100\t0\n"
-                    "amount\tNUMBER\t金额\t8\t0\n"
-                    "created\tDATE\t下单时间\t20\t0\n"},
+        {"T_USER",
+         "id\tNUMBER\t\t8\t0\n"
+         "name\tVARCHAR2\t名称\t100\t1\n"
+         "email\tVARCHAR2\t邮箱\t200\t0\n"
+         "birthday\tDATE\t出生日期\t20\t0\n"
+         "remark\tCLOB\t备注\t4000\t0\n"
+         "delflag\tNUMBER\t删除\t8\t1\n"
+         "rowtime\tDATE\t\t20\t0\n"
+         "rowver\tNUMBER\t\t8\t0\n"},
+        {"T_ORDER",
+         "order_no\tVARCHAR2\t订单号\t32\t1\n"
+         "customer\tVARCHAR2\t客户\t100\t0\n"
+         "amount\tNUMBER\t金额\t8\t0\n"
+         "created\tDATE\t下单时间\t20\t0\n"},
     };
     for (const auto& c : cases) {
         for (int pass = 0; pass < 2; ++pass) {

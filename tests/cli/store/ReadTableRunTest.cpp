@@ -2,11 +2,11 @@
 // reader into the local store and every stored row is printed; the sync
 // prints its changes.
 
-#include "StoreTestSupport.h"
+#include "cli/ReadTableRun.h"
 
 #include "CatalogueFixture.h"
 #include "FullDisk.h"
-#include "cli/ReadTableRun.h"
+#include "StoreTestSupport.h"
 #include "core/frame/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
 
@@ -21,9 +21,12 @@ protected:
         LocalStoreTest::SetUp();
         catalogue = OpenCatalogueFixture();
         const QString owner = QStringLiteral("APP");
-        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false, QStringLiteral("主键"));
-        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("USER_NAME"), QStringLiteral("VARCHAR2"), 100, false, QStringLiteral("用户名"));
-        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("BIRTHDAY"), QStringLiteral("DATE"), 7, true);
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("ID"), QStringLiteral("NUMBER"),
+                           22, false, QStringLiteral("主键"));
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("USER_NAME"),
+                           QStringLiteral("VARCHAR2"), 100, false, QStringLiteral("用户名"));
+        AddCatalogueColumn(catalogue, owner, QStringLiteral("T_USER"), QStringLiteral("BIRTHDAY"),
+                           QStringLiteral("DATE"), 7, true);
         settings = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("other.ini")));
         settings->WriteString(QStringLiteral("System"), QStringLiteral("User"), QStringLiteral("app"));
         settings->WriteString(kCode, QStringLiteral("ClassName"), QStringLiteral("User"));
@@ -68,9 +71,10 @@ TEST_F(ReadTableRunTest, PrintsOneLinePerStoredRowAndReusesThemLater)
     Run r = run(QStringLiteral("T_USER"));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
-                     "user_name\tVARCHAR2\t用户名\t100\t1\n"
-                     "birthday\tDATE\t\t20\t0\n");
+    EXPECT_EQ(r.out,
+              "id\tNUMBER\t主键\t8\t0\n"
+              "user_name\tVARCHAR2\t用户名\t100\t1\n"
+              "birthday\tDATE\t\t20\t0\n");
     // Section Code of the given settings file is saved as after a read in the window.
     EXPECT_EQ(settings->ReadString(kCode, QStringLiteral("TableName"), {}), QStringLiteral("T_USER"));
     EXPECT_EQ(settings->ReadString(kCode, QStringLiteral("ClassName"), {}), QStringLiteral("User"));
@@ -85,9 +89,10 @@ TEST_F(ReadTableRunTest, PrintsOneLinePerStoredRowAndReusesThemLater)
     CloseCatalogueFixture();
     r = run(QStringLiteral("T_USER"));
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
-                     "user_name\tVARCHAR2\t用户名\t100\t1\n"
-                     "birthday\tDATE\t生日\t\t0\n");
+    EXPECT_EQ(r.out,
+              "id\tNUMBER\t主键\t8\t0\n"
+              "user_name\tVARCHAR2\t用户名\t100\t1\n"
+              "birthday\tDATE\t生日\t\t0\n");
 }
 
 TEST_F(ReadTableRunTest, FieldsWithTabsLineBreaksOrBackslashesStayOneCell)
@@ -99,9 +104,10 @@ TEST_F(ReadTableRunTest, FieldsWithTabsLineBreaksOrBackslashesStayOneCell)
     store.Update(rows[1]);
     const Run r = run(QStringLiteral("T_USER"));
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
-                     "user_name\tVARCHAR2\t用户\\t名\\r\\n第二行 C:\\\\x\t100\t1\n"
-                     "birthday\tDATE\t\t20\t0\n");
+    EXPECT_EQ(r.out,
+              "id\tNUMBER\t主键\t8\t0\n"
+              "user_name\tVARCHAR2\t用户\\t名\\r\\n第二行 C:\\\\x\t100\t1\n"
+              "birthday\tDATE\t\t20\t0\n");
 }
 
 TEST_F(ReadTableRunTest, ALockedStoreExitsTwo)
@@ -171,7 +177,8 @@ TEST_F(ReadTableRunTest, SyncTablePrintsTheChangesAndADryRunWritesNothing)
     rows = store.Rows(QStringLiteral("T_USER"));
 
     FixtureExec(catalogue, QStringLiteral("delete from ALL_TAB_COLUMNS where COLUMN_NAME = 'BIRTHDAY'"));
-    FixtureExec(catalogue, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'USER_NAME'"));
+    FixtureExec(catalogue,
+                QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB' where COLUMN_NAME = 'USER_NAME'"));
     AddCatalogueColumn(catalogue, QStringLiteral("APP"), QStringLiteral("T_USER"), QStringLiteral("PHONE"),
                        QStringLiteral("VARCHAR2"), 20, true);
     const std::string changes = "+ PHONE VARCHAR2\n- BIRTHDAY\n~ USER_NAME VARCHAR2 -> CLOB\n";
@@ -186,9 +193,10 @@ TEST_F(ReadTableRunTest, SyncTablePrintsTheChangesAndADryRunWritesNothing)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, changes);
     r = run(QStringLiteral("T_USER"));
-    EXPECT_EQ(r.out, "id\tNUMBER\t主键\t8\t0\n"
-                     "user_name\tCLOB\t登录名\t100\t1\n"
-                     "phone\tVARCHAR2\t\t20\t0\n");
+    EXPECT_EQ(r.out,
+              "id\tNUMBER\t主键\t8\t0\n"
+              "user_name\tCLOB\t登录名\t100\t1\n"
+              "phone\tVARCHAR2\t\t20\t0\n");
 
     // Unchanged: nothing printed. A catalogue error exits 1 with its message.
     r = sync(QStringLiteral("T_USER"), /*dryRun=*/false);

@@ -1,12 +1,11 @@
 // quorvane-cli read-table (up to the connection) and generate --store, run
 // as a user runs them.
 
+#include "CliRunner.h"
 #include "cli/GenerateInput.h"
-
+#include "core/frame/LocalStore.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/GenerationRun.h"
-
-#include "core/frame/LocalStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +16,15 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "CliRunner.h"
+#include <gtest/gtest.h>
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 CliRun Cli(const QStringList& args)
 {
@@ -111,8 +112,8 @@ const QStringList kFiles = {"entity.java", "dao.java",   "service.java", "servic
 
 QStringList Options(const QString& out)
 {
-    return {"--out", out, "--class", "User", "--package", "com.acme.shop", "--author", "dev",
-            "--date", "2024-05-06 07:08"};
+    return {"--out",         out,        "--class", "User",   "--package",
+            "com.acme.shop", "--author", "dev",     "--date", "2024-05-06 07:08"};
 }
 
 } // namespace
@@ -131,8 +132,8 @@ TEST(GenerateStore, TUserRowsFromTheStoreGiveTheExpectedTexts)
     const CliRun r = Cli(QStringList{"generate", "--store", file.path(), "--table", "T_USER"} + Options(out));
     ASSERT_EQ(r.code, 0) << S(r.err);
     const QString expected = QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/expected/t_user/master/");
-    for (const char* f : {"entity.java", "dao.java", "service.java", "serviceimpl.java", "action.java",
-                          "spring.xml", "struts.xml"})
+    for (const char* f :
+         {"entity.java", "dao.java", "service.java", "serviceimpl.java", "action.java", "spring.xml", "struts.xml"})
         EXPECT_EQ(S(ReadFile(out + "/" + f)), S(ReadFile(expected + f))) << f;
 }
 
@@ -213,9 +214,12 @@ TEST(GenerateStore, AControlCharacterInAStoredNameIsRefusedAsFromJson)
         const char* what;
         QString name, type, message;
     } cases[] = {
-        {"LF in the name", "user\nname", "VARCHAR2", "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
-        {"TAB in the name", "user\tname", "VARCHAR2", "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
-        {"CR in the type", "name", "VARCHAR2\r", "第 2 列 (name) 的类型 \"VARCHAR2?\" 含有控制字符 (如换行符), 无法生成代码."},
+        {"LF in the name", "user\nname", "VARCHAR2",
+         "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
+        {"TAB in the name", "user\tname", "VARCHAR2",
+         "第 2 列的名称 \"user?name\" 含有控制字符 (如换行符), 无法生成代码."},
+        {"CR in the type", "name", "VARCHAR2\r",
+         "第 2 列 (name) 的类型 \"VARCHAR2?\" 含有控制字符 (如换行符), 无法生成代码."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,8 +317,10 @@ TEST(ReadTableCommand, UsageSettingsAndConnectionFailures)
     const QString store = tmp.filePath("Quorvane.db");
     auto ini = [&](const char* name, const QString& port, const QString& password) {
         const QString path = tmp.filePath(name);
-        WriteFile(path, QStringLiteral("[System]\r\nIP=127.0.0.1\r\nPort=%1\r\nUser=scott\r\nPassword=%2\r\nSID=ORCL\r\n")
-                            .arg(port, password).toUtf8());
+        WriteFile(path,
+                  QStringLiteral("[System]\r\nIP=127.0.0.1\r\nPort=%1\r\nUser=scott\r\nPassword=%2\r\nSID=ORCL\r\n")
+                      .arg(port, password)
+                      .toUtf8());
         return path;
     };
     const QString tiger = Cli({"encrypt", "tiger"}).out.trimmed();
@@ -329,7 +335,9 @@ TEST(ReadTableCommand, UsageSettingsAndConnectionFailures)
         {"stray argument", {"--table", "T", "extra"}, "extra"},
         {"missing settings", {"--table", "T", "--settings", tmp.filePath("none.ini")}, "none.ini"},
         {"port not a number", {"--table", "T", "--settings", ini("b.ini", "15a", tiger), "--store", store}, "15a"},
-        {"password not a stored form", {"--table", "T", "--settings", ini("c.ini", "1521", "ZZ"), "--store", store}, "c.ini"},
+        {"password not a stored form",
+         {"--table", "T", "--settings", ini("c.ini", "1521", "ZZ"), "--store", store},
+         "c.ini"},
     };
     for (const char* command : {"read-table", "sync-table"}) {
         for (const Case& c : cases) {

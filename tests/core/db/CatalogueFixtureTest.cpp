@@ -1,11 +1,13 @@
 // The catalogue fixture must run the program's Oracle statements unchanged.
 #include "CatalogueFixture.h"
+
 #include "core/generator/TableReader.h"
 #include "core/loadtest/SessionMonitor.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +23,7 @@ protected:
     QSqlDatabase db;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CatalogueFixtureTest, ColumnReadStatementsRunWithBinds)
 {
@@ -38,9 +40,9 @@ TEST_F(CatalogueFixtureTest, ColumnReadStatementsRunWithBinds)
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     QStringList rows;
     while (q.next())
-        rows << QStringList{q.value("COLUMN_NAME").toString(), q.value("DATA_TYPE").toString(),
-                            q.value("DATA_LENGTH").toString(), q.value("DATA_PRECISION").toString(),
-                            q.value("DATA_SCALE").toString(), q.value("NULLABLE").toString(),
+        rows << QStringList{q.value("COLUMN_NAME").toString(),         q.value("DATA_TYPE").toString(),
+                            q.value("DATA_LENGTH").toString(),         q.value("DATA_PRECISION").toString(),
+                            q.value("DATA_SCALE").toString(),          q.value("NULLABLE").toString(),
                             q.value("CHAR_COL_DECL_LENGTH").toString()}
                     .join('|');
     EXPECT_EQ(rows, (QStringList{"ID|NUMBER|22|||N|", "AMOUNT|NUMBER|22|12|2|Y|", "NOTE|VARCHAR2|200|||Y|200"}));
@@ -67,16 +69,14 @@ TEST_F(CatalogueFixtureTest, SessionMonitorStatementsRunAsWritten)
     SetParameter(db, "processes", 300);
 
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(kSessionCountStatement))
-        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(kSessionCountStatement)) << q.lastError().text().toStdString();
     QStringList got;
     while (q.next())
         got << q.value("STATUS").toString() + "=" + q.value("NUM").toString();
     got.sort();
     EXPECT_EQ(got, (QStringList{"ACTIVE=1", "INACTIVE=2"}));
 
-    ASSERT_TRUE(q.exec(kProcessLimitStatement))
-        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(kProcessLimitStatement)) << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("value").toString(), "300");
     EXPECT_EQ(q.record().fieldName(0), "VALUE");

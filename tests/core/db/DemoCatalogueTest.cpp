@@ -1,7 +1,8 @@
 // The demo database answers the program's own statements with data shaped
 // for every window, and keeps what a run changed.
-#include "core/db/CatalogueDatabase.h"
 #include "core/db/DemoCatalogue.h"
+
+#include "core/db/CatalogueDatabase.h"
 #include "core/db/Sql.h"
 #include "core/frame/AppError.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,18 +48,21 @@ protected:
 TEST_F(DemoCatalogueTest, SessionMonitorAndTableListStatements)
 {
     QSqlDatabase db = open();
-    EXPECT_EQ(rows(db, "select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status "
-                       "from v$session ) temp group by status"),
+    EXPECT_EQ(rows(db,
+                   "select status, count(*) as num from ( select sid,serial# serial,username,program,machine,status "
+                   "from v$session ) temp group by status"),
               (QList<QStringList>{{"ACTIVE", "3"}, {"INACTIVE", "12"}}));
     EXPECT_EQ(rows(db, "select to_char(value) as value from v$parameter where name = 'processes'"),
               (QList<QStringList>{{"300"}}));
     EXPECT_EQ(rows(db, "select table_name from user_tables order by table_name"),
               (QList<QStringList>{{"SYSTEM_MENU"}, {"T_ORDER"}, {"T_ORDER_ITEM"}, {"T_USER"}}));
     // Every listed table has its columns under the demo owner, and T_ORDER has no ID.
-    EXPECT_EQ(rows(db, "select TABLE_NAME, count(*) from ALL_TAB_COLUMNS where upper(OWNER) = upper('demo')"
-                       " group by TABLE_NAME order by 1"),
+    EXPECT_EQ(rows(db,
+                   "select TABLE_NAME, count(*) from ALL_TAB_COLUMNS where upper(OWNER) = upper('demo')"
+                   " group by TABLE_NAME order by 1"),
               (QList<QStringList>{{"SYSTEM_MENU", "14"}, {"T_ORDER", "4"}, {"T_ORDER_ITEM", "5"}, {"T_USER", "8"}}));
-    EXPECT_TRUE(rows(db, "select 1 from ALL_TAB_COLUMNS where TABLE_NAME = 'T_ORDER' and COLUMN_NAME = 'ID'").isEmpty());
+    EXPECT_TRUE(
+        rows(db, "select 1 from ALL_TAB_COLUMNS where TABLE_NAME = 'T_ORDER' and COLUMN_NAME = 'ID'").isEmpty());
 }
 
 // Three types; two levels (every entry is top-level or under a top-level

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
@@ -62,16 +63,14 @@ TEST(LiveOracle, ConnectReadColumnsAndCountSessions)
         EXPECT_GT(columns, 0) << tables.first().toStdString();
     }
 
-    ASSERT_TRUE(q.exec(kSessionCountStatement))
-        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(kSessionCountStatement)) << q.lastError().text().toStdString();
     int statuses = 0;
     while (q.next()) {
         ++statuses;
         EXPECT_GT(q.value("NUM").toInt(), 0);
     }
     EXPECT_GT(statuses, 0);
-    ASSERT_TRUE(q.exec(kProcessLimitStatement))
-        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(kProcessLimitStatement)) << q.lastError().text().toStdString();
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value("value").toInt(), 0);
 }

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BridgeDriverTest, BindsTravelAsValuesNeverAsSqlText)
 {
@@ -54,14 +55,15 @@ TEST_F(BridgeDriverTest, BindsTravelAsValuesNeverAsSqlText)
     ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
     struct Case {
         const char* sql;
-        QList<QPair<QString, QVariant>> binds;  // an empty name binds by position
+        QList<QPair<QString, QVariant>> binds; // an empty name binds by position
         const char* sentSql;
         const char* sentBinds;
     };
     const Case cases[] = {
         {"select echo :a, :b, :c from t where x = ':not_a_bind'",
          {{":c", QVariant()}, {":a", "O'Brien \"quoted\""}, {":b", "中文 表名"}},
-         "select echo :1, :2, :3 from t where x = ':not_a_bind'", R"(["O'Brien \"quoted\"","中文 表名",null])"},
+         "select echo :1, :2, :3 from t where x = ':not_a_bind'",
+         R"(["O'Brien \"quoted\"","中文 表名",null])"},
         {"select echo ?, ? from dual", {{"", 42}, {"", true}}, "select echo :1, :2 from dual", "[42,1]"},
         {"select echo :same || :same", {{":same", "x"}}, "select echo :1 || :2", R"(["x","x"])"},
         {"select echo nothing", {}, "select echo nothing", "[]"},
@@ -110,7 +112,8 @@ TEST_F(BridgeDriverTest, StatementErrorsArePassedOnVerbatimAndConnectionStays)
 {
     QSqlDatabase db = OpenFake();
     QSqlQuery q(db);
-    const QString ora = QStringLiteral("ORA-00942: table or view does not exist\nHelp: https://docs.oracle.com/error-help/db/ora-00942/");
+    const QString ora = QStringLiteral(
+        "ORA-00942: table or view does not exist\nHelp: https://docs.oracle.com/error-help/db/ora-00942/");
     EXPECT_FALSE(q.exec(QStringLiteral("fail ") + ora));
     EXPECT_EQ(q.lastError().text(), ora);
     EXPECT_TRUE(db.isOpen());
@@ -130,7 +133,7 @@ TEST_F(BridgeDriverTest, BrokenHelperFailsTheCallClosesTheConnectionAndNeverHang
 {
     struct Case {
         const char* sql;
-        const char* expected;  // part of the error text
+        const char* expected; // part of the error text
     };
     const Case cases[] = {
         {"die", "Oracle 连接助手意外退出 (退出码 7), 连接已断开."},
@@ -150,7 +153,8 @@ TEST_F(BridgeDriverTest, BrokenHelperFailsTheCallClosesTheConnectionAndNeverHang
         {
             QSqlQuery q(db);
             EXPECT_FALSE(q.exec(QString::fromUtf8(c.sql)));
-            EXPECT_TRUE(q.lastError().text().contains(QString::fromUtf8(c.expected))) << q.lastError().text().toStdString();
+            EXPECT_TRUE(q.lastError().text().contains(QString::fromUtf8(c.expected)))
+                << q.lastError().text().toStdString();
             EXPECT_LT(clock.elapsed(), 8000) << "the failure must not wait on the helper";
             EXPECT_FALSE(db.isOpen());
             EXPECT_FALSE(q.exec(QStringLiteral("select rows 1")));
@@ -168,14 +172,16 @@ TEST_F(BridgeDriverTest, MissingNodeOrScriptSaysWhatToInstall)
     QSqlDatabase db = OpenFake();
     qputenv("PATH", path);
     EXPECT_FALSE(db.isOpen());
-    EXPECT_TRUE(db.lastError().text().startsWith(QStringLiteral("找不到 Node.js (node): 连接 Oracle 需要 Node.js 18 或更高版本.")))
+    EXPECT_TRUE(db.lastError().text().startsWith(
+        QStringLiteral("找不到 Node.js (node): 连接 Oracle 需要 Node.js 18 或更高版本.")))
         << db.lastError().text().toStdString();
     db = QSqlDatabase();
     TearDown();
 
     db = OpenFake(QStringLiteral("QORACLEBRIDGE_NODE=") + empty.filePath(QStringLiteral("node")));
     EXPECT_FALSE(db.isOpen());
-    EXPECT_TRUE(db.lastError().text().startsWith(QStringLiteral("无法启动 Node.js"))) << db.lastError().text().toStdString();
+    EXPECT_TRUE(db.lastError().text().startsWith(QStringLiteral("无法启动 Node.js")))
+        << db.lastError().text().toStdString();
     db = QSqlDatabase();
     TearDown();
 
@@ -183,7 +189,8 @@ TEST_F(BridgeDriverTest, MissingNodeOrScriptSaysWhatToInstall)
     db = QSqlDatabase::addDatabase(OracleBridgeDriverName, kConn);
     db.setConnectOptions(QStringLiteral("QORACLEBRIDGE_SCRIPT=") + empty.filePath(QStringLiteral("bridge.js")));
     EXPECT_FALSE(db.open());
-    EXPECT_TRUE(db.lastError().text().contains(QStringLiteral("找不到 Oracle 连接助手"))) << db.lastError().text().toStdString();
+    EXPECT_TRUE(db.lastError().text().contains(QStringLiteral("找不到 Oracle 连接助手")))
+        << db.lastError().text().toStdString();
 }
 
 TEST_F(BridgeDriverTest, PasswordOnlyOnThePipeAndCloseEndsTheHelper)
@@ -223,8 +230,11 @@ TEST_F(BridgeDriverTest, CatalogueHelpersForQtModelsCheckNamesBeforeUse)
     const struct {
         const char* name;
         const char* escaped;
-    } names[] = {{"system_menu", "system_menu"}, {"\"Mixed Case\"", "\"Mixed Case\""}, {"a b", "\"a b\""},
-                 {"x\"y", "\"x\"\"y\""}, {"t;drop table t", "\"t;drop table t\""}};
+    } names[] = {{"system_menu", "system_menu"},
+                 {"\"Mixed Case\"", "\"Mixed Case\""},
+                 {"a b", "\"a b\""},
+                 {"x\"y", "\"x\"\"y\""},
+                 {"t;drop table t", "\"t;drop table t\""}};
     for (const auto& n : names)
         EXPECT_EQ(driver->escapeIdentifier(n.name, QSqlDriver::TableName), QString::fromUtf8(n.escaped)) << n.name;
 
@@ -277,7 +287,9 @@ TEST_F(BridgeDriverTest, CallTimeLimitGoesToOracleAndAScopeLimitsItsStatements)
     // Another driver (the SQLite stand-in of the tests): no driver, nothing to limit.
     QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bridge-test-sqlite"));
     EXPECT_EQ(OracleBridgeDriver::Of(sqlite), nullptr);
-    { OracleCallTimeLimit none(sqlite, 10); }
+    {
+        OracleCallTimeLimit none(sqlite, 10);
+    }
     sqlite = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bridge-test-sqlite"));
 }
@@ -302,31 +314,37 @@ TEST_F(BridgeDriverTest, ConnectFailuresThatAUserCanMendCarryAHintOnTheirOwnLine
         "OracleClient=<Instant Client 的文件夹>, 然后重新连接.");
     const QString njs533 = QStringLiteral(
         "NJS-533: Advanced Networking Option service negotiation failed. Native Network Encryption and DataIntegrity "
-        "only supported in node-oracledb thick mode.\nCause: ORA-12660\nHelp: https://docs.oracle.com/error-help/db/ora-12660");
+        "only supported in node-oracledb thick mode.\nCause: ORA-12660\nHelp: "
+        "https://docs.oracle.com/error-help/db/ora-12660");
     const QString pdbHint = QStringLiteral(
         "提示: 监听程序既不认识这个 SID, 也没有同名的服务. 12c 及以上版本的可插拔数据库 (PDB) 只能按服务名连接: "
         "请在 \"实例\" 中填写 PDB 的服务名 (可向 DBA 询问, 或在数据库服务器上用 lsnrctl services 查看).");
     const QString dpi = QStringLiteral(
         "DPI-1047: Cannot locate a 64-bit Oracle Client library: \"/opt/ic/libclntsh.so: cannot open shared object "
-        "file: No such file or directory\". See https://node-oracledb.readthedocs.io/en/latest/user_guide/installation.html for help");
+        "file: No such file or directory\". See "
+        "https://node-oracledb.readthedocs.io/en/latest/user_guide/installation.html for help");
     const QString dpiHint = QStringLiteral(
         "提示: 设置 OracleClient (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 (64 位) 解压后的"
         "文件夹, 其中应有 libclntsh.so; 现在的设置是 \"/opt/ic\".");
     const struct {
         QString error;
-        QString hint;  // empty: the message stays as it is
+        QString hint; // empty: the message stays as it is
     } cases[] = {
-        {QStringLiteral("NJS-138: connections to this database server version are not supported by node-oracledb in Thin mode"),
+        {QStringLiteral(
+             "NJS-138: connections to this database server version are not supported by node-oracledb in Thin mode"),
          QStringLiteral("提示: 数据库服务器的版本低于 12.1 (例如 11g), 直连模式不支持. ") + clientStep},
         {QStringLiteral("NJS-116: password verifier type 0x939 is not supported by node-oracledb in Thin mode"),
-         QStringLiteral("提示: 该帐号的密码只有旧式的 10G 验证码 (常见于升级后设置了 SEC_CASE_SENSITIVE_LOGON=FALSE 的数据库), "
-                        "直连模式不支持. 两种办法任选其一: 请 DBA 设置 SEC_CASE_SENSITIVE_LOGON=TRUE 并重新设置该帐号的密码 "
-                        "(ALTER USER 帐号 IDENTIFIED BY 密码); 或者")
+         QStringLiteral(
+             "提示: 该帐号的密码只有旧式的 10G 验证码 (常见于升级后设置了 SEC_CASE_SENSITIVE_LOGON=FALSE 的数据库), "
+             "直连模式不支持. 两种办法任选其一: 请 DBA 设置 SEC_CASE_SENSITIVE_LOGON=TRUE 并重新设置该帐号的密码 "
+             "(ALTER USER 帐号 IDENTIFIED BY 密码); 或者")
              + clientStep},
-        {njs533, QStringLiteral("提示: 数据库服务器要求网络加密或数据完整性校验 (Native Network Encryption), 直连模式不支持. ")
-                     + clientStep},
-        {QStringLiteral("NJS-519: cannot connect to Oracle Database. SID \"ORCL\" is not registered with the listener at "
-                        "host db1 port 1521. (CONNECTION_ID=abc)"),
+        {njs533,
+         QStringLiteral("提示: 数据库服务器要求网络加密或数据完整性校验 (Native Network Encryption), 直连模式不支持. ")
+             + clientStep},
+        {QStringLiteral(
+             "NJS-519: cannot connect to Oracle Database. SID \"ORCL\" is not registered with the listener at "
+             "host db1 port 1521. (CONNECTION_ID=abc)"),
          pdbHint},
         {QStringLiteral("ORA-12505: TNS:listener does not currently know of SID given in connect descriptor"), pdbHint},
         {dpi, dpiHint},

@@ -1,12 +1,14 @@
 // The SQL layer every store runs its statements through.
 #include "core/db/Sql.h"
+
 #include "core/frame/AppError.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,8 +23,9 @@ protected:
         db.setDatabaseName(dir.filePath(QStringLiteral("t.db")));
         ASSERT_TRUE(db.open());
         Exec(db, QStringLiteral("create table parent (id integer primary key)"));
-        Exec(db, QStringLiteral("create table t (id integer primary key, name text, "
-                                "pid integer references parent(id) deferrable initially deferred)"));
+        Exec(db,
+             QStringLiteral("create table t (id integer primary key, name text, "
+                            "pid integer references parent(id) deferrable initially deferred)"));
         Exec(db, QStringLiteral("pragma foreign_keys = on"));
     }
     void TearDown() override
@@ -62,7 +65,7 @@ TEST_F(SqlLayerTest, ExecBindsByNameAndFailsWithTheDatabaseMessageOnly)
         const char* sql;
         const char* message;
     } cases[] = {
-        {"select * from missing", "no such table: missing"},                   // refused when prepared
+        {"select * from missing", "no such table: missing"},                            // refused when prepared
         {"insert into t (id, name) values (1, 'x')", "UNIQUE constraint failed: t.id"}, // refused when run
     };
     for (const auto& c : cases) {
@@ -145,7 +148,9 @@ TEST_F(SqlLayerTest, PositionalBindsAndTheFailurePrefix)
         {"named, refused when prepared",
          [&] { Exec(db(), QStringLiteral("select * from missing"), QVariantMap(), prefix); }, "no such table: missing"},
         {"named, refused when run",
-         [&] { Exec(db(), QStringLiteral("insert into t (id) values (:id)"), {{QStringLiteral("id"), 1}}, prefix); },
+         [&] {
+             Exec(db(), QStringLiteral("insert into t (id) values (:id)"), {{QStringLiteral("id"), 1}}, prefix);
+         },
          "UNIQUE constraint failed: t.id"},
         {"positional, refused when prepared",
          [&] { ExecPositional(db(), QStringLiteral("select ? from missing"), QVariantList{1}, prefix); },

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         SetAppPaths(dir.path(), QStringLiteral("quorvane"));
-        dba.OnConnectError = [this](const QString& text, const QString& caption) {
-            boxes << caption + u'|' + text;
-        };
+        dba.OnConnectError = [this](const QString& text, const QString& caption) { boxes << caption + u'|' + text; };
         dba.OnBusy = [this](bool busy) { cursor << busy; };
     }
 
@@ -47,7 +46,7 @@ protected:
     QList<bool> cursor;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TargetConnectionTest, NothingListeningFailsQuicklyWithTheDriverMessage)
 {
@@ -69,7 +68,8 @@ TEST_F(TargetConnectionTest, NothingListeningFailsQuicklyWithTheDriverMessage)
         EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_EQ(dba.TargetServer(), QString::fromUtf8(c.server));
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("连接失败...|连接失败.   原因: NJS-503: connection to host 127.0.0.1 port 1 could not be established.")))
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral(
+            "连接失败...|连接失败.   原因: NJS-503: connection to host 127.0.0.1 port 1 could not be established.")))
             << boxes[0].toStdString();
         EXPECT_EQ(cursor, (QList<bool>{true, false}));
         EXPECT_FALSE(dba.UniConnection().isOpen());
@@ -85,7 +85,8 @@ TEST_F(TargetConnectionTest, HelperCopiedBesideTheExecutablesFindsItsDriverModul
     SetAppPaths(QStringLiteral(QUORVANE_BINARY_DIR), QStringLiteral("quorvane"));
     EXPECT_FALSE(dba.ConnectTarget("127.0.0.1", "1", "scott", "tiger", "ORCL"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("连接失败...|连接失败.   原因: NJS-503:"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("连接失败...|连接失败.   原因: NJS-503:")))
+        << boxes[0].toStdString();
 }
 
 TEST_F(TargetConnectionTest, NonIntegerPortFailsBeforeAnyAttemptAndLeavesTargetClosed)
@@ -104,8 +105,9 @@ TEST_F(TargetConnectionTest, RefusedLoginShowsOneBoxAndReconnectWorks)
 {
     dba.TargetConnectOptions = kFakeHelper;
     EXPECT_FALSE(dba.ConnectTarget("db1", "1521", "refuse", "bad", "ORCL"));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral(
-                         "连接失败...|连接失败.   原因: ORA-01017: invalid credential or not authorized; logon denied")});
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral(
+                  "连接失败...|连接失败.   原因: ORA-01017: invalid credential or not authorized; logon denied")});
     EXPECT_EQ(cursor, (QList<bool>{true, false}));
     EXPECT_TRUE(dba.ConnectTarget("db1", "1521", "app", "good", "ORCL"));
     EXPECT_EQ(Login(), (QStringList{"db1", "1521", "ORCL", "app", "good"}));

@@ -1,5 +1,6 @@
 // The bridge driver runs a QProcess; give it an application object.
 #include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

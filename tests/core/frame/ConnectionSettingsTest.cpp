@@ -1,9 +1,11 @@
-#include "core/frame/AppError.h"
 #include "core/frame/ConnectionSettings.h"
+
+#include "core/frame/AppError.h"
 #include "core/frame/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(ConnectionSettings, MissingKeysReadAsTheirDefaults)
@@ -35,8 +37,9 @@ TEST(ConnectionSettings, SaveWritesTheFiveKeysInOrderWithThePasswordInStoredForm
     QFile f(file.path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_EQ(text, QStringLiteral("[System]\nCipherKey=OtherKey\nIP=db1\nPort=1522\nUser=scott\nPassword=%1\nSID=XE\n")
-                        .arg(EncryptText(QStringLiteral("tiger 口令"), QStringLiteral("OtherKey"), 0)));
+    EXPECT_EQ(text,
+              QStringLiteral("[System]\nCipherKey=OtherKey\nIP=db1\nPort=1522\nUser=scott\nPassword=%1\nSID=XE\n")
+                  .arg(EncryptText(QStringLiteral("tiger 口令"), QStringLiteral("OtherKey"), 0)));
 
     const ConnectionSettings back = LoadConnectionSettings(file);
     EXPECT_EQ(back.Password(), QStringLiteral("tiger 口令"));

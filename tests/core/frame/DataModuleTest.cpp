@@ -1,10 +1,12 @@
+#include "core/frame/DataModule.h"
+
 #include "core/frame/AppError.h"
 #include "core/frame/AppPaths.h"
-#include "core/frame/DataModule.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(DataModule, CreatesMissingTablesAndKeepsExistingOnes)
@@ -16,7 +18,8 @@ TEST(DataModule, CreatesMissingTablesAndKeepsExistingOnes)
         ASSERT_NO_THROW(dba.DataModuleCreate());
         EXPECT_EQ(DBA, &dba);
         QSqlQuery q(dba.SQLite());
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into sys_column (FieldName, TableName, Field) values ('id', 'T', 1)")));
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("insert into sys_column (FieldName, TableName, Field) values ('id', 'T', 1)")));
         ASSERT_TRUE(q.exec(QStringLiteral("insert into test_plan_param (PID, PARAMNAME) values ('', 'a')")));
         ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from test_plan_param where pid = ''")));
         ASSERT_TRUE(q.next());

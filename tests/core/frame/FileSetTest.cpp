@@ -2,23 +2,26 @@
 // steps leaves, the permissions of new and replaced files, and the system's
 // own text for a full disk.
 
-#include "FullDisk.h"
-
-#include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
+
+#include "FullDisk.h"
+#include "core/frame/AppError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 QByteArray Bytes(const QString& path)
 {
@@ -44,7 +47,7 @@ void WriteOld(const QString& dir)
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -63,7 +66,7 @@ TEST(FileSet, AProcessKilledBetweenAnyTwoStepsLeavesEveryTargetOldOrNew)
         qsizetype index;
     } points[] = {
         {FileSetStep::TempsWritten, -1}, {FileSetStep::BeforeReplace, 0}, {FileSetStep::AfterReplace, 0},
-        {FileSetStep::BeforeReplace, 1}, {FileSetStep::AfterReplace, 1}, {FileSetStep::BeforeReplace, 2},
+        {FileSetStep::BeforeReplace, 1}, {FileSetStep::AfterReplace, 1},  {FileSetStep::BeforeReplace, 2},
     };
     for (const auto& point : points) {
         SCOPED_TRACE(int(point.step) * 10 + int(point.index));

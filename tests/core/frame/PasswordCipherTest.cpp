@@ -1,13 +1,18 @@
-#include "core/frame/AppError.h"
 #include "core/frame/PasswordCipher.h"
+
+#include "core/frame/AppError.h"
 #include "core/frame/SettingsFile.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString hexOf(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
+QString hexOf(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
 
 // Known answers computed outside the project with the openssl command line:
 //   key = 50 00 5A 00..00 ("PZD" -> 3 bytes of UTF-16LE), aes-*-ecb -nopad,
@@ -22,7 +27,8 @@ struct KnownAnswer {
 
 TEST(PasswordCipher, KeyBufferCountsCharactersButCopiesBytes)
 {
-    EXPECT_EQ(hexOf(CipherKeyBuffer(QStringLiteral("PZD"), 0)), QStringLiteral("50005A") + QString(26, QLatin1Char('0')));
+    EXPECT_EQ(hexOf(CipherKeyBuffer(QStringLiteral("PZD"), 0)),
+              QStringLiteral("50005A") + QString(26, QLatin1Char('0')));
     EXPECT_EQ(CipherKeyBuffer(QStringLiteral("PZD"), 1).size(), 24);
     EXPECT_EQ(CipherKeyBuffer(QStringLiteral("PZD"), 2).size(), 32);
     // 20 characters against a 16-byte buffer: the first 16 bytes of UTF-16LE.
@@ -39,14 +45,19 @@ TEST(PasswordCipher, KnownAnswers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plain);
-        EXPECT_EQ(EncryptText(QString::fromUtf8(c.plain), QStringLiteral("PZD"), c.keySize), QString::fromLatin1(c.stored));
-        EXPECT_EQ(DecryptText(QString::fromLatin1(c.stored), QStringLiteral("PZD"), c.keySize), QString::fromUtf8(c.plain));
+        EXPECT_EQ(EncryptText(QString::fromUtf8(c.plain), QStringLiteral("PZD"), c.keySize),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(DecryptText(QString::fromLatin1(c.stored), QStringLiteral("PZD"), c.keySize),
+                  QString::fromUtf8(c.plain));
     }
 }
 
 TEST(PasswordCipher, StoredLengthTable)
 {
-    struct { int bytes; int digits; } table[] = {{1, 48}, {16, 48}, {17, 88}, {32, 88}, {33, 128}, {48, 128}, {49, 180}, {64, 180}};
+    struct {
+        int bytes;
+        int digits;
+    } table[] = {{1, 48}, {16, 48}, {17, 88}, {32, 88}, {33, 128}, {48, 128}, {49, 180}, {64, 180}};
     for (const auto& row : table) {
         SCOPED_TRACE(row.bytes);
         const QString plain(row.bytes, QLatin1Char('x'));

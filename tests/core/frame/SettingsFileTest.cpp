@@ -1,13 +1,15 @@
+#include "core/frame/SettingsFile.h"
+
+#include "FullDisk.h"
 #include "core/frame/AppError.h"
 #include "core/frame/AppPaths.h"
-#include "core/frame/SettingsFile.h"
-#include "FullDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,7 +86,7 @@ TEST(AppPaths, InstalledLayoutKeepsSettingsAndStoreApartAndDemoOverridesBoth)
     EXPECT_EQ(LocalStorePath(), QStringLiteral("/h/.local/share/Quorvane/demo/Quorvane.db"));
     SetDataDir(QString());
     EXPECT_EQ(LocalStorePath(), QStringLiteral("/h/.local/share/Quorvane/Quorvane.db"));
-    SetAppPaths(QStringLiteral("/usr/bin/"), QStringLiteral("quorvane"));   // back to portable for later tests
+    SetAppPaths(QStringLiteral("/usr/bin/"), QStringLiteral("quorvane")); // back to portable for later tests
     EXPECT_EQ(CurrentDataLayout(), DataLayout::Portable);
 }
 
@@ -107,15 +109,18 @@ TEST(SettingsFile, WritesInPlaceKeepingEverythingElse)
 {
     QTemporaryDir dir;
     const SettingsFile ini(dir.filePath(QStringLiteral("a.ini")));
-    const QByteArray before = "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[System]\r\nIP=10.0.0.1\r\nSID=ORCL\r\n\r\n[Tail]\r\nZ=9\r\n";
+    const QByteArray before =
+        "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[System]\r\nIP=10.0.0.1\r\nSID=ORCL\r\n\r\n[Tail]\r\nZ=9\r\n";
     writeAll(ini.path(), before);
 
     ini.WriteString(QStringLiteral("System"), QStringLiteral("IP"), QStringLiteral("db.local"));
     ini.WriteString(QStringLiteral("System"), QStringLiteral("Password"), QStringLiteral("ABCD"));
     ini.WriteString(QStringLiteral("Code"), QStringLiteral("Author"), QStringLiteral("张三"));
     EXPECT_EQ(readAll(ini.path()),
-              QByteArray("; kept comment\r\n[Other]\r\nA=1\r\n\r\n[System]\r\nIP=db.local\r\nSID=ORCL\r\nPassword=ABCD\r\n\r\n"
-                         "[Tail]\r\nZ=9\r\n[Code]\r\nAuthor=") + QStringLiteral("张三").toUtf8() + "\r\n");
+              QByteArray(
+                  "; kept comment\r\n[Other]\r\nA=1\r\n\r\n[System]\r\nIP=db.local\r\nSID=ORCL\r\nPassword=ABCD\r\n\r\n"
+                  "[Tail]\r\nZ=9\r\n[Code]\r\nAuthor=")
+                  + QStringLiteral("张三").toUtf8() + "\r\n");
     EXPECT_EQ(ini.ReadString(QStringLiteral("Code"), QStringLiteral("Author"), {}), QStringLiteral("张三"));
 
     // LF files stay LF; a new file is created on first write.
@@ -160,8 +165,9 @@ TEST(SettingsFile, FullDiskLeavesTheFileByteIdentical)
 {
     QTemporaryDir dir;
     const SettingsFile ini(dir.filePath(QStringLiteral("full.ini")));
-    const QByteArray before = "[System]\r\nIP=10.0.0.1\r\nPort=1521\r\nUser=app\r\nPassword=36634271ABCDEF\r\nSID=ORCL\r\n"
-                              "[Code]\r\nPackage=/src/com/acme\r\nClassName=User\r\nTableName=T_USER\r\nAuthor=dev\r\n";
+    const QByteArray before =
+        "[System]\r\nIP=10.0.0.1\r\nPort=1521\r\nUser=app\r\nPassword=36634271ABCDEF\r\nSID=ORCL\r\n"
+        "[Code]\r\nPackage=/src/com/acme\r\nClassName=User\r\nTableName=T_USER\r\nAuthor=dev\r\n";
     writeAll(ini.path(), before);
     {
         const FileSizeLimit full(64);
@@ -192,12 +198,13 @@ TEST(SettingsFile, AWriteKeepsEveryOtherLinesBytes)
 
     EXPECT_EQ(ini.ReadString(QStringLiteral("System"), QStringLiteral("User"), {}), QStringLiteral("张三"));
     ini.WriteString(QStringLiteral("System"), QStringLiteral("IP"), QStringLiteral("db.local"));
-    EXPECT_EQ(readAll(ini.path()), "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user + "\r\nSID=ORCL");
+    EXPECT_EQ(readAll(ini.path()),
+              "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user + "\r\nSID=ORCL");
     ini.WriteString(QStringLiteral("System"), QStringLiteral("Port"), QStringLiteral("1522"));
     ini.WriteString(QStringLiteral("Code"), QStringLiteral("Author"), QStringLiteral("李四"));
-    EXPECT_EQ(readAll(ini.path()), "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user
-                                       + "\r\nSID=ORCL\r\nPort=1522\r\n[Code]\r\nAuthor="
-                                       + QStringLiteral("李四").toUtf8() + "\r\n");
+    EXPECT_EQ(readAll(ini.path()),
+              "\xEF\xBB\xBF" + comment + "\r\n[System]\r\nIP=db.local\r\nUser=" + user
+                  + "\r\nSID=ORCL\r\nPort=1522\r\n[Code]\r\nAuthor=" + QStringLiteral("李四").toUtf8() + "\r\n");
     EXPECT_EQ(ini.ReadString(QStringLiteral("System"), QStringLiteral("User"), {}), QStringLiteral("张三"));
 }
 

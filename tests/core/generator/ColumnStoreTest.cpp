@@ -1,7 +1,7 @@
-#include "StoreTestSupport.h"
-
-#include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
+
+#include "StoreTestSupport.h"
+#include "core/frame/AppError.h"
 
 using ColumnStoreTest = LocalStoreTest;
 
@@ -89,10 +89,9 @@ TEST_F(ColumnStoreTest, StoreErrorsCarryTheDatabaseMessage)
     execLocal(QStringLiteral("drop table sys_column"));
     ColumnStore store;
     ColumnConfig r = MakeRow(QStringLiteral("T"), QStringLiteral("id"));
-    for (const auto& op : std::vector<std::function<void()>>{
-             [&] { store.Rows(QStringLiteral("T")); },
-             [&] { store.Append(r); },
-             [&] { store.DeleteTable(QStringLiteral("T")); }}) {
+    for (const auto& op :
+         std::vector<std::function<void()>>{[&] { store.Rows(QStringLiteral("T")); }, [&] { store.Append(r); },
+                                            [&] { store.DeleteTable(QStringLiteral("T")); }}) {
         try {
             op();
             ADD_FAILURE() << "no error";
@@ -128,7 +127,7 @@ TEST_F(GridRulesTest, ListFixOutAndListOutExcludeEachOtherWhenChecked)
     enum class Box { FixOut, Out };
     struct Case {
         const char* name;
-        bool fixOut, out;      // before
+        bool fixOut, out; // before
         Box box;
         bool checked;
         bool wantFixOut, wantOut;
@@ -146,12 +145,13 @@ TEST_F(GridRulesTest, ListFixOutAndListOutExcludeEachOtherWhenChecked)
         rows[1].List_Out = c.out;
         store.Update(rows[1]);
         const ColumnRows before = rows;
-        const QList<int> changed = c.box == Box::FixOut ? store.SetListFixOut(rows, 1, c.checked)
-                                                        : store.SetListOut(rows, 1, c.checked);
+        const QList<int> changed =
+            c.box == Box::FixOut ? store.SetListFixOut(rows, 1, c.checked) : store.SetListOut(rows, 1, c.checked);
         EXPECT_EQ(rows[1].List_FixOut, c.wantFixOut);
         EXPECT_EQ(rows[1].List_Out, c.wantOut);
-        EXPECT_EQ(changed, (before[1].List_FixOut == c.wantFixOut && before[1].List_Out == c.wantOut)
-                               ? QList<int>{} : QList<int>{1});
+        EXPECT_EQ(changed,
+                  (before[1].List_FixOut == c.wantFixOut && before[1].List_Out == c.wantOut) ? QList<int>{}
+                                                                                             : QList<int>{1});
         for (int i : {0, 2, 3})
             EXPECT_EQ(Dump(rows[i]), Dump(before[i]));
         EXPECT_EQ(Dump(store.Rows(QStringLiteral("T"))), Dump(rows));

@@ -23,13 +23,22 @@ const QString kRowEnd = QStringLiteral("                </tr>");
 QStringList Cell(const QString& field, const QString& title, const QString& length, bool required)
 {
     QStringList lines{QStringLiteral(R"~(                    <td width="75" bgcolor="#f4f9ff" align="right">)~")};
-    lines << (required ? QStringLiteral(R"~(                        <div style="width:75px;"><span class="RText">* </span>%1</div>)~").arg(title)
-                       : QStringLiteral(R"~(                        <div style="width:75px;">%1</div>)~").arg(title));
-    lines << QStringLiteral("                    </td>")
-          << QStringLiteral(R"~(                    <td width="50%" class="input-group-xs">)~")
-          << QStringLiteral(R"~(                        <input class="form-control" type="text" id="%1" name="userEntity.%1" style="width: 99%;" maxlength="%2" value="${fn:escapeXml(userEntity.%1)}" <c:if test="${method eq 'view'}">readonly</c:if> />)~").arg(field, length);
+    lines << (required
+                  ? QStringLiteral(
+                        R"~(                        <div style="width:75px;"><span class="RText">* </span>%1</div>)~")
+                        .arg(title)
+                  : QStringLiteral(R"~(                        <div style="width:75px;">%1</div>)~").arg(title));
+    lines
+        << QStringLiteral("                    </td>")
+        << QStringLiteral(R"~(                    <td width="50%" class="input-group-xs">)~")
+        << QStringLiteral(
+               R"~(                        <input class="form-control" type="text" id="%1" name="userEntity.%1" style="width: 99%;" maxlength="%2" value="${fn:escapeXml(userEntity.%1)}" <c:if test="${method eq 'view'}">readonly</c:if> />)~")
+               .arg(field, length);
     if (required)
-        lines << QStringLiteral(R"~(                        <span class="Validform_checktip"><v:value value="${errors.%1}"/></span>)~").arg(field);
+        lines
+            << QStringLiteral(
+                   R"~(                        <span class="Validform_checktip"><v:value value="${errors.%1}"/></span>)~")
+                   .arg(field);
     lines << QStringLiteral("                    </td>");
     return lines;
 }
@@ -51,7 +60,8 @@ const QStringList kFiller = {
 
 QStringList RuleHead(const char* field)
 {
-    return {QStringLiteral("                {"), QStringLiteral(R"~(                    ele:"#%1",)~").arg(QLatin1String(field))};
+    return {QStringLiteral("                {"),
+            QStringLiteral(R"~(                    ele:"#%1",)~").arg(QLatin1String(field))};
 }
 
 QStringList LengthRule(const QString& title, const QString& length)
@@ -68,7 +78,8 @@ QStringList EmailRule(const QString& title)
             QStringLiteral(R"~(                    nullmsg:"提示:请输入%1!",)~").arg(title)};
 }
 
-const QString kUniqueRule = QStringLiteral(R"~(                    ajaxurl:pageURI + "_validated.action?menuid=" + pageMenuid + "&idValue=" + encodeURIComponent("${fn:replace(fn:replace(fn:replace(userEntity.id, '\\', '\\\\'), '"', '\\"'), '<', '\\x3C')}"),)~");
+const QString kUniqueRule = QStringLiteral(
+    R"~(                    ajaxurl:pageURI + "_validated.action?menuid=" + pageMenuid + "&idValue=" + encodeURIComponent("${fn:replace(fn:replace(fn:replace(userEntity.id, '\\', '\\\\'), '"', '\\"'), '<', '\\x3C')}"),)~");
 
 QStringList RuleTail(const QString& title, bool last)
 {
@@ -100,12 +111,16 @@ TEST(EditPageGenerator, FieldsFillTheTableTwoPerRow)
         QStringList table;
     } cases[] = {
         {"no shown field", {Row(1, "a1", "A1", "LS")}, {QString()}},
-        {"one shown field, completed by the filler", {Row(1, "a1", "A1", "E")}, QStringList{kRowOpen} + Cell("a1") + kFiller + QString()},
+        {"one shown field, completed by the filler",
+         {Row(1, "a1", "A1", "E")},
+         QStringList{kRowOpen} + Cell("a1") + kFiller + QString()},
         {"rows 2, 3 and 5 of five shown",
-         {Row(1, "a1", "A1", ""), Row(2, "a2", "A2", "E"), Row(3, "a3", "A3", "E"), Row(4, "a4", "A4", ""), Row(5, "a5", "A5", "E")},
+         {Row(1, "a1", "A1", ""), Row(2, "a2", "A2", "E"), Row(3, "a3", "A3", "E"), Row(4, "a4", "A4", ""),
+          Row(5, "a5", "A5", "E")},
          QStringList{kRowOpen} + Cell("a2") + Cell("a3") + kRowEnd + kRowOpen + Cell("a5") + kFiller + QString()},
         {"rows 1 and 2 of five shown",
-         {Row(1, "a1", "A1", "E"), Row(2, "a2", "A2", "E"), Row(3, "a3", "A3", ""), Row(4, "a4", "A4", ""), Row(5, "a5", "A5", "")},
+         {Row(1, "a1", "A1", "E"), Row(2, "a2", "A2", "E"), Row(3, "a3", "A3", ""), Row(4, "a4", "A4", ""),
+          Row(5, "a5", "A5", "")},
          QStringList{kRowOpen} + Cell("a1") + Cell("a2") + kRowEnd + QString()},
     };
     for (Case& c : cases) {
@@ -137,8 +152,8 @@ TEST(EditPageGenerator, RulesOfRequiredFields)
          QStringList{kRowOpen} + Cell("aa", a, "30", true) + kFiller + QString()},
         {"two required fields, only the last rule without comma; unset length is empty",
          {Row(1, "aa", "A", "EN", 30), Row(2, "bb", "B", "ENR", std::nullopt)},
-         RuleHead("aa") + LengthRule(a, "30") + RuleTail(a, false) + RuleHead("bb") + LengthRule(b, QString()) + kUniqueRule
-             + RuleTail(b, true) + QString(),
+         RuleHead("aa") + LengthRule(a, "30") + RuleTail(a, false) + RuleHead("bb") + LengthRule(b, QString())
+             + kUniqueRule + RuleTail(b, true) + QString(),
          QStringList{kRowOpen} + Cell("aa", a, "30", true) + Cell("bb", b, QString(), true) + kRowEnd + QString()},
         {"title inserted as it stands; field name with its first letter lowered",
          {Row(1, "Aa", "«class» %1 $1", "EN", 30)},

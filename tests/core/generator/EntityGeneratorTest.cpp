@@ -1,8 +1,8 @@
 // Entity generator: the T_USER example in both modes, the chosen key, and
 // the annotation and type rules per column.
-#include "GeneratorTestRows.h"
-
 #include "core/generator/templates/EntityGenerator.h"
+
+#include "GeneratorTestRows.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +10,10 @@ using namespace gentest;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 // The entity lines of one table of rows (master mode unless `detail`).
 QStringList EntityLines(const ColumnRows& rows, bool detail = false, const QString& key = {})
@@ -24,7 +27,8 @@ QStringList EntityLines(const ColumnRows& rows, bool detail = false, const QStri
 // The lines between the previous property (or E3) and `private ... <field>;`.
 QStringList PropertyBlock(const QStringList& lines, const QString& field)
 {
-    const qsizetype at = lines.indexOf(QRegularExpression("    private \\S* ?" + QRegularExpression::escape(field) + ";"));
+    const qsizetype at =
+        lines.indexOf(QRegularExpression("    private \\S* ?" + QRegularExpression::escape(field) + ";"));
     if (at < 0)
         return {"<no property " + field + ">"};
     qsizetype from = at;
@@ -97,23 +101,41 @@ TEST(EntityGenerator, AnnotationRulesPerColumn)
         QStringList block; // empty line, annotations, property
     };
     const QList<Case> cases = {
-        {row("NOIO", "VARCHAR2", [](ColumnConfig& r) { r.Import = r.Export = false; r.Validate_Length = -1; }),
+        {row("NOIO", "VARCHAR2",
+             [](ColumnConfig& r) {
+                 r.Import = r.Export = false;
+                 r.Validate_Length = -1;
+             }),
          {"", "    private String noio;"}},
-        {row("ONLYIMP", "NUMBER", [](ColumnConfig& r) { r.Export = false; r.Title.clear(); }),
+        {row("ONLYIMP", "NUMBER",
+             [](ColumnConfig& r) {
+                 r.Export = false;
+                 r.Title.clear();
+             }),
          {"", "    @Excel(Import=true)", "    private BigDecimal onlyimp;"}},
         {row("ONLYEXP", "DATE", [](ColumnConfig& r) { r.Import = false; }),
          {"", "    @Excel(Export=true, Title=\"标题\")", "    private Date onlyexp;"}},
-        {row("LEN0", "VARCHAR2", [](ColumnConfig& r) { r.Import = r.Export = false; r.Validate_Length = 0; }),
+        {row("LEN0", "VARCHAR2",
+             [](ColumnConfig& r) {
+                 r.Import = r.Export = false;
+                 r.Validate_Length = 0;
+             }),
          {"", "    @Length(min=0, max=0, message=\"#len0#标题长度需要在0和0之间.\")", "    private String len0;"}},
-        {row("LENUNSET", "VARCHAR2", [](ColumnConfig& r) { r.Import = r.Export = false; r.Validate_Length.reset(); }),
-         {"", "    @Length(min=0, max=, message=\"#lenunset#标题长度需要在0和之间.\")", "    private String lenunset;"}},
+        {row("LENUNSET", "VARCHAR2",
+             [](ColumnConfig& r) {
+                 r.Import = r.Export = false;
+                 r.Validate_Length.reset();
+             }),
+         {"", "    @Length(min=0, max=, message=\"#lenunset#标题长度需要在0和之间.\")",
+          "    private String lenunset;"}},
         // the length rule compares the type upper-cased, the Java type exactly
         {row("LOWERTYPE", "varchar2", [](ColumnConfig& r) { r.Import = r.Export = false; }),
-         {"", "    @Length(min=0, max=50, message=\"#lowertype#标题长度需要在0和50之间.\")", "    private <人工定义> lowertype;"}},
+         {"", "    @Length(min=0, max=50, message=\"#lowertype#标题长度需要在0和50之间.\")",
+          "    private <人工定义> lowertype;"}},
         {row("ALL", "VARCHAR2", [](ColumnConfig& r) { r.Validate_NotNull = r.Validate_Email = true; }),
          {"", "    @Excel(Import=true, Export=true, Title=\"标题\")", "    @NotEmpty(message=\"#all#标题不能为空!\")",
-          "    @Length(min=0, max=50, message=\"#all#标题长度需要在0和50之间.\")", "    @Email(message=\"#all#标题非法Email地址!\")",
-          "    private String all;"}},
+          "    @Length(min=0, max=50, message=\"#all#标题长度需要在0和50之间.\")",
+          "    @Email(message=\"#all#标题非法Email地址!\")", "    private String all;"}},
         // the ID column gets no annotation, whatever its options
         {row("Id", "NUMBER", [](ColumnConfig& r) { r.Import = r.Validate_NotNull = r.Validate_Email = true; }),
          {"", "    private BigDecimal id;"}},

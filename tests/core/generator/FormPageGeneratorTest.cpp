@@ -14,34 +14,44 @@ using namespace pagetest;
 
 const QString kSearchStart = QStringLiteral(R"~(                        <table class="table-xs">)~");
 const QString kSearchEnd = QStringLiteral("                        </table>");
-const QString kEditStart = QStringLiteral(R"~(                       <table width="100%" class="table-xs" style="table-layout:fixed;">)~");
+const QString kEditStart =
+    QStringLiteral(R"~(                       <table width="100%" class="table-xs" style="table-layout:fixed;">)~");
 const QString kEditEnd = QStringLiteral("                       </table>");
 
 QString ScrollLinkLine(const QString& escapedSelector)
 {
-    return QStringLiteral(R"~(                                        return "<a href='###' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, true)'>" + htmlText(value) + "</a>";)~").arg(escapedSelector);
+    return QStringLiteral(
+               R"~(                                        return "<a href='###' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, true)'>" + htmlText(value) + "</a>";)~")
+        .arg(escapedSelector);
 }
 
 QStringList ScrollLink(const QString& field, const QString& title)
 {
-    return {Column(30, field, title, QStringLiteral(",")), QStringLiteral("                                    formatter:function(value, row) {"),
+    return {Column(30, field, title, QStringLiteral(",")),
+            QStringLiteral("                                    formatter:function(value, row) {"),
             ScrollLinkLine(QStringLiteral("null")), QStringLiteral("                                    }"),
             QStringLiteral("                              },")};
 }
 
 QStringList EditRow(bool first, const QString& title, const QString& input, const QString& tip)
 {
-    return {QStringLiteral("                       <tr>"),
-            first ? QStringLiteral(R"~(                           <td width="15%" height="30" align="right"><span class="RText">* </span>%1</td>)~").arg(title)
-                  : QStringLiteral(R"~(                           <td height="30" align="right"><span class="RText">* </span>%1</td>)~").arg(title),
-            first ? QStringLiteral(R"~(                           <td width="53%" class="input-group-xs">)~")
-                  : QStringLiteral(R"~(                           <td class="input-group-xs">)~"),
-            input,
-            QStringLiteral("                           </td>"),
-            QStringLiteral("                           <td>"),
-            tip,
-            QStringLiteral("                           </td>"),
-            QStringLiteral("                       </tr>")};
+    return {
+        QStringLiteral("                       <tr>"),
+        first
+            ? QStringLiteral(
+                  R"~(                           <td width="15%" height="30" align="right"><span class="RText">* </span>%1</td>)~")
+                  .arg(title)
+            : QStringLiteral(
+                  R"~(                           <td height="30" align="right"><span class="RText">* </span>%1</td>)~")
+                  .arg(title),
+        first ? QStringLiteral(R"~(                           <td width="53%" class="input-group-xs">)~")
+              : QStringLiteral(R"~(                           <td class="input-group-xs">)~"),
+        input,
+        QStringLiteral("                           </td>"),
+        QStringLiteral("                           <td>"),
+        tip,
+        QStringLiteral("                           </td>"),
+        QStringLiteral("                       </tr>")};
 }
 
 } // namespace
@@ -85,8 +95,14 @@ TEST(FormPageGenerator, UniqueFieldIsNamedWhereverItIsUsed)
                    Row(5, "a5", "A5", c.fifthFlags)});
         const QStringList lines = r.Form().split(QStringLiteral("\r\n"));
         const QString link = ScrollLinkLine(c.escaped);
-        const QString modify = QStringLiteral(R"~(                                                           "<a class='green' href='#' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, false)'>" +)~").arg(c.escaped);
-        const QString append = QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="ajaxAppend(pageMenuid, pageURI, validForm, %1);">)~").arg(c.selector);
+        const QString modify =
+            QStringLiteral(
+                R"~(                                                           "<a class='green' href='#' onclick='ajaxModify(pageMenuid, pageURI, " + jsArg(row.id) + ", validForm , grid, %1, false)'>" +)~")
+                .arg(c.escaped);
+        const QString append =
+            QStringLiteral(
+                R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="ajaxAppend(pageMenuid, pageURI, validForm, %1);">)~")
+                .arg(c.selector);
         EXPECT_TRUE(lines.contains(link)) << link.toStdString();
         EXPECT_TRUE(lines.contains(modify)) << modify.toStdString();
         EXPECT_TRUE(lines.contains(append)) << append.toStdString();
@@ -95,18 +111,23 @@ TEST(FormPageGenerator, UniqueFieldIsNamedWhereverItIsUsed)
 
 TEST(FormPageGenerator, FrozenAndScrollingColumns)
 {
-    const QString aa = QStringLiteral("aa"), a = QStringLiteral("A"), bb = QStringLiteral("bb"), b = QStringLiteral("B");
-    const QString checkWithComma = QStringLiteral(R"~(                                    {field:"ck", checkbox:true},)~");
+    const QString aa = QStringLiteral("aa"), a = QStringLiteral("A"), bb = QStringLiteral("bb"),
+                  b = QStringLiteral("B");
+    const QString checkWithComma =
+        QStringLiteral(R"~(                                    {field:"ck", checkbox:true},)~");
     const QString checkAlone = QStringLiteral(R"~(                                    {field:"ck", checkbox:true})~");
     struct Case {
         const char* name;
         ColumnRows rows;
         QStringList columns;
     } cases[] = {
-        {"no fixed column", {Row(1, "aa", "A", "L")}, QStringList{checkAlone, QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
+        {"no fixed column",
+         {Row(1, "aa", "A", "L")},
+         QStringList{checkAlone, QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
         {"scrolling column before the fixed one carries the link",
          {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "FL")},
-         QStringList{checkWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()} + kFrozenEnd + ScrollLink(aa, a) + QString()},
+         QStringList{checkWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()}
+             + kFrozenEnd + ScrollLink(aa, a) + QString()},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,17 +139,20 @@ TEST(FormPageGenerator, FrozenAndScrollingColumns)
 TEST(FormPageGenerator, SearchAndEditRows)
 {
     const QString a = QStringLiteral("A");
-    const QString inputStart = QStringLiteral(R"~(                               <input class="form-control" type="text" id="aa" name="userEntity.aa" style="width: 300px;" maxlength="30" )~");
+    const QString inputStart = QStringLiteral(
+        R"~(                               <input class="form-control" type="text" id="aa" name="userEntity.aa" style="width: 300px;" maxlength="30" )~");
     struct Case {
         const char* name;
         const char* flags;
         QStringList edit;
     } cases[] = {
         {"e-mail only: no validation attributes", "EM",
-         EditRow(true, a, inputStart + QStringLiteral("/>"), QStringLiteral("                               &nbsp;")) + QString()},
+         EditRow(true, a, inputStart + QStringLiteral("/>"), QStringLiteral("                               &nbsp;"))
+             + QString()},
         {"not repeated only", "ER",
          EditRow(true, a, inputStart + QStringLiteral(R"~(sucmsg="当前A验证通过!" ajaxurl=""  />)~"),
-                 QStringLiteral(R"~(                               <span class="Validform_checktip">A为1~30个字符</span>)~"))
+                 QStringLiteral(
+                     R"~(                               <span class="Validform_checktip">A为1~30个字符</span>)~"))
              + QString()},
     };
     for (const Case& c : cases) {

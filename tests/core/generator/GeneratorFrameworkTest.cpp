@@ -1,7 +1,6 @@
 // Pane text model, naming helpers, placeholders, template blocks, package
 // rule, key state and the generation run.
 #include "GeneratorTestRows.h"
-
 #include "core/frame/AppError.h"
 #include "core/frame/SettingsFile.h"
 #include "core/generator/PackageRule.h"
@@ -15,7 +14,10 @@
 using namespace gentest;
 
 namespace {
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 } // namespace
 
 TEST(PaneText, AppendModel)
@@ -28,30 +30,89 @@ TEST(PaneText, AppendModel)
     const QList<Case> cases = {
         {"first item is the whole text", [](PaneText& p) { p.Append("a"); }, "a"},
         {"items joined by CR LF, none after the last",
-         [](PaneText& p) { p.Append("a"); p.Append("b"); }, "a\r\nb"},
+         [](PaneText& p) {
+             p.Append("a");
+             p.Append("b");
+         },
+         "a\r\nb"},
         {"empty item on an empty pane adds nothing",
-         [](PaneText& p) { p.Append(""); p.Append("<无>"); }, "<无>"},
+         [](PaneText& p) {
+             p.Append("");
+             p.Append("<无>");
+         },
+         "<无>"},
         {"empty item on a non-empty pane is an empty line",
-         [](PaneText& p) { p.Append("a"); p.Append(""); p.Append("b"); }, "a\r\n\r\nb"},
+         [](PaneText& p) {
+             p.Append("a");
+             p.Append("");
+             p.Append("b");
+         },
+         "a\r\n\r\nb"},
         {"trailing empty item ends the text with a line break",
-         [](PaneText& p) { p.Append("a"); p.Append(""); }, "a\r\n"},
+         [](PaneText& p) {
+             p.Append("a");
+             p.Append("");
+         },
+         "a\r\n"},
         {"a list is one item, each line followed by CR LF",
-         [](PaneText& p) { p.Append("h"); p.AppendList({"x", "y"}); p.Append("t"); }, "h\r\nx\r\ny\r\n\r\nt"},
+         [](PaneText& p) {
+             p.Append("h");
+             p.AppendList({"x", "y"});
+             p.Append("t");
+         },
+         "h\r\nx\r\ny\r\n\r\nt"},
         {"an empty list on a non-empty pane is one empty line",
-         [](PaneText& p) { p.Append("h"); p.AppendList({}); p.Append("t"); }, "h\r\n\r\nt"},
-        {"a list on an empty pane", [](PaneText& p) { p.AppendList({"x"}); p.Append("t"); }, "x\r\n\r\nt"},
-        {"clear starts over", [](PaneText& p) { p.Append("old"); p.Clear(); p.Append(""); p.Append("n"); }, "n"},
+         [](PaneText& p) {
+             p.Append("h");
+             p.AppendList({});
+             p.Append("t");
+         },
+         "h\r\n\r\nt"},
+        {"a list on an empty pane",
+         [](PaneText& p) {
+             p.AppendList({"x"});
+             p.Append("t");
+         },
+         "x\r\n\r\nt"},
+        {"clear starts over",
+         [](PaneText& p) {
+             p.Append("old");
+             p.Clear();
+             p.Append("");
+             p.Append("n");
+         },
+         "n"},
         // The same model for texts of lines (each followed by CR LF) and items filled in place.
         {"a text of lines is one item like a list",
-         [](PaneText& p) { p.Append("h"); p.AppendLines("x\r\ny\r\n"); p.Append("t"); }, "h\r\nx\r\ny\r\n\r\nt"},
+         [](PaneText& p) {
+             p.Append("h");
+             p.AppendLines("x\r\ny\r\n");
+             p.Append("t");
+         },
+         "h\r\nx\r\ny\r\n\r\nt"},
         {"an empty text of lines is an empty list",
-         [](PaneText& p) { p.Append("h"); p.AppendLines(""); p.Append("t"); }, "h\r\n\r\nt"},
+         [](PaneText& p) {
+             p.Append("h");
+             p.AppendLines("");
+             p.Append("t");
+         },
+         "h\r\n\r\nt"},
         {"each line of a text as an item",
-         [](PaneText& p) { p.Append("h"); p.AppendEachLine("x\r\n\r\ny\r\n"); p.Append("t"); }, "h\r\nx\r\n\r\ny\r\nt"},
+         [](PaneText& p) {
+             p.Append("h");
+             p.AppendEachLine("x\r\n\r\ny\r\n");
+             p.Append("t");
+         },
+         "h\r\nx\r\n\r\ny\r\nt"},
         {"each line on an empty pane: a first empty item adds nothing",
          [](PaneText& p) { p.AppendEachLine("\r\nx\r\n"); }, "x"},
         {"items filled in place",
-         [](PaneText& p) { p.NextItem() += ""; p.NextItem() += "a"; p.NextItem() += ""; p.NextItem() += "b"; },
+         [](PaneText& p) {
+             p.NextItem() += "";
+             p.NextItem() += "a";
+             p.NextItem() += "";
+             p.NextItem() += "b";
+         },
          "a\r\n\r\nb"},
     };
     for (const Case& c : cases) {
@@ -111,13 +172,20 @@ TEST(ColumnRoles, NamesCompareAsciiUpperCased)
         const char* name;
         ColumnRole role;
     } cases[] = {
-        {"ID", ColumnRole::Id}, {"id", ColumnRole::Id}, {"Id", ColumnRole::Id},
-        {"DelFlag", ColumnRole::Delflag}, {"ROWTIME", ColumnRole::RowTime}, {"rowver", ColumnRole::RowVer},
-        {"IDS", ColumnRole::Other}, {"USER_ID", ColumnRole::Other}, {"ROW_VER", ColumnRole::Other},
+        {"ID", ColumnRole::Id},
+        {"id", ColumnRole::Id},
+        {"Id", ColumnRole::Id},
+        {"DelFlag", ColumnRole::Delflag},
+        {"ROWTIME", ColumnRole::RowTime},
+        {"rowver", ColumnRole::RowVer},
+        {"IDS", ColumnRole::Other},
+        {"USER_ID", ColumnRole::Other},
+        {"ROW_VER", ColumnRole::Other},
         {"", ColumnRole::Other},
         // Only ASCII letters change case: the dotless i upper-cases to I
         // elsewhere, and full-width letters are not the key either.
-        {"\u0131d", ColumnRole::Other}, {"\uFF29\uFF24", ColumnRole::Other},
+        {"\u0131d", ColumnRole::Other},
+        {"\uFF29\uFF24", ColumnRole::Other},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -166,14 +234,8 @@ TEST(TemplateLines, FillLikePlaceholdersAndFailBeforeWriting)
     for (int i = 0; i < 20; ++i)
         many += "«field»,";
     const QStringList lines = {
-        "",
-        "plain » text",
-        "«Class»",
-        "get«Class»«field»() «field»",
-        "«x»«x»",
-        "«title»",
-        "«a«b» and «»",
-        "名称«field»名称",
+        "",       "plain » text", "«Class»",      "get«Class»«field»() «field»",
+        "«x»«x»", "«title»",      "«a«b» and «»", "名称«field»名称",
         many,
     };
     const TemplateLines block(lines);
@@ -260,9 +322,9 @@ TEST(PackageRule, FromStorageDirectory)
         {R"(D:\work\demo\src\com\acme\shop)", '\\', "com.acme.shop"},
         {R"(D:\p\src\com\x)", '\\', "com.x"},
         {R"(D:\work\demo\src)", '\\', ""},
-        {R"(C:\work)", '\\', "work"},                          // no "src": the first three characters dropped
-        {R"(D:\src\a\src\b)", '\\', "a.src.b"},                // the first "src" counts
-        {R"(D:\Src\src\com)", '\\', "com"},                    // exact case
+        {R"(C:\work)", '\\', "work"},           // no "src": the first three characters dropped
+        {R"(D:\src\a\src\b)", '\\', "a.src.b"}, // the first "src" counts
+        {R"(D:\Src\src\com)", '\\', "com"},     // exact case
         {"/home/dev/shop/src/com/acme/shop", '/', "com.acme.shop"},
         // trailing and doubled separators give the clean path's package
         {"/home/dev/shop/src/com/acme/shop/", '/', "com.acme.shop"},
@@ -359,11 +421,13 @@ TEST(GenerationRun, FixedOrderOfTheTenGeneratorsPerMode)
         }
         return out.join(" ");
     };
-    EXPECT_EQ(S(names("0")), "1:BuildEntity 2:BuildDao 3:BuildService 4:BuildAction 5:BuildSpring 6:BuildStruts "
-                             "7:BuildMyBatis 8:BuildListPage 9:BuildEditPage,9:BuildFormPage");
-    EXPECT_EQ(S(names("1")), "1:BuildDetailEntity 2:BuildDetailDao 3:BuildDetailService 4:BuildDetailAction "
-                             "5:BuildDetailSpring 6:BuildDetailStruts 7:BuildDetailMyBatis 8:BuildDetailListPage "
-                             "9:BuildDetailEditPage,9:BuildDetailFormPage");
+    EXPECT_EQ(S(names("0")),
+              "1:BuildEntity 2:BuildDao 3:BuildService 4:BuildAction 5:BuildSpring 6:BuildStruts "
+              "7:BuildMyBatis 8:BuildListPage 9:BuildEditPage,9:BuildFormPage");
+    EXPECT_EQ(S(names("1")),
+              "1:BuildDetailEntity 2:BuildDetailDao 3:BuildDetailService 4:BuildDetailAction "
+              "5:BuildDetailSpring 6:BuildDetailStruts 7:BuildDetailMyBatis 8:BuildDetailListPage "
+              "9:BuildDetailEditPage,9:BuildDetailFormPage");
     EXPECT_TRUE(StepsForMode("2").isEmpty());
     EXPECT_TRUE(StepsForMode("").isEmpty());
 }
@@ -416,7 +480,10 @@ TEST(GenerationRun, CallersCheckStopsItBeforeItStarts)
     int started = 0;
     int asked = 0;
     RunProgress progress{[&](int) { ++started; }, nullptr};
-    progress.proceed = [&] { ++asked; return false; };
+    progress.proceed = [&] {
+        ++asked;
+        return false;
+    };
     EXPECT_EQ(RunGeneration(h.ctx, FixedMoment, progress), RunOutcome::Declined);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(started, 0);
@@ -437,8 +504,16 @@ TEST(GenerationRun, CallersCheckStopsItBeforeItStarts)
 }
 
 namespace {
-void WriteA(GeneratorContext& ctx, const QString& cls) { ctx.Panes.EntityMemo.Clear(); ctx.Panes.EntityMemo.Append("A " + cls); }
-void WriteB(GeneratorContext& ctx, const QString&) { ctx.Panes.DaoMemo.Clear(); ctx.Panes.DaoMemo.Append("B"); }
+void WriteA(GeneratorContext& ctx, const QString& cls)
+{
+    ctx.Panes.EntityMemo.Clear();
+    ctx.Panes.EntityMemo.Append("A " + cls);
+}
+void WriteB(GeneratorContext& ctx, const QString&)
+{
+    ctx.Panes.DaoMemo.Clear();
+    ctx.Panes.DaoMemo.Append("B");
+}
 void HalfThenFail(GeneratorContext& ctx, const QString&)
 {
     ctx.Panes.ServiceMemo.Clear();

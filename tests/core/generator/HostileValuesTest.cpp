@@ -20,12 +20,9 @@ using namespace gentest;
 namespace {
 
 const QStringList kHostile = {
-    QStringLiteral("<img src=x onerror=alert(1)>"),
-    QStringLiteral("\")'><img src=x onerror=alert(2)>"),
-    QStringLiteral("'\"><svg onload=alert(3)>\\"),
-    QStringLiteral("</script><script>alert(4)</script>"),
-    QStringLiteral("\\\"); alert(5); //"),
-    QStringLiteral("a&amp;b &lt;i&gt; ${x} <%= 1 %>"),
+    QStringLiteral("<img src=x onerror=alert(1)>"), QStringLiteral("\")'><img src=x onerror=alert(2)>"),
+    QStringLiteral("'\"><svg onload=alert(3)>\\"),  QStringLiteral("</script><script>alert(4)</script>"),
+    QStringLiteral("\\\"); alert(5); //"),          QStringLiteral("a&amp;b &lt;i&gt; ${x} <%= 1 %>"),
 };
 
 // T_USER with a unique NAME column; without the ID column the key is chosen (CODE).
@@ -39,8 +36,8 @@ ColumnRows Table(bool chosenKey)
     rows[2].Title = QStringLiteral("名称 ${x} #{y} <%= 1 %> '\\u0022");
     rows[3].Title = QStringLiteral("<img src=x onerror=alert(11)> {min} \\");
     rows[3].Validate_NotNull = rows[3].Validate_NotRepeat = false;
-    rows[1].List_FixOut = true;         // a fixed link column, then scrolling plain ones
-    rows[3].List_FixOut = true;         // a fixed plain column
+    rows[1].List_FixOut = true; // a fixed link column, then scrolling plain ones
+    rows[3].List_FixOut = true; // a fixed plain column
     if (chosenKey)
         rows.removeFirst();
     return rows;
@@ -83,10 +80,10 @@ QString GridProblems(const QString& page, const QJsonObject& request)
     QTemporaryDir dir;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(node, {QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/pages/grid_cells.js"),
-                   WriteFile(dir, "page.jsp", page.toUtf8()),
-                   WriteFile(dir, "request.json", QJsonDocument(request).toJson()),
-                   WriteFile(dir, "rows.json", QJsonDocument(rows).toJson())});
+    p.start(node,
+            {QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/pages/grid_cells.js"),
+             WriteFile(dir, "page.jsp", page.toUtf8()), WriteFile(dir, "request.json", QJsonDocument(request).toJson()),
+             WriteFile(dir, "rows.json", QJsonDocument(rows).toJson())});
     if (!p.waitForFinished(60000))
         return QStringLiteral("node did not finish");
     const QString out = QString::fromUtf8(p.readAll());
@@ -136,7 +133,8 @@ TEST(HostileValues, EditPageEscapesEveryValueInAttributes)
         SCOPED_TRACE(velmora ? "Velmora" : "plain");
         HostileRun r(false, velmora);
         const QString page = r.h.panes.EditMemo.Text();
-        ASSERT_TRUE(page.contains(QStringLiteral(R"(<%@taglib prefix="fn" uri="http://java.sun.com/jsp/jstl/functions"%>)")));
+        ASSERT_TRUE(
+            page.contains(QStringLiteral(R"(<%@taglib prefix="fn" uri="http://java.sun.com/jsp/jstl/functions"%>)")));
         // Every EL value of an HTML attribute (not of a JSP tag's attribute) is escaped.
         static const QRegularExpression attr(QStringLiteral(R"~(<(?![a-z]+:)[^<>]*?\s[\w-]+="([^"]*\$\{[^"]*)")~"));
         int checked = 0;
@@ -162,8 +160,14 @@ TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
     static const QRegularExpression el(QStringLiteral(R"(\$\{((?:[^}']|'[^']*')*)\})"));
     static const QRegularExpression jsEscape(QStringLiteral(
         R"(^fn:replace\(fn:replace\(fn:replace\([\w.]+, '\\\\', '\\\\\\\\'\), '"', '\\\\"'\), '<', '\\\\x3C'\)$)"));
-    const QStringList serverValues = {"path", "pageSize", "LOGINSESSION.id", "easyGrid", "writePower ne true",
-                                      "writePower eq true", "method eq 'view'", "method eq 'append' || method eq 'modify'",
+    const QStringList serverValues = {"path",
+                                      "pageSize",
+                                      "LOGINSESSION.id",
+                                      "easyGrid",
+                                      "writePower ne true",
+                                      "writePower eq true",
+                                      "method eq 'view'",
+                                      "method eq 'append' || method eq 'modify'",
                                       "errors.validateError"};
     for (const bool velmora : {false, true}) {
         HostileRun r(true, velmora);
@@ -171,7 +175,8 @@ TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
             SCOPED_TRACE(pane->Text().left(120).toStdString());
             for (auto it = el.globalMatch(pane->Text()); it.hasNext();) {
                 const QString expr = it.next().captured(1);
-                const bool escaped = expr.startsWith(QStringLiteral("fn:escapeXml(")) || jsEscape.match(expr).hasMatch();
+                const bool escaped =
+                    expr.startsWith(QStringLiteral("fn:escapeXml(")) || jsEscape.match(expr).hasMatch();
                 EXPECT_TRUE(escaped || serverValues.contains(expr) || expr.startsWith(QStringLiteral("errors.")))
                     << "raw ${" << expr.toStdString() << "}";
             }
@@ -233,9 +238,10 @@ TEST(CaptionEscapes, EachPlaceGetsItsForm)
         {"用户名称 (Name) 1-50 #a", "用户名称 (Name) 1-50 #a", "用户名称 (Name) 1-50 #a", "用户名称 (Name) 1-50 #a",
          "用户名称 (Name) 1-50 #a"},
         {"a\"b'c<d>&e", "a&quot;b&#39;c&lt;d&gt;&amp;e", "a\\\"b\\'c\\x3Cd>&e", "a\\\"b'c<d>&e", "a\\\"b'c<d>&e"},
-        {"${x} #{y} <%= z %>", "&#36;{x} &#35;{y} &lt;%= z %&gt;", "\\x24{x} \\x23{y} \\x3C%= z %>", "${x} #{y} <%= z %>",
-         "\\\\$\\\\{x\\\\} #\\\\{y\\\\} <%= z %>"},
-        {"a\\b\r\nc\u2028", "a\\b\r\nc\u2028", "a\\\\b\\r\\nc\\u2028", "a\\\\b\\r\\nc\u2028", "a\\\\\\\\b\\r\\nc\u2028"},
+        {"${x} #{y} <%= z %>", "&#36;{x} &#35;{y} &lt;%= z %&gt;", "\\x24{x} \\x23{y} \\x3C%= z %>",
+         "${x} #{y} <%= z %>", "\\\\$\\\\{x\\\\} #\\\\{y\\\\} <%= z %>"},
+        {"a\\b\r\nc\u2028", "a\\b\r\nc\u2028", "a\\\\b\\r\\nc\\u2028", "a\\\\b\\r\\nc\u2028",
+         "a\\\\\\\\b\\r\\nc\u2028"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -1,7 +1,6 @@
 // DAO, service, action, Spring and Struts generators, and whole runs of the
 // T_USER example compared with the expected texts.
 #include "GeneratorTestRows.h"
-
 #include "core/generator/templates/ActionGenerator.h"
 #include "core/generator/templates/DaoServiceGenerator.h"
 #include "core/generator/templates/SpringStrutsGenerator.h"
@@ -9,7 +8,10 @@
 using namespace gentest;
 
 namespace {
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 } // namespace
 
 TEST(JavaLayerGenerators, TUserRunsInBothModesWithAndWithoutVelmora)
@@ -90,14 +92,17 @@ TEST(JavaLayerGenerators, DaoImportsItsKeyTypeWhenItIsNotInJavaLang)
         const std::string id = S(c.idType);
         BuildDao(h.ctx, "User");
         EXPECT_EQ(S(h.panes.DaoMemo.Text()),
-                  head + c.import +
-                      "import com.web.api.core.dao.BaseDao;\r\nimport com.acme.shop.entity.UserEntity;\r\n\r\n"
-                      "public interface UserDao extends BaseDao<UserEntity, " + id + "> {\r\n\r\n}");
+                  head + c.import
+                      + "import com.web.api.core.dao.BaseDao;\r\nimport com.acme.shop.entity.UserEntity;\r\n\r\n"
+                        "public interface UserDao extends BaseDao<UserEntity, "
+                      + id + "> {\r\n\r\n}");
         BuildDetailDao(h.ctx, "User");
-        EXPECT_EQ(S(h.panes.DaoMemo.Text()),
-                  head + c.import +
-                      "import com.web.api.core.dao.DetailDao;\r\nimport com.acme.shop.entity.UserDetailEntity;\r\n\r\n"
-                      "public interface UserDetailDao extends DetailDao<UserDetailEntity, " + id + "> {\r\n\r\n}");
+        EXPECT_EQ(
+            S(h.panes.DaoMemo.Text()),
+            head + c.import
+                + "import com.web.api.core.dao.DetailDao;\r\nimport com.acme.shop.entity.UserDetailEntity;\r\n\r\n"
+                  "public interface UserDetailDao extends DetailDao<UserDetailEntity, "
+                + id + "> {\r\n\r\n}");
     }
 }
 
@@ -109,24 +114,27 @@ TEST(JavaLayerGenerators, ClassPrefixNamesMatchAcrossPanes)
     BuildAction(h.ctx, "OrderItem");
     BuildSpring(h.ctx, "OrderItem");
     BuildStruts(h.ctx, "OrderItem");
-    EXPECT_TRUE(Lines(h.panes.DaoMemo).contains(
-        "public interface OrderItemDao extends BaseDao<OrderItemEntity, BigDecimal> {"));
+    EXPECT_TRUE(Lines(h.panes.DaoMemo)
+                    .contains("public interface OrderItemDao extends BaseDao<OrderItemEntity, BigDecimal> {"));
     EXPECT_TRUE(Lines(h.panes.ServiceImplMemo).contains("    private OrderItemDao orderItemDao;"));
-    EXPECT_TRUE(Lines(h.panes.ServiceImplMemo).contains("    public void setOrderItemDao(OrderItemDao orderItemDao) {"));
+    EXPECT_TRUE(
+        Lines(h.panes.ServiceImplMemo).contains("    public void setOrderItemDao(OrderItemDao orderItemDao) {"));
     EXPECT_TRUE(Lines(h.panes.ActionMemo).contains("    private OrderItemService orderItemService;"));
     EXPECT_EQ(S(h.panes.SpringMemo.Text()),
               "<bean id=\"OrderItemService\" class=\"com.acme.shop.service.impl.OrderItemServiceImpl\" "
               "p:baseDao-ref=\"orderItemDao\" p:orderItemDao-ref=\"orderItemDao\" />");
-    EXPECT_EQ(Lines(h.panes.StrutsMemo).count(
-                  "    <action name=\"orderitem_*\" class=\"com.acme.shop.action.OrderItemAction\" method=\"{1}\">"),
-              2);
+    EXPECT_EQ(
+        Lines(h.panes.StrutsMemo)
+            .count("    <action name=\"orderitem_*\" class=\"com.acme.shop.action.OrderItemAction\" method=\"{1}\">"),
+        2);
 
     // an empty prefix leaves the bare suffixes
     BuildDao(h.ctx, "");
     BuildSpring(h.ctx, "");
     EXPECT_TRUE(Lines(h.panes.DaoMemo).contains("public interface Dao extends BaseDao<Entity, BigDecimal> {"));
-    EXPECT_EQ(S(h.panes.SpringMemo.Text()), "<bean id=\"Service\" class=\"com.acme.shop.service.impl.ServiceImpl\" "
-                                            "p:baseDao-ref=\"Dao\" p:Dao-ref=\"Dao\" />");
+    EXPECT_EQ(S(h.panes.SpringMemo.Text()),
+              "<bean id=\"Service\" class=\"com.acme.shop.service.impl.ServiceImpl\" "
+              "p:baseDao-ref=\"Dao\" p:Dao-ref=\"Dao\" />");
 }
 
 TEST(JavaLayerGenerators, DetailFragmentsAreSingleMarkerLines)

@@ -36,9 +36,15 @@ void ExpectCompiles(const QString& root, const QStringList& files)
     for (const QString& jar : kValidatorJars)
         ASSERT_TRUE(QFile::exists(jar)) << jar.toStdString() << " missing: run scripts/setup-deps";
 
-    QStringList args = {"-encoding", "UTF-8", "-proc:none", "-d", root + "/classes",
-                        "-cp", kValidatorJars.join(':'),
-                        "-sourcepath", QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/javac")};
+    QStringList args = {"-encoding",
+                        "UTF-8",
+                        "-proc:none",
+                        "-d",
+                        root + "/classes",
+                        "-cp",
+                        kValidatorJars.join(':'),
+                        "-sourcepath",
+                        QStringLiteral(QUORVANE_FIXTURES_DIR "/generator/javac")};
     for (const QString& f : files)
         args << root + "/" + f;
     QProcess p;

@@ -18,9 +18,17 @@ using namespace gentest;
 namespace {
 
 const QString kJava = QStringLiteral("/usr/share/java/");
-const QStringList kJasperJars = {"ant.jar", "tomcat9-jasper.jar", "tomcat9-jasper-el.jar", "tomcat9-el-api.jar",
-                                 "tomcat9-jsp-api.jar", "tomcat9-servlet-api.jar", "tomcat9-juli.jar", "tomcat9-api.jar",
-                                 "tomcat9-util.jar", "tomcat9-util-scan.jar", "eclipse-jdt-core.jar"};
+const QStringList kJasperJars = {"ant.jar",
+                                 "tomcat9-jasper.jar",
+                                 "tomcat9-jasper-el.jar",
+                                 "tomcat9-el-api.jar",
+                                 "tomcat9-jsp-api.jar",
+                                 "tomcat9-servlet-api.jar",
+                                 "tomcat9-juli.jar",
+                                 "tomcat9-api.jar",
+                                 "tomcat9-util.jar",
+                                 "tomcat9-util-scan.jar",
+                                 "eclipse-jdt-core.jar"};
 const QStringList kJstlJars = {"taglibs-standard-impl.jar", "taglibs-standard-spec.jar"};
 
 // Empty when the tool succeeds, else what it printed. JspC exits with 0
@@ -65,8 +73,9 @@ TEST(JspCompile, GeneratedPagesTranslateAndCompile)
     for (const QString& jar : kJstlJars)
         ASSERT_TRUE(Copy(kJava + jar, web + "/WEB-INF/lib/" + jar));
     const QString classes = web + "/WEB-INF/classes";
-    ASSERT_EQ(RunTool(javac, {"-cp", classpath.join(':'), "-d", classes, fixtures + "/stub/GridWidth.java",
-                          fixtures + "/stub/Value.java"}),
+    ASSERT_EQ(RunTool(javac,
+                      {"-cp", classpath.join(':'), "-d", classes, fixtures + "/stub/GridWidth.java",
+                       fixtures + "/stub/Value.java"}),
               QString());
 
     ColumnRows hostile = TUserRows();
@@ -104,8 +113,9 @@ TEST(JspCompile, GeneratedPagesTranslateAndCompile)
     ASSERT_EQ(pages, 8);
 
     const QString out = tmp.filePath("out");
-    EXPECT_EQ(RunTool(java, {"-cp", (classpath + QStringList{classes}).join(':'), "org.apache.jasper.JspC", "-webapp", web,
-                         "-d", out, "-javaEncoding", "UTF-8", "-compile", "-failFast"}),
+    EXPECT_EQ(RunTool(java,
+                      {"-cp", (classpath + QStringList{classes}).join(':'), "org.apache.jasper.JspC", "-webapp", web,
+                       "-d", out, "-javaEncoding", "UTF-8", "-compile", "-failFast"}),
               QString());
     int compiled = 0;
     for (QDirIterator it(out, {"*_jsp.class"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())

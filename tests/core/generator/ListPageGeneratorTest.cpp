@@ -17,20 +17,24 @@ const QString kCheckAlone = QStringLiteral(R"~(                                 
 
 QStringList FixedLink(const QString& field, const QString& title, bool last)
 {
-    return {Column(36, field, title, QStringLiteral(",")),
-            QStringLiteral("                                          formatter:function(value, row) {"),
-            QStringLiteral(R"~(                                              return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
-            QStringLiteral("                                          }"),
-            last ? QStringLiteral("                                    }") : QStringLiteral("                                    },")};
+    return {
+        Column(36, field, title, QStringLiteral(",")),
+        QStringLiteral("                                          formatter:function(value, row) {"),
+        QStringLiteral(
+            R"~(                                              return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
+        QStringLiteral("                                          }"),
+        last ? QStringLiteral("                                    }")
+             : QStringLiteral("                                    },")};
 }
 
 QStringList ScrollLink(const QString& field, const QString& title)
 {
-    return {Column(30, field, title, QStringLiteral(",")),
-            QStringLiteral("                                    formatter:function(value, row) {"),
-            QStringLiteral(R"~(                                        return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
-            QStringLiteral("                                    }"),
-            QStringLiteral("                              },")};
+    return {
+        Column(30, field, title, QStringLiteral(",")),
+        QStringLiteral("                                    formatter:function(value, row) {"),
+        QStringLiteral(
+            R"~(                                        return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
+        QStringLiteral("                                    }"), QStringLiteral("                              },")};
 }
 
 } // namespace
@@ -65,22 +69,21 @@ TEST(ListPageGenerator, WholePageAndWriteBack)
 
 TEST(ListPageGenerator, FrozenAndScrollingColumns)
 {
-    const QString aa = QStringLiteral("aa"), bb = QStringLiteral("bb"), a = QStringLiteral("A"), b = QStringLiteral("B");
+    const QString aa = QStringLiteral("aa"), bb = QStringLiteral("bb"), a = QStringLiteral("A"),
+                  b = QStringLiteral("B");
     struct Case {
         const char* name;
         ColumnRows rows;
         QStringList columns; // from the check-box column to the operation column
     } cases[] = {
-        {"no listed column",
-         {Row(1, "aa", "A", "SE")},
-         QStringList{kCheckAlone, QString()} + kFrozenEnd + QString()},
+        {"no listed column", {Row(1, "aa", "A", "SE")}, QStringList{kCheckAlone, QString()} + kFrozenEnd + QString()},
         {"one fixed link column",
          {Row(1, "aa", "A", "F")},
          QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd + QString()},
         {"scrolling column first, fixed later",
          {Row(1, "aa", "A", "L"), Row(2, "bb", "B", "F")},
-         QStringList{kCheckWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()} + kFrozenEnd
-             + ScrollLink(aa, a) + QString()},
+         QStringList{kCheckWithComma, Column(36, bb, b, QStringLiteral(", formatter:plainCell}")), QString()}
+             + kFrozenEnd + ScrollLink(aa, a) + QString()},
         {"both flags make a fixed column only",
          {Row(1, "aa", "A", "FL"), Row(2, "bb", "B", "L")},
          QStringList{kCheckWithComma} + FixedLink(aa, a, true) + QString() + kFrozenEnd
@@ -96,24 +99,36 @@ TEST(ListPageGenerator, FrozenAndScrollingColumns)
 TEST(ListPageGenerator, SearchRows)
 {
     const auto head = [](const char* title, bool first) {
-        return QStringList{QStringLiteral("                            <tr>"),
-                           first ? QStringLiteral(R"~(                                <td width="70" align="right">%1</td>)~").arg(QString::fromUtf8(title))
-                                 : QStringLiteral(R"~(                                <td align="right">%1</td>)~").arg(QString::fromUtf8(title))};
+        return QStringList{
+            QStringLiteral("                            <tr>"),
+            first ? QStringLiteral(R"~(                                <td width="70" align="right">%1</td>)~")
+                        .arg(QString::fromUtf8(title))
+                  : QStringLiteral(R"~(                                <td align="right">%1</td>)~")
+                        .arg(QString::fromUtf8(title))};
     };
     const auto input = [](const char* field) {
-        return QStringList{QStringLiteral(R"~(                                <td class="input-group-xs">)~"),
-                           QStringLiteral(R"~(                                    <input name="userEntity.%1" class="form-control" size="50" type="text" onkeydown="if(event.keyCode==13){ajaxSearch();}"/>)~").arg(QLatin1String(field)),
-                           QStringLiteral("                                </td>")};
+        return QStringList{
+            QStringLiteral(R"~(                                <td class="input-group-xs">)~"),
+            QStringLiteral(
+                R"~(                                    <input name="userEntity.%1" class="form-control" size="50" type="text" onkeydown="if(event.keyCode==13){ajaxSearch();}"/>)~")
+                .arg(QLatin1String(field)),
+            QStringLiteral("                                </td>")};
     };
     const auto buttons = [](int rowspan) {
-        return QStringList{QStringLiteral(R"~(                                <td width="180" align="center" rowspan="%1">)~").arg(rowspan),
-                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-yellow" data-rel="tooltip" data-placement="bottom" title="根据输入条件进行查询" onclick="ajaxSearch()" >)~"),
-                           QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-search"></span> 查 询 )~"),
-                           QStringLiteral("                                    </button>"),
-                           QStringLiteral(R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="appendAction(pageMenuid, pageURI);">)~"),
-                           QStringLiteral(R"~(                                        <span class="glyphicon glyphicon-repeat"></span> 新 建)~"),
-                           QStringLiteral("                                    </button>"),
-                           QStringLiteral("                                </td>")};
+        return QStringList{
+            QStringLiteral(R"~(                                <td width="180" align="center" rowspan="%1">)~")
+                .arg(rowspan),
+            QStringLiteral(
+                R"~(                                    <button type="button" class="btn btn-sm btn-yellow" data-rel="tooltip" data-placement="bottom" title="根据输入条件进行查询" onclick="ajaxSearch()" >)~"),
+            QStringLiteral(
+                R"~(                                        <span class="glyphicon glyphicon-search"></span> 查 询 )~"),
+            QStringLiteral("                                    </button>"),
+            QStringLiteral(
+                R"~(                                    <button type="button" class="btn btn-sm btn-primary" data-rel="tooltip" data-placement="bottom" title="新建" onclick="appendAction(pageMenuid, pageURI);">)~"),
+            QStringLiteral(
+                R"~(                                        <span class="glyphicon glyphicon-repeat"></span> 新 建)~"),
+            QStringLiteral("                                    </button>"),
+            QStringLiteral("                                </td>")};
     };
     const QString rowEnd = QStringLiteral("                            </tr>");
 

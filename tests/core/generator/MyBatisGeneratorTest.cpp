@@ -2,15 +2,16 @@
 // from the mapper blocks (tests/fixtures/generator/mybatis/*.xml, CR LF,
 // no final line break), and every generated mapper through xmllint.
 
-#include "core/generator/GenerationRun.h"
 #include "core/generator/templates/MyBatisGenerator.h"
 
-#include <gtest/gtest.h>
+#include "core/generator/GenerationRun.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,21 +60,21 @@ struct MapperCase {
     const char* fixture;
     bool detail;
     QStringList rows;
-    QString key;      // non-empty: the key panel is shown with this chosen key
+    QString key; // non-empty: the key panel is shown with this chosen key
     bool velmora;
-    QString exists;   // run state ExistsField
-    QString delflag;  // run state DelflagField
+    QString exists;  // run state ExistsField
+    QString delflag; // run state DelflagField
     QString className;
     QString table;
 };
 
 void PrintTo(const MapperCase& c, std::ostream* os)
 {
-    *os << c.fixture << (c.detail ? " detail" : " master") << " key=" << c.key.toStdString()
-        << " velmora=" << c.velmora << " exists='" << c.exists.toStdString() << "'";
+    *os << c.fixture << (c.detail ? " detail" : " master") << " key=" << c.key.toStdString() << " velmora=" << c.velmora
+        << " exists='" << c.exists.toStdString() << "'";
 }
 
-class MapperText : public ::testing::TestWithParam<MapperCase> {};
+class MapperText : public ::testing::TestWithParam<MapperCase> { };
 
 TEST_P(MapperText, MatchesExpectedTextAndIsWellFormed)
 {
@@ -121,35 +122,97 @@ INSTANTIATE_TEST_SUITE_P(
         MapperCase{"master_id_name_delflag_velmora", false, kIdNameDelflag, {}, true, {}, kDelflag, kUser, kUserTable},
         // ExistsField of blanks and control characters only counts as empty.
         MapperCase{"master_id_name_delflag", false, kIdNameDelflag, {}, false, " \t ", kDelflag, kUser, kUserTable},
-        MapperCase{"master_id_name_delflag", false, kIdNameDelflag, {}, false, QStringLiteral("\x01 \x1f\r\n"),
-                   kDelflag, kUser, kUserTable},
+        MapperCase{"master_id_name_delflag",
+                   false,
+                   kIdNameDelflag,
+                   {},
+                   false,
+                   QStringLiteral("\x01 \x1f\r\n"),
+                   kDelflag,
+                   kUser,
+                   kUserTable},
         // A unique column, system columns scattered among the others.
-        MapperCase{"master_unique", false, {"id", "rowtime", "name", "code", "rowver", "delflag"}, {}, false,
-                   QStringLiteral("code"), kDelflag, kUser, kUserTable},
+        MapperCase{"master_unique",
+                   false,
+                   {"id", "rowtime", "name", "code", "rowver", "delflag"},
+                   {},
+                   false,
+                   QStringLiteral("code"),
+                   kDelflag,
+                   kUser,
+                   kUserTable},
         // Chosen key: no key generator, so Velmora changes nothing.
-        MapperCase{"master_chosen_key", false, {"code", "name", "delflag"}, QStringLiteral("CODE"), false,
-                   QStringLiteral("name"), kDelflag, kDept, kDeptTable},
-        MapperCase{"master_chosen_key", false, {"code", "name", "delflag"}, QStringLiteral("CODE"), true,
-                   QStringLiteral("name"), kDelflag, kDept, kDeptTable},
+        MapperCase{"master_chosen_key",
+                   false,
+                   {"code", "name", "delflag"},
+                   QStringLiteral("CODE"),
+                   false,
+                   QStringLiteral("name"),
+                   kDelflag,
+                   kDept,
+                   kDeptTable},
+        MapperCase{"master_chosen_key",
+                   false,
+                   {"code", "name", "delflag"},
+                   QStringLiteral("CODE"),
+                   true,
+                   QStringLiteral("name"),
+                   kDelflag,
+                   kDept,
+                   kDeptTable},
         // Chosen key typed in mixed case, no unique column, physical delete.
-        MapperCase{"master_chosen_key_plain", false, {"code", "title"}, QStringLiteral("Code"), false, {}, {},
-                   kDept, kDeptTable},
+        MapperCase{"master_chosen_key_plain",
+                   false,
+                   {"code", "title"},
+                   QStringLiteral("Code"),
+                   false,
+                   {},
+                   {},
+                   kDept,
+                   kDeptTable},
         // No DELFLAG: no "delflag = 0" anywhere, physical delete; ExistsField lower-cased.
-        MapperCase{"master_no_delflag", false, {"id", "name", "rowtime"}, {}, false, QStringLiteral("Name"), {},
-                   kUser, kUserTable},
-        MapperCase{"master_system_only", false, {"id", "delflag", "rowtime", "rowver"}, {}, false, {}, kDelflag,
-                   kUser, kUserTable},
+        MapperCase{"master_no_delflag",
+                   false,
+                   {"id", "name", "rowtime"},
+                   {},
+                   false,
+                   QStringLiteral("Name"),
+                   {},
+                   kUser,
+                   kUserTable},
+        MapperCase{"master_system_only",
+                   false,
+                   {"id", "delflag", "rowtime", "rowver"},
+                   {},
+                   false,
+                   {},
+                   kDelflag,
+                   kUser,
+                   kUserTable},
         // Classes by ASCII upper case only: "ıd" (dotless i) is not the ID column.
-        MapperCase{"master_mixed_case", false,
-                   {"Id", "Name", "RowVer", "RowTime", "DelFlag", QStringLiteral("ıd"), QStringLiteral("KÄSE")}, {},
-                   false, {}, kDelflag, kUser, kUserTable},
+        MapperCase{"master_mixed_case",
+                   false,
+                   {"Id", "Name", "RowVer", "RowTime", "DelFlag", QStringLiteral("ıd"), QStringLiteral("KÄSE")},
+                   {},
+                   false,
+                   {},
+                   kDelflag,
+                   kUser,
+                   kUserTable},
         // Detail: DELFLAG is an ordinary column, the run state is ignored,
         // and Velmora selects the other sequence than in the master mapper.
-        MapperCase{"detail_id_delflag", true, kDetailRows, {}, false, QStringLiteral("name"),
-                   kDelflag, kOrder, kItemTable},
+        MapperCase{
+            "detail_id_delflag", true, kDetailRows, {}, false, QStringLiteral("name"), kDelflag, kOrder, kItemTable},
         MapperCase{"detail_id_delflag_velmora", true, kDetailRows, {}, true, {}, {}, kOrder, kItemTable},
-        MapperCase{"detail_chosen_key", true, {"code", "name", "rowver"}, QStringLiteral("CODE"), true, {}, {},
-                   kOrder, kItemTable}));
+        MapperCase{"detail_chosen_key",
+                   true,
+                   {"code", "name", "rowver"},
+                   QStringLiteral("CODE"),
+                   true,
+                   {},
+                   {},
+                   kOrder,
+                   kItemTable}));
 
 // The mapper inside a whole run: the master entity generator sets the run
 // state from the rows, and the mapper of the same run reads it.

@@ -1,16 +1,16 @@
 // Writing into the source tree when the tree changes under the writer: an
 // edit saved while the set is written, and links that lead out of the tree.
 
-#include "core/generator/ProjectWriter.h"
-
 #include "GeneratorTestRows.h"
 #include "ProjectTree.h"
 #include "core/frame/AppError.h"
 #include "core/generator/PackageRule.h"
+#include "core/generator/ProjectWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace gentest;
@@ -19,7 +19,10 @@ namespace {
 
 struct UserRun : Harness {
     UserRun() { EXPECT_EQ(RunGeneration(ctx, FixedMoment), RunOutcome::Done); }
-    ProjectPlan Plan(const SourceTree& tree) const { return PlanProjectFiles(panes, kMasterMode, settings.FPackage, tree.dir); }
+    ProjectPlan Plan(const SourceTree& tree) const
+    {
+        return PlanProjectFiles(panes, kMasterMode, settings.FPackage, tree.dir);
+    }
 };
 
 struct NoHook {
@@ -72,7 +75,8 @@ TEST(ProjectWriteSafety, AnEditSavedWhileTheSetIsWrittenIsNeverOverwritten)
             ADD_FAILURE() << "the edit was overwritten";
         } catch (const AppError& e) {
             EXPECT_EQ(S(e.message()),
-                      S("文件 \"" + QDir::toNativeSeparators(edited) + "\" 在比较之后被改动过, 没有写入任何文件. 请重新写入项目."));
+                      S("文件 \"" + QDir::toNativeSeparators(edited)
+                        + "\" 在比较之后被改动过, 没有写入任何文件. 请重新写入项目."));
         }
         SetFileSetStepHook({});
         EXPECT_EQ(Bytes(edited), "saved in the IDE");

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace gentest;
@@ -62,14 +63,15 @@ TEST(ProjectWriter, MasterRunCreatesSixFilesThenFindsThemSame)
     SourceTree tree;
     UserRun run;
     ProjectPlan plan = run.Plan(tree);
-    EXPECT_EQ(Paths(plan), QStringList({"entity/UserEntity.java", "dao/UserDao.java", "service/UserService.java",
-                                        "service/impl/UserServiceImpl.java", "action/UserAction.java",
-                                        "dao/UserDao.xml"}));
+    EXPECT_EQ(Paths(plan),
+              QStringList({"entity/UserEntity.java", "dao/UserDao.java", "service/UserService.java",
+                           "service/impl/UserServiceImpl.java", "action/UserAction.java", "dao/UserDao.xml"}));
     EXPECT_EQ(States(plan), QList<ProjectFileState>(6, ProjectFileState::New));
 
     ExpectCounts(WriteProjectFiles(plan), 6, 0, 0);
     // Each file holds its pane's exact text (service/impl was made for it).
-    EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("entity/UserEntity.java")))), S(Expected("t_user/master/entity.java")));
+    EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("entity/UserEntity.java")))),
+              S(Expected("t_user/master/entity.java")));
     EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("service/impl/UserServiceImpl.java")))),
               S(Expected("t_user/master/serviceimpl.java")));
     EXPECT_EQ(Bytes(tree.File("dao/UserDao.xml")), run.panes.MyBatisMemo.Text().toUtf8());
@@ -114,8 +116,8 @@ TEST(ProjectWriter, DetailRunWritesEntityDaoAndMapper)
     SourceTree tree;
     UserRun run(kDetailMode);
     const ProjectPlan plan = run.Plan(tree);
-    EXPECT_EQ(Paths(plan), QStringList({"entity/UserDetailEntity.java", "dao/UserDetailDao.java",
-                                        "dao/UserDetailDao.xml"}));
+    EXPECT_EQ(Paths(plan),
+              QStringList({"entity/UserDetailEntity.java", "dao/UserDetailDao.java", "dao/UserDetailDao.xml"}));
     ExpectCounts(WriteProjectFiles(plan), 3, 0, 0);
     EXPECT_EQ(S(QString::fromUtf8(Bytes(tree.File("dao/UserDetailDao.java")))), S(Expected("t_user/detail/dao.java")));
     EXPECT_FALSE(QFileInfo::exists(tree.File("service/impl")));

@@ -2,7 +2,6 @@
 // with another program editing the same rows between the run's read and its
 // write-backs.
 #include "StoreTestSupport.h"
-
 #include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/GenerationRun.h"
@@ -22,7 +21,10 @@ void Meanwhile(GeneratorContext&, const QString&)
         g_meanwhile();
 }
 
-QDateTime FixedMoment() { return QDateTime(QDate(2024, 5, 6), QTime(7, 8)); }
+QDateTime FixedMoment()
+{
+    return QDateTime(QDate(2024, 5, 6), QTime(7, 8));
+}
 
 // A second connection to the same store file.
 class OtherProgram {

@@ -1,9 +1,9 @@
-#include "StoreTestSupport.h"
+#include "core/generator/TableReader.h"
 
 #include "CatalogueFixture.h"
+#include "StoreTestSupport.h"
 #include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
-#include "core/generator/TableReader.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ struct WindowLog {
     {
         cb.ShowWait = [this](const QString& t) { events << QStringLiteral("wait ") + t; };
         cb.SetStatus = [this](const QString& t) { events << QStringLiteral("status ") + t; };
-        cb.SetProgressVisible = [this](bool v) { events << (v ? QStringLiteral("bar shown") : QStringLiteral("bar hidden")); };
+        cb.SetProgressVisible = [this](bool v) {
+            events << (v ? QStringLiteral("bar shown") : QStringLiteral("bar hidden"));
+        };
         cb.SetProgressMax = [this](int m) { events << QStringLiteral("max %1").arg(m); };
         cb.SetProgressPosition = [this](int p) { events << QStringLiteral("pos %1").arg(p); };
     }
@@ -32,15 +34,23 @@ protected:
         LocalStoreTest::SetUp();
         catalogue = OpenCatalogueFixture();
         // T_USER: the ID key first, then one column per rule of the first read.
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false, QStringLiteral("主键"));
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("USER_NAME"), QStringLiteral("VARCHAR2"), 100, false, QStringLiteral("用户名"));
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("AGE"), QStringLiteral("NUMBER"), 22, true);
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("BIRTHDAY"), QStringLiteral("DATE"), 7, true, QStringLiteral("生日"));
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("MEMO"), QStringLiteral("CLOB"), 4000, true);
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("DELFLAG"), QStringLiteral("NUMBER"), 22, false);
-        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("RowTime"), QStringLiteral("TIMESTAMP(6)"), 11, true);
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("ID"), QStringLiteral("NUMBER"),
+                           22, false, QStringLiteral("主键"));
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("USER_NAME"),
+                           QStringLiteral("VARCHAR2"), 100, false, QStringLiteral("用户名"));
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("AGE"), QStringLiteral("NUMBER"),
+                           22, true);
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("BIRTHDAY"),
+                           QStringLiteral("DATE"), 7, true, QStringLiteral("生日"));
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("MEMO"), QStringLiteral("CLOB"),
+                           4000, true);
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("DELFLAG"),
+                           QStringLiteral("NUMBER"), 22, false);
+        AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("RowTime"),
+                           QStringLiteral("TIMESTAMP(6)"), 11, true);
         // The same table name under another owner must not mix in.
-        AddCatalogueColumn(catalogue, QStringLiteral("OTHER"), QStringLiteral("T_USER"), QStringLiteral("SECRET"), QStringLiteral("VARCHAR2"), 10, true);
+        AddCatalogueColumn(catalogue, QStringLiteral("OTHER"), QStringLiteral("T_USER"), QStringLiteral("SECRET"),
+                           QStringLiteral("VARCHAR2"), 10, true);
     }
     void closeCatalogue()
     {
@@ -110,9 +120,9 @@ TEST_F(TableReaderTest, FirstReadStoresOneRowPerCatalogueColumn)
     EXPECT_EQ(w->key.KeyText, QStringLiteral("USER_NAME")); // a read never changes the chooser's text
     EXPECT_TRUE(w->run.ExistsField.isEmpty());
     EXPECT_TRUE(w->run.DelflagField.isEmpty());
-    EXPECT_EQ(log.events, (QStringList{"wait 正在加载表信息,请稍后......", "status 正在读取......", "bar shown", "max 7",
-                                       "pos 1", "pos 2", "pos 3", "pos 4", "pos 5", "pos 6", "pos 7", "bar hidden",
-                                       "status 读取完成."}));
+    EXPECT_EQ(log.events,
+              (QStringList{"wait 正在加载表信息,请稍后......", "status 正在读取......", "bar shown", "max 7", "pos 1",
+                           "pos 2", "pos 3", "pos 4", "pos 5", "pos 6", "pos 7", "bar hidden", "status 读取完成."}));
 
     // Section Code is saved after the read.
     const SettingsFile ini;
@@ -130,15 +140,18 @@ TEST_F(TableReaderTest, KeyStateAndLengthFollowTheCatalogue)
     code.type = QStringLiteral("CHAR");
     code.length = 0;
     code.charLength = 0;
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_CODE"), QStringLiteral("ID"), QStringLiteral("VARCHAR2"), 32, false);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_CODE"), QStringLiteral("ID"), QStringLiteral("VARCHAR2"),
+                       32, false);
     AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_CODE"), code);
     CatalogueColumn nullLength;
     nullLength.name = QStringLiteral("AMOUNT");
     nullLength.type = QStringLiteral("NUMBER");
     nullLength.length = 22; // CHAR_COL_DECL_LENGTH stays NULL
     AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_CODE"), nullLength);
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_LOG"), QStringLiteral("LOG_NO"), QStringLiteral("NUMBER"), 22, false);
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_LOG"), QStringLiteral("Text"), QStringLiteral("VARCHAR2"), 200, true);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_LOG"), QStringLiteral("LOG_NO"), QStringLiteral("NUMBER"),
+                       22, false);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_LOG"), QStringLiteral("Text"), QStringLiteral("VARCHAR2"),
+                       200, true);
 
     auto stringId = window(QStringLiteral("T_CODE"));
     stringId->reader.ReadFieldsEvent(kOwner);
@@ -162,8 +175,12 @@ TEST_F(TableReaderTest, KeyStateAndLengthFollowTheCatalogue)
 
 TEST(LengthRule, DeclaredLengthElseByType)
 {
-    struct { int declared; const char* type; int want; } cases[] = {
-        {100, "VARCHAR2", 100}, {0, "NUMBER", 8}, {0, "DATE", 20}, {0, "CLOB", 10},
+    struct {
+        int declared;
+        const char* type;
+        int want;
+    } cases[] = {
+        {100, "VARCHAR2", 100},  {0, "NUMBER", 8},  {0, "DATE", 20}, {0, "CLOB", 10},
         {0, "TIMESTAMP(6)", 10}, {0, "number", 10}, {1, "CHAR", 1},
     };
     for (const auto& c : cases)
@@ -191,9 +208,9 @@ TEST_F(TableReaderTest, LaterReadsShowTheStoredRowsWithoutAskingTheCatalogue)
     EXPECT_FALSE(again->key.PanelIDVisible);
     EXPECT_EQ(again->key.KeyList, first->key.KeyList);
     EXPECT_TRUE(again->run.ExistsField.isEmpty());
-    EXPECT_EQ(log.events, (QStringList{"wait 正在加载表信息,请稍后......", "status 正在读取......", "bar shown", "max 7",
-                                       "pos 1", "pos 2", "pos 3", "pos 4", "pos 5", "pos 6", "pos 7", "bar hidden",
-                                       "status 读取完成."}));
+    EXPECT_EQ(log.events,
+              (QStringList{"wait 正在加载表信息,请稍后......", "status 正在读取......", "bar shown", "max 7", "pos 1",
+                           "pos 2", "pos 3", "pos 4", "pos 5", "pos 6", "pos 7", "bar hidden", "status 读取完成."}));
 }
 
 TEST_F(TableReaderTest, TableNamesInAnyCaseAreOneTableWithItsComments)
@@ -218,7 +235,9 @@ TEST_F(TableReaderTest, TableNamesInAnyCaseAreOneTableWithItsComments)
 TEST_F(TableReaderTest, UnknownOrHostileNamesReadNoRows)
 {
     const QString hostile = QStringLiteral("x' or '1'='1");
-    struct Case { QString owner, table; } cases[] = {
+    struct Case {
+        QString owner, table;
+    } cases[] = {
         {kOwner, QStringLiteral("T_NONE")},
         {kOwner, hostile},
         {hostile, QStringLiteral("T_USER")},
@@ -264,10 +283,12 @@ TEST_F(TableReaderTest, AFailedStoreKeepsNothingOfTheTableAndAsksToReadAgain)
         const char* reason;
     };
     const Case cases[] = {
-        {"refused row", [&] { failWritesOf(QStringLiteral("memo"), QStringLiteral("disk I/O error")); }, "disk I/O error"},
+        {"refused row", [&] { failWritesOf(QStringLiteral("memo"), QStringLiteral("disk I/O error")); },
+         "disk I/O error"},
         {"full disk",
          [&] {
-             FixtureExec(catalogue, QStringLiteral("update user_col_comments set COMMENTS = ? where COLUMN_NAME = 'MEMO'"),
+             FixtureExec(catalogue,
+                         QStringLiteral("update user_col_comments set COMMENTS = ? where COLUMN_NAME = 'MEMO'"),
                          {QString(9000, QLatin1Char('x'))});
              QSqlQuery pages(local());
              ASSERT_TRUE(pages.exec(QStringLiteral("pragma page_count")) && pages.next());
@@ -284,14 +305,16 @@ TEST_F(TableReaderTest, AFailedStoreKeepsNothingOfTheTableAndAsksToReadAgain)
             w->reader.ReadFieldsEvent(kOwner);
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("%1 (表 T_USER 的列信息未保存到本地数据库, 请重新读取表信息.)")
-                                       .arg(QString::fromUtf8(c.reason)));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("%1 (表 T_USER 的列信息未保存到本地数据库, 请重新读取表信息.)")
+                          .arg(QString::fromUtf8(c.reason)));
         }
         EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("T_USER")).isEmpty());
         EXPECT_TRUE(w->rows.isEmpty());
         EXPECT_EQ(log.events.last(), QStringLiteral("pos 7"));
-        EXPECT_EQ(SettingsFile().ReadString(QStringLiteral("Code"), QStringLiteral("TableName"), QStringLiteral("unsaved")),
-                  QStringLiteral("unsaved"));
+        EXPECT_EQ(
+            SettingsFile().ReadString(QStringLiteral("Code"), QStringLiteral("TableName"), QStringLiteral("unsaved")),
+            QStringLiteral("unsaved"));
         execLocal(QStringLiteral("drop trigger if exists fail_insert"));
         execLocal(QStringLiteral("drop trigger if exists fail_update"));
         execLocal(QStringLiteral("pragma max_page_count = 1000000"));
@@ -348,7 +371,8 @@ TEST_F(TableReaderTest, TheStoreIsFreeDuringTheCatalogueReadAndTwoFirstReadsStor
 TEST_F(TableReaderTest, DatabaseErrorsEndTheRead)
 {
     // A failing catalogue statement: the database's message, nothing stored.
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_OTHER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_OTHER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22,
+                       false);
     FixtureExec(catalogue, QStringLiteral("drop table user_col_comments"));
     log.events.clear();
     auto other = window(QStringLiteral("T_OTHER"));
@@ -379,12 +403,16 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
 {
     auto upper = window(QStringLiteral("T_USER"));
     upper->reader.ReadFieldsEvent(kOwner);
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_ORDER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22, false);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_ORDER"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22,
+                       false);
     window(QStringLiteral("T_ORDER"))->reader.ReadFieldsEvent(kOwner);
     const ColumnRows before = upper->rows;
 
     int asked = 0;
-    upper->reader.callbacks.ConfirmClear = [&] { ++asked; return false; };
+    upper->reader.callbacks.ConfirmClear = [&] {
+        ++asked;
+        return false;
+    };
     log.events.clear();
     EXPECT_FALSE(upper->reader.ClearDataBaseEvent());
     EXPECT_EQ(asked, 1);
@@ -392,7 +420,10 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
     EXPECT_EQ(Dump(upper->rows), Dump(before));
     EXPECT_EQ(Dump(ColumnStore().Rows(QStringLiteral("T_USER"))), Dump(before));
 
-    upper->reader.callbacks.ConfirmClear = [&] { ++asked; return true; };
+    upper->reader.callbacks.ConfirmClear = [&] {
+        ++asked;
+        return true;
+    };
     log.events.clear();
     EXPECT_TRUE(upper->reader.ClearDataBaseEvent());
     EXPECT_EQ(log.events, (QStringList{"status ", "status 清除完成."}));
@@ -405,7 +436,8 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
     EXPECT_EQ(upper->key.KeyList.size(), 7);
 
     // The next read takes the catalogue's current columns afresh.
-    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("ADDED"), QStringLiteral("VARCHAR2"), 5, true);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("ADDED"), QStringLiteral("VARCHAR2"),
+                       5, true);
     upper->reader.ReadFieldsEvent(kOwner);
     EXPECT_EQ(upper->rows.size(), 8);
 }

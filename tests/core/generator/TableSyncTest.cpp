@@ -1,8 +1,7 @@
 // 同步表结构: a changed catalogue table is matched with the stored rows,
 // keeping the user's options, in one all-or-nothing write.
-#include "StoreTestSupport.h"
-
 #include "CatalogueFixture.h"
+#include "StoreTestSupport.h"
 #include "core/frame/AppError.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/TableReader.h"
@@ -38,10 +37,11 @@ protected:
     {
         LocalStoreTest::SetUp();
         catalogue = OpenCatalogueFixture();
-        for (const auto& [name, type, length, nullable, comment] :
-             {std::tuple{"ID", "NUMBER", 22, false, "主键"}, {"USER_NAME", "VARCHAR2", 100, false, "用户名"},
-              {"AGE", "NUMBER", 22, true, ""}, {"EMAIL", "VARCHAR2", 200, true, "邮件"},
-              {"DELFLAG", "NUMBER", 22, false, ""}})
+        for (const auto& [name, type, length, nullable, comment] : {std::tuple{"ID", "NUMBER", 22, false, "主键"},
+                                                                    {"USER_NAME", "VARCHAR2", 100, false, "用户名"},
+                                                                    {"AGE", "NUMBER", 22, true, ""},
+                                                                    {"EMAIL", "VARCHAR2", 200, true, "邮件"},
+                                                                    {"DELFLAG", "NUMBER", 22, false, ""}})
             AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QString::fromLatin1(name),
                                QString::fromLatin1(type), length, nullable, QString::fromUtf8(comment));
     }
@@ -60,7 +60,7 @@ protected:
         w.rows[1].Title = QStringLiteral("登录名");
         w.rows[1].Validate_Length = 30;
         w.rows[1].Search = false;
-        w.rows[2].Title = QStringLiteral("年龄");   // AGE is dropped below
+        w.rows[2].Title = QStringLiteral("年龄"); // AGE is dropped below
         w.rows[3].Validate_NotRepeat = true;
         w.rows[3].Validate_Email = true;
         w.rows[3].List_FixOut = true;
@@ -74,13 +74,16 @@ protected:
     void changeCatalogue()
     {
         FixtureExec(catalogue, QStringLiteral("delete from ALL_TAB_COLUMNS where COLUMN_NAME = 'AGE'"));
-        FixtureExec(catalogue, QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB', CHAR_COL_DECL_LENGTH = "
-                                              "NULL where COLUMN_NAME = 'USER_NAME'"));
-        FixtureExec(catalogue, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 where COLUMN_ID > 2"));
+        FixtureExec(catalogue,
+                    QStringLiteral("update ALL_TAB_COLUMNS set DATA_TYPE = 'CLOB', CHAR_COL_DECL_LENGTH = "
+                                   "NULL where COLUMN_NAME = 'USER_NAME'"));
+        FixtureExec(catalogue,
+                    QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = COLUMN_ID + 1 where COLUMN_ID > 2"));
         AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_USER"), QStringLiteral("PHONE"),
                            QStringLiteral("VARCHAR2"), 20, false, QStringLiteral("电话"));
         FixtureExec(catalogue, QStringLiteral("update ALL_TAB_COLUMNS set COLUMN_ID = 3 where COLUMN_NAME = 'PHONE'"));
-        FixtureExec(catalogue, QStringLiteral("update user_col_comments set COMMENTS = '删除' where COLUMN_NAME = 'DELFLAG'"));
+        FixtureExec(catalogue,
+                    QStringLiteral("update user_col_comments set COMMENTS = '删除' where COLUMN_NAME = 'DELFLAG'"));
     }
 
     QSqlDatabase catalogue;
@@ -185,8 +188,9 @@ TEST_F(TableSyncTest, UnstoredAndLowerCaseTablesAreReadForTheFirstTime)
     ReaderWindow w(QStringLiteral("t_user"));
     EXPECT_EQ(w.reader.SyncTableColumns(kOwner, /*dryRun=*/true).Lines().size(), 5);
     EXPECT_TRUE(ColumnStore().Rows(QStringLiteral("t_user")).isEmpty());
-    EXPECT_EQ(w.reader.SyncTableColumns(kOwner).Lines(),
-              (QStringList{"+ ID NUMBER", "+ USER_NAME VARCHAR2", "+ AGE NUMBER", "+ EMAIL VARCHAR2", "+ DELFLAG NUMBER"}));
+    EXPECT_EQ(
+        w.reader.SyncTableColumns(kOwner).Lines(),
+        (QStringList{"+ ID NUMBER", "+ USER_NAME VARCHAR2", "+ AGE NUMBER", "+ EMAIL VARCHAR2", "+ DELFLAG NUMBER"}));
     ReaderWindow read(QStringLiteral("t_user"));
     read.reader.ReadFieldsEvent(kOwner);
     EXPECT_EQ(Dump(read.rows), Dump(w.rows));

@@ -8,15 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
-#include <sys/stat.h>
-
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
@@ -36,7 +39,10 @@ QString Refusal(const QTemporaryDir& dir, const QString& file)
     return "<accepted>";
 }
 
-QByteArray Header() { return BuiltInTemplateBytes("header.tmpl"); }
+QByteArray Header()
+{
+    return BuiltInTemplateBytes("header.tmpl");
+}
 
 } // namespace
 
@@ -90,15 +96,17 @@ TEST(TemplateFileLimits, OnlyRegularFilesUpToTheLimitAreRead)
         {"exactly the limit", [&](const QString& p) { WriteBytes(p, padded(kMaxTemplateFileBytes)); }, "<accepted>"},
         {"one byte more", [&](const QString& p) { WriteBytes(p, padded(kMaxTemplateFileBytes + 1)); },
          tooBig.arg(kMaxTemplateFileBytes + 1)},
-        {"a link to a device that never ends",
-         [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }, notAFile},
+        {"a link to a device that never ends", [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); },
+         notAFile},
         {"a pipe nobody writes to", [](const QString& p) { ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0600), 0); },
          notAFile},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkdir(p)); }, notAFile},
-        {"a link to a regular file", [&](const QString& p) {
+        {"a link to a regular file",
+         [&](const QString& p) {
              WriteBytes(p + ".real", Header());
              ASSERT_TRUE(QFile::link(p + ".real", p));
-         }, "<accepted>"},
+         },
+         "<accepted>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,13 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace gentest;
 
 namespace {
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 QString BuiltIn(const QString& file)
 {
@@ -136,15 +140,16 @@ TEST(TemplateOverride, BrokenReplacementsNameFileBlockAndLine)
     };
     const QList<Case> cases = {
         {"a block missing: reported where it belongs (before E4, now line 23)", "entity.tmpl",
-         QString(entity).replace("@@ E3\n\n    @Excel(Export=true, Title=\"序列\")\n    private BigDecimal rowno;\n", ""),
+         QString(entity).replace("@@ E3\n\n    @Excel(Export=true, Title=\"序列\")\n    private BigDecimal rowno;\n",
+                                 ""),
          "模板文件 \"<file>\" 第 23 行, 块 E3: 缺少这个块 (内置模板有它)"},
         {"the last block missing: at the end of the file", "header.tmpl", "# no block\n",
          "模板文件 \"<file>\" 第 2 行, 块 HEADER: 缺少这个块 (内置模板有它)"},
-        {"an unknown placeholder", "entity.tmpl", QString(entity).replace("@Alias(\"«Class»Entity\")", "@Alias(\"«Klass»Entity\")"),
+        {"an unknown placeholder", "entity.tmpl",
+         QString(entity).replace("@Alias(\"«Class»Entity\")", "@Alias(\"«Klass»Entity\")"),
          "模板文件 \"<file>\" 第 16 行, 块 E1: 未知的占位符 «Klass»"},
         {"a column value outside a column block", "entity.tmpl",
-         QString(entity).replace("    private static final long serialVersionUID = 1L;",
-                                 "    // «field»"),
+         QString(entity).replace("    private static final long serialVersionUID = 1L;", "    // «field»"),
          "模板文件 \"<file>\" 第 19 行, 块 E1: 未知的占位符 «field»"},
         {"a placeholder in a block that takes none", "springstruts.tmpl",
          QString(BuiltIn("springstruts.tmpl")).replace("@@ NONE\n", "@@ NONE\n«Class»\n"),
@@ -169,8 +174,9 @@ TEST(TemplateOverride, BrokenReplacementsNameFileBlockAndLine)
         LoadTemplateSet(dir.path());
         ADD_FAILURE() << "a misnamed file was taken";
     } catch (const AppError& e) {
-        EXPECT_EQ(S(e.message()), S("模板文件 \"" + QDir::toNativeSeparators(dir.filePath("entitiy.tmpl"))
-                                    + "\": 没有同名的内置模板 (内置模板: action.tmpl, daoservice.tmpl, edit.tmpl, "
-                                      "entity.tmpl, form.tmpl, header.tmpl, list.tmpl, mybatis.tmpl, springstruts.tmpl)"));
+        EXPECT_EQ(S(e.message()),
+                  S("模板文件 \"" + QDir::toNativeSeparators(dir.filePath("entitiy.tmpl"))
+                    + "\": 没有同名的内置模板 (内置模板: action.tmpl, daoservice.tmpl, edit.tmpl, "
+                      "entity.tmpl, form.tmpl, header.tmpl, list.tmpl, mybatis.tmpl, springstruts.tmpl)"));
     }
 }

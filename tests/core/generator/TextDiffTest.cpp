@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 QString Numbered(int from, int to)
 {

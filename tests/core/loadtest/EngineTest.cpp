@@ -1,15 +1,15 @@
 #include "LocalServers.h"
-
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/HttpClient.h"
 #include "core/loadtest/LoadTestRun.h"
-#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/TestThread.h"
 
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <set>
-#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -75,7 +75,8 @@ TEST(LoadTestEngine, ClassifiesAnswersOfRealRequests)
             if (!c.resultText.isNull())
                 EXPECT_EQ(ResultTextOf(line), c.resultText) << c.what;
             else
-                EXPECT_TRUE(ResultTextOf(line).startsWith(QStringLiteral("无法连接到服务器 (Failed to connect to 127.0.0.1 port")))
+                EXPECT_TRUE(ResultTextOf(line).startsWith(
+                    QStringLiteral("无法连接到服务器 (Failed to connect to 127.0.0.1 port")))
                     << line.toStdString();
         }
     }
@@ -102,20 +103,21 @@ TEST(LoadTestEngine, ErrorTextsAndTheirBreakdown)
         RunAndWait(run, Plan(r.url, "ok", {"n"}, {""}, "n"), r.threads);
         breakdown.Add(run.Stats()->Records());
     }
-    EXPECT_EQ(breakdown.Lines(),
-              (QStringList{QStringLiteral("错误分布:"),
-                           QStringLiteral("  5  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)")
-                               .arg(closed),
-                           QStringLiteral("  4  HTTP/1.1 404 Not Found"),
-                           QStringLiteral("  3  HTTP/1.1 500 Internal Server Error")}));
+    EXPECT_EQ(
+        breakdown.Lines(),
+        (QStringList{
+            QStringLiteral("错误分布:"),
+            QStringLiteral("  5  无法连接到服务器 (Failed to connect to 127.0.0.1 port %1: Couldn't connect to server)")
+                .arg(closed),
+            QStringLiteral("  4  HTTP/1.1 404 Not Found"), QStringLiteral("  3  HTTP/1.1 500 Internal Server Error")}));
 }
 
 TEST(LoadTestEngine, SendsTheFormAsOneHttp10PostWithItsHeaders)
 {
     TestHttpServer server;
     TLoadTestRun run;
-    RunAndWait(run, Plan(server.url("/ok"), "ok", {"a", "b", "id", "c"}, {"x y", "1&2", "A", QStringLiteral("中")}, "id"),
-               3);
+    RunAndWait(
+        run, Plan(server.url("/ok"), "ok", {"a", "b", "id", "c"}, {"x y", "1&2", "A", QStringLiteral("中")}, "id"), 3);
     const std::vector<SeenRequest> seen = server.seen();
     ASSERT_EQ(seen.size(), 3u);
     std::set<std::string> bodies;
@@ -127,9 +129,9 @@ TEST(LoadTestEngine, SendsTheFormAsOneHttp10PostWithItsHeaders)
         EXPECT_EQ(r.acceptEncoding, "UTF-8");
         EXPECT_EQ(r.acceptLanguage, "UTF-8");
     }
-    EXPECT_EQ(bodies, (std::set<std::string>{"a=x%20y&b=1%262&id=A0&c=%E4%B8%AD",
-                                             "a=x%20y&b=1%262&id=A1&c=%E4%B8%AD",
-                                             "a=x%20y&b=1%262&id=A2&c=%E4%B8%AD"}));
+    EXPECT_EQ(bodies,
+              (std::set<std::string>{"a=x%20y&b=1%262&id=A0&c=%E4%B8%AD", "a=x%20y&b=1%262&id=A1&c=%E4%B8%AD",
+                                     "a=x%20y&b=1%262&id=A2&c=%E4%B8%AD"}));
 }
 
 TEST(LoadTestEngine, IgnoresProxySettingsOfTheEnvironment)
@@ -163,10 +165,10 @@ TEST(LoadTestEngine, NoParametersPostAnEmptyBody)
 TEST(LoadTestEngine, LogLinesAndTheResultLogSwitch)
 {
     TestHttpServer server;
-    static const QRegularExpression resultLine(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  结果:\\{\"ok\":true\\}$"));
-    static const QRegularExpression workerLine(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 第 (\\d+) 线程已执行 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    static const QRegularExpression resultLine(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  结果:\\{\"ok\":true\\}$"));
+    static const QRegularExpression workerLine(QStringLiteral(
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 第 (\\d+) 线程已执行 耗时:\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
     for (const bool resultLog : {true, false}) {
         TLoadTestRun run;
         auto sink = std::make_shared<TQueuedLogSink>();
@@ -230,21 +232,21 @@ private:
 class ThrowingClient : public THttpClient {
 public:
     void SetHandleRedirects(bool) override { throw std::runtime_error("client broke"); }
-    void SetContentType(const QByteArray&) override {}
-    void SetAcceptCharset(const QByteArray&) override {}
-    void SetAcceptEncoding(const QByteArray&) override {}
-    void SetAcceptLanguage(const QByteArray&) override {}
+    void SetContentType(const QByteArray&) override { }
+    void SetAcceptCharset(const QByteArray&) override { }
+    void SetAcceptEncoding(const QByteArray&) override { }
+    void SetAcceptLanguage(const QByteArray&) override { }
     QByteArray Post(const QString&, const QByteArray&) override { return {}; }
 };
 
 // A client whose answer does not fit into memory.
 class OutOfMemoryClient : public THttpClient {
 public:
-    void SetHandleRedirects(bool) override {}
-    void SetContentType(const QByteArray&) override {}
-    void SetAcceptCharset(const QByteArray&) override {}
-    void SetAcceptEncoding(const QByteArray&) override {}
-    void SetAcceptLanguage(const QByteArray&) override {}
+    void SetHandleRedirects(bool) override { }
+    void SetContentType(const QByteArray&) override { }
+    void SetAcceptCharset(const QByteArray&) override { }
+    void SetAcceptEncoding(const QByteArray&) override { }
+    void SetAcceptLanguage(const QByteArray&) override { }
     QByteArray Post(const QString&, const QByteArray&) override { throw std::bad_alloc(); }
 };
 
@@ -389,11 +391,11 @@ namespace {
 
 class OkClient : public THttpClient {
 public:
-    void SetHandleRedirects(bool) override {}
-    void SetContentType(const QByteArray&) override {}
-    void SetAcceptCharset(const QByteArray&) override {}
-    void SetAcceptEncoding(const QByteArray&) override {}
-    void SetAcceptLanguage(const QByteArray&) override {}
+    void SetHandleRedirects(bool) override { }
+    void SetContentType(const QByteArray&) override { }
+    void SetAcceptCharset(const QByteArray&) override { }
+    void SetAcceptEncoding(const QByteArray&) override { }
+    void SetAcceptLanguage(const QByteArray&) override { }
     QByteArray Post(const QString&, const QByteArray&) override { return "ok"; }
 };
 

@@ -18,13 +18,16 @@ struct BodyCase {
 TEST(FormEncoder, BodiesOfFieldLists)
 {
     const BodyCase cases[] = {
-        {"blank encoded; & inside a value stays in the value",
-         {"a", "b"}, {"x y", "1&2"}, {}, "0", "a=x%20y&b=1%262"},
+        {"blank encoded; & inside a value stays in the value", {"a", "b"}, {"x y", "1&2"}, {}, "0", "a=x%20y&b=1%262"},
         {"non-ASCII value as UTF-8 bytes", {"v"}, {QStringLiteral("中")}, {}, "0", "v=%E4%B8%AD"},
         {"character outside the BMP", {"v"}, {QStringLiteral("😀")}, {}, "0", "v=%F0%9F%98%80"},
         {"name with a blank is not encoded", {"my name"}, {"v"}, {}, "0", "my name=v"},
         {"no parameters", {}, {}, {}, "0", ""},
-        {"the fourteen characters", {"v"}, {QStringLiteral("*<>#%\"{}|\\^[]`")}, {}, "0",
+        {"the fourteen characters",
+         {"v"},
+         {QStringLiteral("*<>#%\"{}|\\^[]`")},
+         {},
+         "0",
          "v=%2A%3C%3E%23%25%22%7B%7D%7C%5C%5E%5B%5D%60"},
         {"+ and = inside a value", {"v"}, {"1+1=2"}, {}, "0", "v=1%2B1%3D2"},
         {"control characters and DEL", {"v"}, {QStringLiteral("\t\n\x7f")}, {}, "0", "v=%09%0A%7F"},

@@ -1,10 +1,10 @@
 // The host of a run's URL is looked up once, before any worker starts; the
 // workers connect to the address found then and still name the host.
 
-#include "LocalServers.h"
-
-#include "core/frame/AppError.h"
 #include "core/loadtest/HostResolver.h"
+
+#include "LocalServers.h"
+#include "core/frame/AppError.h"
 #include "core/loadtest/LoadTestRun.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +120,8 @@ TEST(HostResolver, AHostThatDoesNotResolveFailsTheRunBeforeAnyWorker)
         THostLookup lookup;
         QString message;
     } cases[] = {
-        {"the lookup's own error", [](const QByteArray&, int) -> QList<QByteArray> { throw AppError("lookup said no"); },
+        {"the lookup's own error",
+         [](const QByteArray&, int) -> QList<QByteArray> { throw AppError("lookup said no"); },
          QStringLiteral("lookup said no")},
         {"no address", [](const QByteArray&, int) { return QList<QByteArray>{}; },
          QStringLiteral("无法解析主机 nohost.example: 没有可用的地址. 请检查地址中的主机名和本机的网络设置.")},

@@ -1,11 +1,13 @@
+#include "core/loadtest/LocustScript.h"
+
 #include "core/frame/AppError.h"
 #include "core/loadtest/FormEncoder.h"
-#include "core/loadtest/LocustScript.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,15 +42,15 @@ QByteArray PythonValue(const QByteArray& literal, bool bytes)
 TEST(LocustScript, BodyPartsAroundTheNumberGiveTheEngineBodyForEveryNumber)
 {
     const TLoadTestPlan plans[] = {
-        Plan({"user", "pw"}, {"u", "x y"}, QStringLiteral("user")),          // number in the middle
-        Plan({"a", "n"}, {"1&2", ""}, QStringLiteral("n")),                    // at the end, empty value
-        Plan({" lead", "n", "z"}, {"中", "2", "="}, QStringLiteral("n")),     // a trimmed blank before it
+        Plan({"user", "pw"}, {"u", "x y"}, QStringLiteral("user")),       // number in the middle
+        Plan({"a", "n"}, {"1&2", ""}, QStringLiteral("n")),               // at the end, empty value
+        Plan({" lead", "n", "z"}, {"中", "2", "="}, QStringLiteral("n")), // a trimmed blank before it
     };
     for (const TLoadTestPlan& plan : plans) {
         const TBodyParts parts = SplitBody(plan);
         for (const char* number : {"0", "9", "10", "299", "123456"}) {
-            const QByteArray engine =
-                EncodeFormBody(BuildFormFields(plan.ParamName, plan.ParamValue, plan.AutoName, QString::fromLatin1(number)));
+            const QByteArray engine = EncodeFormBody(
+                BuildFormFields(plan.ParamName, plan.ParamValue, plan.AutoName, QString::fromLatin1(number)));
             EXPECT_TRUE(parts.Numbered);
             EXPECT_EQ(parts.Head + number + parts.Tail, engine) << plan.ParamName.join(',').toStdString();
         }
@@ -66,9 +68,13 @@ TEST(LocustScript, BodyPartsAroundTheNumberGiveTheEngineBodyForEveryNumber)
 TEST(LocustScript, PlanTextsBecomeLiteralsThatPythonReadsBack)
 {
     const QString texts[] = {
-        QStringLiteral("plain"), QStringLiteral("a\"b\\c'd"), QStringLiteral("line\nbreak\r\t"),
-        QStringLiteral("\"); import os; os.system(\"x\") #"), QStringLiteral("中文 成功"),
-        QString::fromUtf8("emoji \xF0\x9F\x98\x80 end"), QString(),
+        QStringLiteral("plain"),
+        QStringLiteral("a\"b\\c'd"),
+        QStringLiteral("line\nbreak\r\t"),
+        QStringLiteral("\"); import os; os.system(\"x\") #"),
+        QStringLiteral("中文 成功"),
+        QString::fromUtf8("emoji \xF0\x9F\x98\x80 end"),
+        QString(),
     };
     for (const QString& text : texts) {
         const QByteArray literal = PythonText(text);

@@ -4,12 +4,13 @@
 // bytes) and put the same bytes on the wire; the outcome is also compared
 // with the text expected.
 
-#include "LocalServers.h"
-
-#include "core/loadtest/CurlHttpClient.h"
 #include "core/loadtest/PlainHttpClient.h"
 
+#include "LocalServers.h"
+#include "core/loadtest/CurlHttpClient.h"
+
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -27,8 +28,7 @@ namespace {
 // without answering more until the server stops.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::map<std::string, std::string> scripts, int backlog = 64)
-        : scripts_(std::move(scripts))
+    explicit ScriptedServer(std::map<std::string, std::string> scripts, int backlog = 64) : scripts_(std::move(scripts))
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -236,8 +236,9 @@ TEST(PlainHttpClient, AnswersAsTheLibcurlClientDoes)
     ScriptedServer server({
         {"/ok", kOk},
         {"/pieces", "HT|TP/1.1 200 OK\r|\nContent-Le|ngth: 11\r\n|\r\n{\"ok\"|:true}"},
-        {"/chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhel|lo\r\n6 \r\n world\r\n"
-                     "0\r\nX-Trailer: 1\r\n\r\n"},
+        {"/chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;ext=1\r\nhel|lo\r\n6 \r\n world\r\n"
+         "0\r\nX-Trailer: 1\r\n\r\n"},
         {"/close", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nuntil| close"},
         {"/statusonly", "HTTP/1.1 200 OK\r\n"},
         {"/lf", "HTTP/1.0 200 OK\nContent-Length: 4\n\nbody"},
@@ -310,11 +311,12 @@ TEST(PlainHttpClient, AnswersAsTheLibcurlClientDoes)
     Prepare(plain, {});
     const Outcome o = Send(plain, server, server.url("/ok?x=1#part"));
     ASSERT_EQ(o.requests.size(), 1u);
-    EXPECT_EQ(o.requests[0], "POST /ok?x=1 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                                 "\r\nUser-Agent: Quorvane\r\nAccept: */*\r\n"
-                                 "Content-Type: application/x-www-form-urlencoded\r\nAccept-Charset: UTF-8\r\n"
-                                 "Accept-Encoding: UTF-8\r\nAccept-Language: UTF-8\r\nContent-Length: 11\r\n\r\n"
-                                 "a=1&b=x%20y");
+    EXPECT_EQ(o.requests[0],
+              "POST /ok?x=1 HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port())
+                  + "\r\nUser-Agent: Quorvane\r\nAccept: */*\r\n"
+                    "Content-Type: application/x-www-form-urlencoded\r\nAccept-Charset: UTF-8\r\n"
+                    "Accept-Encoding: UTF-8\r\nAccept-Language: UTF-8\r\nContent-Length: 11\r\n\r\n"
+                    "a=1&b=x%20y");
 }
 
 TEST(PlainHttpClient, FollowsRedirectsAsTheLibcurlClientDoes)
@@ -336,10 +338,11 @@ TEST(PlainHttpClient, FollowsRedirectsAsTheLibcurlClientDoes)
         {"/loop", "HTTP/1.1 302 Found\r\nLocation: /loop\r\n\r\n"},
         {"/bad", "HTTP/1.1 302 Found\r\nLocation: http://[zz/\r\n\r\n"},
         {"/ftp", "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\n\r\n"},
-        {"/byname", "HTTP/1.1 302 Found\r\nLocation: http://localhost:" + std::to_string(server.port()) + "/ok\r\n\r\n"},
+        {"/byname",
+         "HTTP/1.1 302 Found\r\nLocation: http://localhost:" + std::to_string(server.port()) + "/ok\r\n\r\n"},
         {"/toclosed", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(closed) + "/ok\r\n\r\n"},
-        {"/tls", "HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" + std::to_string(closed) +
-                     "/ok\r\n\r\n"},
+        {"/tls",
+         "HTTP/1.1 307 Temporary Redirect\r\nLocation: https://127.0.0.1:" + std::to_string(closed) + "/ok\r\n\r\n"},
     });
     const struct {
         std::string path;
@@ -360,10 +363,14 @@ TEST(PlainHttpClient, FollowsRedirectsAsTheLibcurlClientDoes)
         {"/bad", "error: The redirect target URL could not be parsed: Bad IPv6 address", 302, 1, false},
         {"/ftp", "error: Protocol \"ftp\" not supported or disabled in libcurl", 302, 1, true},
         {"/byname", "{\"ok\":true}", 200, 1, true},
-        {"/toclosed", "error: Failed to connect to 127.0.0.1 port " + QString::number(closed) +
-                          " after N ms: Couldn't connect to server", 302, 1, false},
-        {"/tls", "error: Failed to connect to 127.0.0.1 port " + QString::number(closed) +
-                     " after N ms: Couldn't connect to server", 307, 1, true},
+        {"/toclosed",
+         "error: Failed to connect to 127.0.0.1 port " + QString::number(closed)
+             + " after N ms: Couldn't connect to server",
+         302, 1, false},
+        {"/tls",
+         "error: Failed to connect to 127.0.0.1 port " + QString::number(closed)
+             + " after N ms: Couldn't connect to server",
+         307, 1, true},
     };
     for (const auto& c : cases) {
         const Outcome o = BothWays(redirects, redirects.url(c.path), {}, c.handedOver);
@@ -387,8 +394,9 @@ TEST(PlainHttpClient, TheLookedUpHostIsServedDirectlyWithItsNameInTheHostHeader)
 {
     ScriptedServer server({{"/ok", kOk}});
     const QByteArray name = "app.quorvane.test";
-    ScriptedServer redirects({{"/tohost", "HTTP/1.1 302 Found\r\nLocation: http://" + name.toStdString() + ":" +
-                                              std::to_string(server.port()) + "/ok\r\n\r\n"}});
+    ScriptedServer redirects({{"/tohost",
+                               "HTTP/1.1 302 Found\r\nLocation: http://" + name.toStdString() + ":"
+                                   + std::to_string(server.port()) + "/ok\r\n\r\n"}});
     ClientSetup setup;
     setup.resolved = TResolvedHost{name, server.port(), {"127.0.0.2", "127.0.0.1"}};
     const Outcome direct =
@@ -454,11 +462,10 @@ TEST(PlainHttpClient, TheAnswerLimitAndFindOnlyWorkAcrossReads)
     std::string body(10000, 'x');
     body.replace(5990, 2, "ok");
     body.replace(9000, 3, "hit");
-    const std::string byLength = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + body.substr(0, 5991) + "|" +
-                                 body.substr(5991, 3010) + "|" + body.substr(9001);
-    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1767\r\n" + body.substr(0, 5991) +
-                                "\r\n|BC2\r\n" + body.substr(5991, 3010) + "\r\n|" + "3E7\r\n" + body.substr(9001) +
-                                "\r\n0\r\n\r\n";
+    const std::string byLength = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + body.substr(0, 5991) + "|"
+        + body.substr(5991, 3010) + "|" + body.substr(9001);
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1767\r\n" + body.substr(0, 5991)
+        + "\r\n|BC2\r\n" + body.substr(5991, 3010) + "\r\n|" + "3E7\r\n" + body.substr(9001) + "\r\n0\r\n\r\n";
     ScriptedServer server({{"/length", byLength}, {"/chunked", chunked}});
     for (const std::string path : {"/length", "/chunked"}) {
         ClientSetup setup;

@@ -1,12 +1,13 @@
-#include "LocalServers.h"
+#include "core/loadtest/RunCsv.h"
 
+#include "LocalServers.h"
 #include "core/frame/AppError.h"
 #include "core/loadtest/LoadTestRun.h"
-#include "core/loadtest/RunCsv.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -35,18 +36,20 @@ TEST(RunCsv, RowsByWorkerNumberWithBomCrLfAndQuotedFields)
         Record(1, t, 2000000, 0, false, QStringLiteral("Failed to connect, \"port\" 1\r\nrefused")),
         Record(3, 0, -1, 0, false), // failed before its request was sent
     };
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF") +
-                                QStringLiteral("线程序号,开始时间,耗时(ms),HTTP状态,结果,错误信息\r\n"
-                                               "0,2026-12-13 01:02:03.456,12.345,200,成功,\r\n"
-                                               "1,2026-12-13 01:02:03.456,2000.000,,异常,"
-                                               "\"Failed to connect, \"\"port\"\" 1\r\nrefused\"\r\n"
-                                               "2,2026-12-13 01:02:04.456,1.500,500,异常,"
-                                               "HTTP/1.1 500 Internal Server Error\r\n"
-                                               "3,,,,失败,\r\n"
-                                               "10,2026-12-13 01:02:03.456,0.007,200,失败,\r\n")
-                                    .toUtf8();
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF")
+        + QStringLiteral("线程序号,开始时间,耗时(ms),HTTP状态,结果,错误信息\r\n"
+                         "0,2026-12-13 01:02:03.456,12.345,200,成功,\r\n"
+                         "1,2026-12-13 01:02:03.456,2000.000,,异常,"
+                         "\"Failed to connect, \"\"port\"\" 1\r\nrefused\"\r\n"
+                         "2,2026-12-13 01:02:04.456,1.500,500,异常,"
+                         "HTTP/1.1 500 Internal Server Error\r\n"
+                         "3,,,,失败,\r\n"
+                         "10,2026-12-13 01:02:03.456,0.007,200,失败,\r\n")
+              .toUtf8();
     EXPECT_EQ(RunCsv(records), expected);
-    EXPECT_EQ(RunCsv({}), QByteArray("\xEF\xBB\xBF") + QStringLiteral("线程序号,开始时间,耗时(ms),HTTP状态,结果,错误信息\r\n").toUtf8());
+    EXPECT_EQ(RunCsv({}),
+              QByteArray("\xEF\xBB\xBF")
+                  + QStringLiteral("线程序号,开始时间,耗时(ms),HTTP状态,结果,错误信息\r\n").toUtf8());
 }
 
 TEST(RunCsv, WritesTheFileWholeOrReportsWhereItFailed)

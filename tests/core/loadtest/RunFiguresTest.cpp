@@ -1,5 +1,6 @@
-#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/RunFigures.h"
+
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/HttpClient.h"
 #include "core/loadtest/RequestOutcome.h"
 #include "core/loadtest/RunStats.h"
@@ -94,9 +95,9 @@ TEST(RequestErrors, BreakdownCountsTextsLargestFirst)
                    record(true, QStringLiteral("请求超时 (Connection timed out after 30001 milliseconds)")),
                    record(true, QStringLiteral("请求超时 (Connection timed out after 29999 milliseconds)")),
                    record(false, QString()), record(true, QStringLiteral("a"))});
-    EXPECT_EQ(breakdown.Lines(), (QStringList{QStringLiteral("错误分布:"), QStringLiteral("  2  a"),
-                                              QStringLiteral("  2  请求超时 (Connection timed out)"),
-                                              QStringLiteral("  1  b")}));
+    EXPECT_EQ(breakdown.Lines(),
+              (QStringList{QStringLiteral("错误分布:"), QStringLiteral("  2  a"),
+                           QStringLiteral("  2  请求超时 (Connection timed out)"), QStringLiteral("  1  b")}));
 }
 
 TEST(RunEnd, StoppedAndFinishedRunsSaySo)
@@ -111,8 +112,8 @@ TEST(RunChartAxis, RoundStepsThatHoldTheValue)
     const struct {
         double value, max;
         int ticks;
-    } cases[] = {{198, 200, 5}, {200, 200, 5}, {201, 300, 4}, {10, 10, 3}, {7, 8, 5}, {3, 3, 4}, {0, 1, 2},
-                 {1, 1, 2}, {4000, 4000, 5}, {4400, 6000, 4}};
+    } cases[] = {{198, 200, 5}, {200, 200, 5}, {201, 300, 4}, {10, 10, 3},     {7, 8, 5},
+                 {3, 3, 4},     {0, 1, 2},     {1, 1, 2},     {4000, 4000, 5}, {4400, 6000, 4}};
     for (const auto& c : cases) {
         const TNiceAxis axis = NiceCountAxis(c.value);
         EXPECT_EQ(axis.Max, c.max) << c.value;

@@ -1,6 +1,7 @@
 #include "core/loadtest/RunStats.h"
 
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono;
@@ -54,13 +55,16 @@ TEST(RunStats, ClassifiesEachOutcome)
         // A request that ended with an error is never a success, and the
         // success text is searched in the answer only.
         {"error whose text holds the success text", "refused: ok", "refused: ok", "ok", 0, 1, 1},
-        {"answer with the success text, then an error", "{\"ok\"Operation timed out", "Operation timed out",
-         "ok", 0, 1, 1},
-        {"success text across answer and error", "o" "k refused", "k refused", "ok", 0, 1, 1},
-        {"blank-only error after a good answer", QStringLiteral("{\"ok\":true}\r\n"), QStringLiteral("\r\n"),
-         "ok", 1, 0, 0},
-        {"error counts with failure", "HTTP/1.1 500 Internal Server Error", "HTTP/1.1 500 Internal Server Error",
-         "ok", 0, 1, 1},
+        {"answer with the success text, then an error", "{\"ok\"Operation timed out", "Operation timed out", "ok", 0, 1,
+         1},
+        {"success text across answer and error",
+         "o"
+         "k refused",
+         "k refused", "ok", 0, 1, 1},
+        {"blank-only error after a good answer", QStringLiteral("{\"ok\":true}\r\n"), QStringLiteral("\r\n"), "ok", 1,
+         0, 0},
+        {"error counts with failure", "HTTP/1.1 500 Internal Server Error", "HTTP/1.1 500 Internal Server Error", "ok",
+         0, 1, 1},
         {"blank-only error is no error", "x", QStringLiteral(" \r\n\t"), "ok", 0, 1, 0},
     };
     for (const auto& c : cases) {

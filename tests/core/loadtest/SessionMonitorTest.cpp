@@ -1,9 +1,9 @@
 // The session monitor's statements run unchanged on the catalogue-shaped
 // SQLite target; the label rules are checked on rows in a chosen order.
-#include "CatalogueFixture.h"
-
-#include "core/frame/AppError.h"
 #include "core/loadtest/SessionMonitor.h"
+
+#include "CatalogueFixture.h"
+#include "core/frame/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ TEST_F(SessionMonitorTest, TickOnTheTargetSetsTheThreeLabels)
 
     TSessionLabels labels;
     TSessionMonitor(kTarget).Tick(labels);
-    EXPECT_EQ(labels, (TSessionLabels{QStringLiteral("当前连接数:12"), QStringLiteral("并发连接数:3"),
-                                      QStringLiteral("Oracle 最大进程数:300")}));
+    EXPECT_EQ(labels,
+              (TSessionLabels{QStringLiteral("当前连接数:12"), QStringLiteral("并发连接数:3"),
+                              QStringLiteral("Oracle 最大进程数:300")}));
 }
 
 TEST_F(SessionMonitorTest, OnlyInactiveSessionsAndNoProcessesRowLeaveTheOtherLabels)
@@ -74,10 +75,12 @@ TEST_F(SessionMonitorTest, OnlyInactiveSessionsAndNoProcessesRowLeaveTheOtherLab
     AddSession(db, 2, QStringLiteral("INACTIVE"));
     SetParameter(db, QStringLiteral("sessions"), 472);
 
-    TSessionLabels labels{QStringLiteral("当前连接数:9"), QStringLiteral("并发连接数:4"), QStringLiteral("Oracle 最大进程数:150")};
+    TSessionLabels labels{QStringLiteral("当前连接数:9"), QStringLiteral("并发连接数:4"),
+                          QStringLiteral("Oracle 最大进程数:150")};
     TSessionMonitor(kTarget).Tick(labels);
-    EXPECT_EQ(labels, (TSessionLabels{QStringLiteral("当前连接数:2"), QStringLiteral("并发连接数:4"),
-                                      QStringLiteral("Oracle 最大进程数:150")}));
+    EXPECT_EQ(labels,
+              (TSessionLabels{QStringLiteral("当前连接数:2"), QStringLiteral("并发连接数:4"),
+                              QStringLiteral("Oracle 最大进程数:150")}));
 }
 
 TEST_F(SessionMonitorTest, FailingStatementIsAnErrorWithTheDatabaseTextAndTheNextTickWorks)
@@ -98,8 +101,9 @@ TEST_F(SessionMonitorTest, FailingStatementIsAnErrorWithTheDatabaseTextAndTheNex
 
     FixtureExec(db, QStringLiteral("alter table v_parameter_hidden rename to \"v$parameter\""));
     TSessionMonitor(kTarget).Tick(labels);
-    EXPECT_EQ(labels, (TSessionLabels{QStringLiteral("当前连接数:0"), QStringLiteral("并发连接数:1"),
-                                      QStringLiteral("Oracle 最大进程数:300")}));
+    EXPECT_EQ(labels,
+              (TSessionLabels{QStringLiteral("当前连接数:0"), QStringLiteral("并发连接数:1"),
+                              QStringLiteral("Oracle 最大进程数:300")}));
 }
 
 // A user who may not read a view: one error that names the grants, of its
@@ -116,19 +120,21 @@ TEST_F(SessionMonitorTest, MissingRightsNameTheGrants)
             TSessionMonitor(kTarget).Tick(labels);
             FAIL() << "no error";
         } catch (const ESessionMonitorNoRights& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("当前 Oracle 用户无权读取会话视图 v$session 和 v$parameter, 性能监控已停止 "
-                                                  "(ORA-00942: table or view does not exist).\n"
-                                                  "请数据库管理员以 SYS 身份执行:\n"
-                                                  "GRANT SELECT ON V_$SESSION TO <用户名>;\n"
-                                                  "GRANT SELECT ON V_$PARAMETER TO <用户名>;\n"
-                                                  "授权后重新打开压力测试窗口即可."));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("当前 Oracle 用户无权读取会话视图 v$session 和 v$parameter, 性能监控已停止 "
+                                     "(ORA-00942: table or view does not exist).\n"
+                                     "请数据库管理员以 SYS 身份执行:\n"
+                                     "GRANT SELECT ON V_$SESSION TO <用户名>;\n"
+                                     "GRANT SELECT ON V_$PARAMETER TO <用户名>;\n"
+                                     "授权后重新打开压力测试窗口即可."));
         }
         ApplyNoRights(labels);
-        EXPECT_EQ(labels, (TSessionLabels{QStringLiteral("当前连接数:无权限"), QStringLiteral("并发连接数:无权限"),
-                                          QStringLiteral("Oracle 最大进程数:无权限")}));
+        EXPECT_EQ(labels,
+                  (TSessionLabels{QStringLiteral("当前连接数:无权限"), QStringLiteral("并发连接数:无权限"),
+                                  QStringLiteral("Oracle 最大进程数:无权限")}));
     }
-    EXPECT_EQ(NoViewRightsMessage(QStringLiteral("app"), QStringLiteral("ORA-01031: insufficient privileges")).count(
-                  QStringLiteral(" TO APP;")),
+    EXPECT_EQ(NoViewRightsMessage(QStringLiteral("app"), QStringLiteral("ORA-01031: insufficient privileges"))
+                  .count(QStringLiteral(" TO APP;")),
               2);
 }
 

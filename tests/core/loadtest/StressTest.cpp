@@ -2,10 +2,10 @@
 // and log exactly one worker line, whatever the server does.
 
 #include "LocalServers.h"
-
 #include "core/loadtest/LoadTestRun.h"
 
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,10 +1,12 @@
+#include "core/loadtest/TestPlanStore.h"
+
 #include "core/frame/AppError.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/LocalStore.h"
-#include "core/loadtest/TestPlanStore.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,8 +1,10 @@
-#include "core/frame/SettingsFile.h"
 #include "core/loadtest/ThreadSettings.h"
+
+#include "core/frame/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(ThreadSettings, DefaultsRoundTripAndTheCountTheSpinBoxCanShow)

@@ -1,7 +1,7 @@
-#include "MenuTestSupport.h"
+#include "core/menu/MenuExport.h"
 
 #include "CatalogueFixture.h"
-#include "core/menu/MenuExport.h"
+#include "MenuTestSupport.h"
 #include "core/menu/MenuTable.h"
 #include "core/menu/MenuTree.h"
 
@@ -44,7 +44,8 @@ TEST(MenuExportTest, OneInsertPerEntryWithLiterals)
     };
     const QString expected = QStringLiteral(
         "insert into system_menu (ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE, MENUGROUPID, MENUGROUPNAME, "
-        "DESCRIPTION, DELFLAG, DIRICO) values (1, -1, 'sys', 1, '系统''管理', NULL, NULL, 1, 0, NULL, NULL, NULL, 0, NULL);\r\n"
+        "DESCRIPTION, DELFLAG, DIRICO) values (1, -1, 'sys', 1, '系统''管理', NULL, NULL, 1, 0, NULL, NULL, NULL, 0, "
+        "NULL);\r\n"
         "insert into system_menu (ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE, MENUGROUPID, MENUGROUPNAME, "
         "DESCRIPTION, DELFLAG, DIRICO) values (2, 1, 'sys', 2.5, '用户', 'a.do?q=''''', NULL, NULL, NULL, NULL, NULL, "
         "'两\r\n行', NULL, NULL);\r\n"
@@ -56,8 +57,9 @@ TEST(MenuExportTest, OneInsertPerEntryWithLiterals)
 TEST(MenuExportTest, AmpersandGetsAWarningLine)
 {
     const MenuEntries entries{Menu("1", "-1", "", "", "", {{F::URL, "a.do?x=1&y=2"}})};
-    EXPECT_TRUE(MenuInsertScript(entries, {0}).startsWith(
-        QStringLiteral("-- 值中含有 \"&\": 在 SQL*Plus 中执行前请先执行 set define off\r\ninsert into")));
+    EXPECT_TRUE(MenuInsertScript(entries, {0})
+                    .startsWith(QStringLiteral(
+                        "-- 值中含有 \"&\": 在 SQL*Plus 中执行前请先执行 set define off\r\ninsert into")));
 }
 
 // An entry and its sub-entries, run back into an empty table, are the same rows.
@@ -67,9 +69,13 @@ TEST(MenuExportTest, ScriptRunBackGivesTheSameRows)
     MenuTable table;
     const MenuEntries source{
         Menu("1", "-1", "sys", "1", "系统管理", {{F::ICO, "icon-sys"}, {F::POWER, "1"}, {F::DELFLAG, "0"}}),
-        Menu("2", "1", "sys", "1", "It's \"用户\"", {{F::URL, "user/list.do?a=1;b=2"}, {F::WRITE, "1"},
-                                                      {F::MENUGROUPID, "3"}, {F::MENUGROUPNAME, "组;'x'"},
-                                                      {F::DESCRIPTION, "说明;\r\n-- 不是注释"}, {F::DIRICO, "d.png"}}),
+        Menu("2", "1", "sys", "1", "It's \"用户\"",
+             {{F::URL, "user/list.do?a=1;b=2"},
+              {F::WRITE, "1"},
+              {F::MENUGROUPID, "3"},
+              {F::MENUGROUPNAME, "组;'x'"},
+              {F::DESCRIPTION, "说明;\r\n-- 不是注释"},
+              {F::DIRICO, "d.png"}}),
         Menu("3", "2", "sys", "2", "下级"),
         Menu("4", "-1", "sys", "2", "另一个"),
     };

@@ -1,8 +1,8 @@
-#include "MenuTestSupport.h"
+#include "core/menu/MenuTable.h"
 
 #include "CatalogueFixture.h"
+#include "MenuTestSupport.h"
 #include "core/frame/AppError.h"
-#include "core/menu/MenuTable.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,8 @@ protected:
         db = OpenCatalogueFixture();
         // Stored out of order: the statements order by ID, then COLID.
         for (const MenuEntry& e : {Menu("3", "1", "sys", "2", "用户管理", {{F::URL, "user/list.do"}}),
-                                   Menu("1", "-1", "sys", "1", "系统管理"),
-                                   Menu("2", "-1", "web", "1", "首页"),
-                                   Menu("4", "-1", "o'b", "1", "It's mine"),
-                                   Menu("5", "-1", "", "1", "无类型")})
+                                   Menu("1", "-1", "sys", "1", "系统管理"), Menu("2", "-1", "web", "1", "首页"),
+                                   Menu("4", "-1", "o'b", "1", "It's mine"), Menu("5", "-1", "", "1", "无类型")})
             table.Insert(e);
     }
     void TearDown() override
@@ -36,7 +34,8 @@ protected:
 
 TEST_F(MenuTableTest, StatementsAreTheEditorsOwn)
 {
-    EXPECT_EQ(MenuQueryStatement(QStringLiteral("所有类型")), QStringLiteral("select * from system_menu order by id,colid"));
+    EXPECT_EQ(MenuQueryStatement(QStringLiteral("所有类型")),
+              QStringLiteral("select * from system_menu order by id,colid"));
     EXPECT_EQ(MenuQueryStatement(QStringLiteral("sys")),
               QStringLiteral("select * from system_menu where type = :type order by id,colid"));
     // Only the exact text means all types.
@@ -51,7 +50,7 @@ TEST_F(MenuTableTest, OpenReadsAllOrOneTypeInIdOrder)
     EXPECT_EQ(all[2][F::MENU], QStringLiteral("用户管理"));
     EXPECT_EQ(all[2][F::URL], QStringLiteral("user/list.do"));
     EXPECT_EQ(all[0][F::SID], QStringLiteral("-1"));
-    EXPECT_EQ(all[0][F::ICO], QString());  // NULL reads as empty
+    EXPECT_EQ(all[0][F::ICO], QString()); // NULL reads as empty
 
     EXPECT_EQ(Ids(table.Open(QStringLiteral("sys"))), (QStringList{"1", "3"}));
     // The type is bound: quotes are part of the value, a type nobody has gives nothing.
@@ -69,9 +68,15 @@ TEST_F(MenuTableTest, TypesAreDistinctSortedWithoutEmpty)
 TEST_F(MenuTableTest, WritesRoundTripEveryColumnAndIdentifyByID)
 {
     MenuEntry e = Menu("10", "1", "系统", "3", "O'Brien 的菜单",
-                       {{F::URL, "a.do?x='1'&y=2"}, {F::ICO, "icon-ok"}, {F::POWER, "1"}, {F::WRITE, "0"},
-                        {F::MENUGROUPID, "7"}, {F::MENUGROUPNAME, "组'一"}, {F::DESCRIPTION, "说明\r\n第二行"},
-                        {F::DELFLAG, "1"}, {F::DIRICO, "dir.png"}});
+                       {{F::URL, "a.do?x='1'&y=2"},
+                        {F::ICO, "icon-ok"},
+                        {F::POWER, "1"},
+                        {F::WRITE, "0"},
+                        {F::MENUGROUPID, "7"},
+                        {F::MENUGROUPNAME, "组'一"},
+                        {F::DESCRIPTION, "说明\r\n第二行"},
+                        {F::DELFLAG, "1"},
+                        {F::DIRICO, "dir.png"}});
     table.Insert(e);
     EXPECT_EQ(table.Open(QStringLiteral("系统")), MenuEntries{e});
 
@@ -79,7 +84,7 @@ TEST_F(MenuTableTest, WritesRoundTripEveryColumnAndIdentifyByID)
     MenuEntry changed = e;
     changed[F::ID] = QStringLiteral("11");
     changed[F::MENU] = QStringLiteral("改名");
-    changed[F::URL] = QString();  // empty is written as NULL
+    changed[F::URL] = QString(); // empty is written as NULL
     table.Update(QStringLiteral("10"), changed);
     EXPECT_EQ(table.Open(QStringLiteral("系统")), MenuEntries{changed});
     QSqlQuery q(db);
@@ -94,22 +99,24 @@ TEST_F(MenuTableTest, WritesRoundTripEveryColumnAndIdentifyByID)
 TEST_F(MenuTableTest, RefusedWritesChangeNothing)
 {
     const MenuEntries before = StoredMenus(db);
-    const QString longMenu(51, u'x');  // too long in characters and in bytes
+    const QString longMenu(51, u'x'); // too long in characters and in bytes
     struct Case {
         const char* what;
         std::function<void()> write;
-        const char* message;  // part of the error text
+        const char* message; // part of the error text
     };
     const Case cases[] = {
         {"duplicate ID", [&] { table.Insert(Menu("1", "-1", "sys", "1", "again")); }, "ID 为 1 的菜单已存在"},
         {"too long MENU", [&] { table.Insert(Menu("9", "-1", "sys", "1", longMenu)); }, "菜单名称 最多 50 个字符"},
-        {"too long MENU on update", [&] { table.Update("2", Menu("2", "-1", "web", "1", longMenu)); }, "菜单名称 最多 50 个字符"},
+        {"too long MENU on update", [&] { table.Update("2", Menu("2", "-1", "web", "1", longMenu)); },
+         "菜单名称 最多 50 个字符"},
         {"update to a taken ID", [&] { table.Update("2", Menu("1", "-1", "web", "1", "x")); }, "ID 为 1 的菜单已存在"},
         {"no ID", [&] { table.Insert(Menu(" ", "-1", "sys", "1", "x")); }, "字段 ID 必须有值"},
         {"no ID on update", [&] { table.Update("2", Menu("", "-1", "web", "1", "x")); }, "字段 ID 必须有值"},
         {"ID not a number", [&] { table.Insert(Menu("1a", "-1", "sys", "1", "x")); }, "ID 必须是数字"},
         {"COLID not a number", [&] { table.Insert(Menu("9", "-1", "sys", "第一", "x")); }, "序列 必须是数字"},
-        {"update of a vanished ID", [&] { table.Update("99", Menu("99", "-1", "sys", "1", "x")); }, "ID 为 99 的菜单已不在数据库中"},
+        {"update of a vanished ID", [&] { table.Update("99", Menu("99", "-1", "sys", "1", "x")); },
+         "ID 为 99 的菜单已不在数据库中"},
         {"delete of a vanished ID", [&] { table.Delete("99"); }, "ID 为 99 的菜单已不在数据库中"},
         {"delete with no entry", [&] { table.Delete(""); }, "当前没有菜单可删除"},
     };
@@ -153,8 +160,9 @@ TEST_F(MenuTableTest, TextLengthsCountBytesAsTheServerDoes)
 
 TEST_F(MenuTableTest, ReadFailuresSayWhatIsMissing)
 {
-    FixtureExec(db, QStringLiteral("create table m2 as select ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE,"
-                                   " MENUGROUPID, MENUGROUPNAME, DELFLAG, DIRICO from system_menu"));
+    FixtureExec(db,
+                QStringLiteral("create table m2 as select ID, SID, TYPE, COLID, MENU, URL, ICO, POWER, WRITE,"
+                               " MENUGROUPID, MENUGROUPNAME, DELFLAG, DIRICO from system_menu"));
     FixtureExec(db, QStringLiteral("drop table system_menu"));
     try {
         table.Open(AllMenuTypes);
@@ -192,9 +200,12 @@ TEST(MenuEntryTest, ValuesAndKeysAsTheEditorShowsThem)
     EXPECT_EQ(MenuValueText(QVariant(12.0)), QStringLiteral("12"));
     EXPECT_EQ(MenuValueText(QVariant(1.5)), QStringLiteral("1.5"));
     const std::pair<const char*, const char*> keys[] = {
-        {"12", "12"}, {" 012 ", "12"}, {"12.0", "12"}, {"+12", "12"}, {"-1", "-1"}, {"-0", "0"},
-        {"0.50", "0.5"}, {".5", "0.5"}, {"-00.50", "-0.5"}, {"99999999999999999999", "99999999999999999999"},
-        {"abc", "abc"}, {"", ""}};
+        {"12", "12"},       {" 012 ", "12"},
+        {"12.0", "12"},     {"+12", "12"},
+        {"-1", "-1"},       {"-0", "0"},
+        {"0.50", "0.5"},    {".5", "0.5"},
+        {"-00.50", "-0.5"}, {"99999999999999999999", "99999999999999999999"},
+        {"abc", "abc"},     {"", ""}};
     for (const auto& [in, out] : keys)
         EXPECT_EQ(MenuKeyText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     for (const char* yes : {"1", " 1", "1.0", "+1"})

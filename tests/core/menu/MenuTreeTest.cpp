@@ -1,6 +1,6 @@
-#include "MenuTestSupport.h"
-
 #include "core/menu/MenuTree.h"
+
+#include "MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ MenuEntries Links(const QStringList& pairs)
 {
     MenuEntries out;
     for (const QString& p : pairs)
-        out << Menu(p.section(u':', 0, 0), p.section(u':', 1), QString(), QString(), QStringLiteral("m") + p.section(u':', 0, 0));
+        out << Menu(p.section(u':', 0, 0), p.section(u':', 1), QString(), QString(),
+                    QStringLiteral("m") + p.section(u':', 0, 0));
     return out;
 }
 
@@ -45,8 +46,7 @@ TEST(MenuTreeTest, PlacesEveryEntryOnceAndNeverLoops)
         const char* shape;
     };
     const Case cases[] = {
-        {"nesting keeps the entries' order",
-         {"1:-1", "2:-1", "3:1", "4:3", "5:1", "6:2"}, "1[3[4] 5] 2[6]"},
+        {"nesting keeps the entries' order", {"1:-1", "2:-1", "3:1", "4:3", "5:1", "6:2"}, "1[3[4] 5] 2[6]"},
         {"a child listed before its parent", {"5:9", "9:-1"}, "9[5]"},
         {"SID naming no entry", {"1:-1", "2:77", "3:2"}, "1 2!o[3]"},
         {"empty SID", {"1:-1", "2:"}, "1 2!o"},
@@ -119,8 +119,8 @@ TEST(MenuTreeTest, FindKeepsMatchesWithTheirAncestors)
         return ids;
     };
     EXPECT_EQ(kept(QStringLiteral("用户")), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(kept(QStringLiteral("user")), (QStringList{"1", "4"}));  // 地址, any case
-    EXPECT_EQ(kept(QStringLiteral("m5")), (QStringList{"5"}));           // a parent alone, not its children
+    EXPECT_EQ(kept(QStringLiteral("user")), (QStringList{"1", "4"})); // 地址, any case
+    EXPECT_EQ(kept(QStringLiteral("m5")), (QStringList{"5"}));        // a parent alone, not its children
     EXPECT_EQ(kept(QStringLiteral("nothing")), QStringList{});
     EXPECT_EQ(kept(QString()).size(), 6);
 }

@@ -10,29 +10,28 @@
 // needed.
 
 #include "Screens.h"
-
-#include "gui/app/ChildWindows.h"
-#include "gui/app/Startup.h"
-#include "gui/widgets/Ribbon.h"
-#include "gui/app/TFm_Main.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
-#include "gui/frame/MessageBoxes.h"
 #include "core/frame/SettingsFile.h"
+#include "gui/app/ChildWindows.h"
+#include "gui/app/Startup.h"
+#include "gui/app/TFm_Main.h"
+#include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Progress.h"
 #include "gui/frame/TFm_Wait.h"
 #include "gui/frame/WindowPlacement.h"
+#include "gui/generator/CodePane.h"
 #include "gui/generator/ColumnGrid.h"
 #include "gui/generator/ColumnGridModel.h"
-#include "gui/generator/CodePane.h"
 #include "gui/generator/FindBar.h"
 #include "gui/generator/GeneratorBar.h"
 #include "gui/generator/TFm_Code.h"
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/MenuTreeView.h"
 #include "gui/menu/TFm_Menu.h"
+#include "gui/widgets/Ribbon.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,11 +40,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -175,18 +174,18 @@ int main(int argc, char* argv[])
         return 1;
     settleFor();
     menu->ActionExpExecute();
-    const QModelIndexList users = menu->DBTreeList->model()->match(
-        menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("2"), 1,
-        Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList users =
+        menu->DBTreeList->model()->match(menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("2"),
+                                         1, Qt::MatchExactly | Qt::MatchRecursive);
     if (!users.isEmpty())
         menu->DBTreeList->setCurrentIndex(users.first());
     save(&main, QStringLiteral("menu"));
 
     // 删除 on 移动端 (two entries below it): the real question box, taken
     // from the screen and then left with 取消.
-    const QModelIndexList mobile = menu->DBTreeList->model()->match(
-        menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("30"), 1,
-        Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList mobile =
+        menu->DBTreeList->model()->match(menu->DBTreeList->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("30"),
+                                         1, Qt::MatchExactly | Qt::MatchRecursive);
     if (mobile.isEmpty())
         return 1;
     menu->DBTreeList->setCurrentIndex(mobile.first());

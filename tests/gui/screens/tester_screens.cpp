@@ -7,7 +7,6 @@
 #include "DemoDesktop.h"
 #include "LocalServers.h"
 #include "Screens.h"
-
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/MessageBoxes.h"

@@ -11,10 +11,10 @@
 // page blocks around the two lists. The rows are only read.
 
 #include "core/generator/templates/EditPageGenerator.h"
+
 #include "core/generator/templates/PageText.h"
 
 #include <algorithm>
-
 
 namespace {
 
@@ -39,10 +39,10 @@ void BuildEditPage(GeneratorContext& ctx, const QString& className)
     const bool velmora = ctx.Velmora;
 
     const TemplateLines ruleHead = Block("R1"), lengthRule = Block("R2"), emailRule = Block("R3"),
-                      uniqueRule = Variant("R4", velmora), ruleTail = Block("R5");
+                        uniqueRule = Variant("R4", velmora), ruleTail = Block("R5");
     const TemplateLines rowOpen = Block("T1"), captionOpen = Block("T2"), requiredCaption = Block("T3a"),
-                      plainCaption = Block("T3b"), inputCell = Block("T4"), tip = Block("T5"), cellEnd = Block("T6"),
-                      rowEnd = Block("T7"), filler = Block("T8");
+                        plainCaption = Block("T3b"), inputCell = Block("T4"), tip = Block("T5"), cellEnd = Block("T6"),
+                        rowEnd = Block("T7"), filler = Block("T8");
 
     const Placeholders run = RunPlaceholders(ctx, className);
 

@@ -36,8 +36,8 @@ QString ExcelArguments(const ColumnConfig& row)
 void BuildEntity(GeneratorContext& ctx, const QString& className)
 {
     const TemplateLines e4 = Block("E4"), excel = Block("E4_EXCEL"), notEmpty = Block("E4_NOTEMPTY"),
-                      length = Block("E4_LENGTH"), email = Block("E4_EMAIL"), property = Block("E4_PROPERTY"),
-                      e6 = Block("E6");
+                        length = Block("E4_LENGTH"), email = Block("E4_EMAIL"), property = Block("E4_PROPERTY"),
+                        e6 = Block("E6");
     const bool keyPanel = ctx.Key.PanelIDVisible;
     const QString key = ctx.Key.KeyText;
 

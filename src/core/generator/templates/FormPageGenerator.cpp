@@ -11,10 +11,10 @@
 // assembly writes the page blocks around the four lists.
 
 #include "core/generator/templates/FormPageGenerator.h"
+
 #include "core/generator/templates/PageText.h"
 
 #include <algorithm>
-
 
 namespace {
 
@@ -40,13 +40,13 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
 
     const QStringList selectorForms = Block("U");
     const TemplateLines fixedLink = Block("G1"), fixedPlain = Block("G2"), scrollLink = Block("G3"),
-                      scrollPlain = Block("G4");
+                        scrollPlain = Block("G4");
     const TemplateLines searchOpen = Block("S1"), captionFirst = Block("S2a"), caption = Block("S2b"),
-                      searchInput = Block("S3"), buttons = Block("S4"), searchEnd = Block("S5");
+                        searchInput = Block("S3"), buttons = Block("S4"), searchEnd = Block("S5");
     const TemplateLines editOpen = Block("E1"), editCaptionFirst = Block("E2a"), editCaption = Block("E2b"),
-                      inputPlain = Block("E3a"), inputNotNull = Block("E3b"), inputNotRepeat = Block("E3c"),
-                      inputBoth = Block("E3d"), tipCell = Block("E4"), noTip = Block("E5a"), tip = Block("E5b"),
-                      editEnd = Block("E6");
+                        inputPlain = Block("E3a"), inputNotNull = Block("E3b"), inputNotRepeat = Block("E3c"),
+                        inputBoth = Block("E3d"), tipCell = Block("E4"), noTip = Block("E5a"), tip = Block("E5b"),
+                        editEnd = Block("E6");
 
     Placeholders run = RunPlaceholders(ctx, className);
 
@@ -96,9 +96,8 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
         }
 
         if (row.Edit_Out) {
-            const TemplateLines& input = row.Validate_NotNull
-                ? (row.Validate_NotRepeat ? inputBoth : inputNotNull)
-                : (row.Validate_NotRepeat ? inputNotRepeat : inputPlain);
+            const TemplateLines& input = row.Validate_NotNull ? (row.Validate_NotRepeat ? inputBoth : inputNotNull)
+                                                              : (row.Validate_NotRepeat ? inputNotRepeat : inputPlain);
             CollectBlock(editLines, editOpen, values);
             CollectBlock(editLines, editRows == 0 ? editCaptionFirst : editCaption, values);
             CollectBlock(editLines, input, values);

@@ -11,10 +11,10 @@
 // writes the page blocks around the three lists.
 
 #include "core/generator/templates/ListPageGenerator.h"
+
 #include "core/generator/templates/PageText.h"
 
 #include <algorithm>
-
 
 namespace {
 
@@ -41,12 +41,12 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
 
     // All blocks are fetched first: a missing block fails before any row is touched.
     const TemplateLines fixedLink = Block("G1"), fixedLinkLine = Variant("G1", velmora), fixedLinkEnd = Block("G1c"),
-                      fixedPlain = Block("G2");
-    const TemplateLines scrollLink = Block("G3"), scrollLinkLine = Variant("G3", velmora),
-                      scrollLinkEnd = Block("G3c"), scrollPlain = Block("G4");
+                        fixedPlain = Block("G2");
+    const TemplateLines scrollLink = Block("G3"), scrollLinkLine = Variant("G3", velmora), scrollLinkEnd = Block("G3c"),
+                        scrollPlain = Block("G4");
     const TemplateLines searchHeadFirst = Block("S1a"), searchHead = Block("S1b"), searchInput = Block("S2"),
-                      buttonsHead = Block("S3"), appendButton = Variant("S3", velmora), buttonsEnd = Block("S3c"),
-                      searchEnd = Block("S4");
+                        buttonsHead = Block("S3"), appendButton = Variant("S3", velmora), buttonsEnd = Block("S3c"),
+                        searchEnd = Block("S4");
 
     const Placeholders run = RunPlaceholders(ctx, className);
 
@@ -110,7 +110,8 @@ void BuildListPage(GeneratorContext& ctx, const QString& className)
     // until the new one is complete.
     PaneText page;
     // Room for the whole page at once: about the size of the last one, at least the lists.
-    page.Reserve(std::max(ctx.Panes.ListMemo.Text().size(), fixedLines.size() + scrollLines.size() + searchLines.size()));
+    page.Reserve(
+        std::max(ctx.Panes.ListMemo.Text().size(), fixedLines.size() + scrollLines.size() + searchLines.size()));
     AppendBlock(page, Block("L1"), run);
     if (velmora)
         AppendBlock(page, Block("L2"), run);

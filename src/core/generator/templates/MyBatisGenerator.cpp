@@ -94,11 +94,15 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("A6");
     out.Pass([](ColumnRole c) {
         switch (c) {
-        case ColumnRole::Id: return "V1";
-        case ColumnRole::RowTime: return "V3";
+        case ColumnRole::Id:
+            return "V1";
+        case ColumnRole::RowTime:
+            return "V3";
         case ColumnRole::Delflag:
-        case ColumnRole::RowVer: return "V2";
-        case ColumnRole::Other: break;
+        case ColumnRole::RowVer:
+            return "V2";
+        case ColumnRole::Other:
+            break;
         }
         return "V4";
     });
@@ -107,10 +111,14 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Pass([](ColumnRole c) -> const char* {
         switch (c) {
         case ColumnRole::Id:
-        case ColumnRole::Delflag: return nullptr;
-        case ColumnRole::RowTime: return "U1";
-        case ColumnRole::RowVer: return "U2";
-        case ColumnRole::Other: break;
+        case ColumnRole::Delflag:
+            return nullptr;
+        case ColumnRole::RowTime:
+            return "U1";
+        case ColumnRole::RowVer:
+            return "U2";
+        case ColumnRole::Other:
+            break;
         }
         return "U3";
     });
@@ -170,11 +178,15 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("H6");
     out.Pass([](ColumnRole c) {
         switch (c) {
-        case ColumnRole::Id: return "K1";
-        case ColumnRole::RowTime: return "K2";
-        case ColumnRole::RowVer: return "K3";
+        case ColumnRole::Id:
+            return "K1";
+        case ColumnRole::RowTime:
+            return "K2";
+        case ColumnRole::RowVer:
+            return "K3";
         case ColumnRole::Delflag:
-        case ColumnRole::Other: break;
+        case ColumnRole::Other:
+            break;
         }
         return "K4";
     });
@@ -182,11 +194,15 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("H7");
     out.Pass([](ColumnRole c) -> const char* {
         switch (c) {
-        case ColumnRole::Id: return nullptr;
-        case ColumnRole::RowTime: return "N1";
-        case ColumnRole::RowVer: return "N2";
+        case ColumnRole::Id:
+            return nullptr;
+        case ColumnRole::RowTime:
+            return "N1";
+        case ColumnRole::RowVer:
+            return "N2";
         case ColumnRole::Delflag:
-        case ColumnRole::Other: break;
+        case ColumnRole::Other:
+            break;
         }
         return "N3";
     });
