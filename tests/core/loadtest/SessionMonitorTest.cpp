@@ -112,7 +112,7 @@ TEST_F(SessionMonitorTest, MissingRightsNameTheGrants)
 {
     AddSession(db, 1, QStringLiteral("ACTIVE"));
     SetParameter(db, QStringLiteral("processes"), 300);
-    for (const QString view : {QStringLiteral("v$session"), QStringLiteral("v$parameter")}) {
+    for (const QString& view : {QStringLiteral("v$session"), QStringLiteral("v$parameter")}) {
         SCOPED_TRACE(view.toStdString());
         RefuseCatalogueView(db, view);
         TSessionLabels labels;
