@@ -385,6 +385,19 @@ class Program:
         w, b, shown = self.wait_for(box, timeout, f"a message box with the button {button!r}"
                                     + (f" saying {text!r}" if text else ""))
         self.press(b)
+
+        # The box is gone before the next step: a box still on the display
+        # when the next step focuses the main window takes the display's
+        # focus with it as it goes (no window manager gives it back).
+        # (A box whose answer ends the program is gone with it.)
+        def gone():
+            if self.process.poll() is not None:
+                return True
+            try:
+                return not _showing(w)
+            except Exception:  # the box's object is already destroyed
+                return True
+        wait_for(gone, timeout, f"the message box to close after {button!r}")
         return shown
 
     def box_text(self, window):
@@ -431,10 +444,19 @@ class Program:
         """Enters `value` in a text box as a user does: the box takes the
         keyboard focus, its text becomes `value`, then `key` (an X key name,
         Enter by default) is pressed on the keyboard."""
-        self.focus_program()
-        acc.queryComponent().grabFocus()
-        self.wait_for(lambda: acc.getState().contains(pyatspi.STATE_FOCUSED), timeout,
-                      f"{_role_name(acc)} {_name(acc)!r} to take the keyboard focus")
+        # Asked again every second: a window that closes meanwhile can take
+        # the display's focus away from the main window once.
+        asked = [None]
+
+        def focused():
+            if acc.getState().contains(pyatspi.STATE_FOCUSED):
+                return True
+            if asked[0] is None or time.monotonic() - asked[0] > 1.0:
+                self.focus_program()
+                acc.queryComponent().grabFocus()
+                asked[0] = time.monotonic()
+            return False
+        self.wait_for(focused, timeout, f"{_role_name(acc)} {_name(acc)!r} to take the keyboard focus")
         self.set_text(acc, value)
         self.wait_for(lambda: self.text(acc) == value, timeout, f"the box to show {value!r}")
         _xdotool("key", "--clearmodifiers", key)
