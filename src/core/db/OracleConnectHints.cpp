@@ -1,5 +1,7 @@
 #include "OracleConnectHints.h"
 
+#include "core/frame/SystemSettingsKeys.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -25,7 +27,7 @@ QString ClientStep()
 {
     return QStringLiteral("请安装 Oracle Instant Client 19 或更高版本 (Basic 或 Basic Light 包), "
                           "在设置文件的 [System] 节中加一行 %1=<Instant Client 的文件夹>, 然后重新连接.")
-        .arg(OracleClientKey);
+        .arg(kOracleClientKey);
 }
 
 } // namespace
@@ -52,7 +54,7 @@ QString OracleConnectHint(const QString& error, const QString& clientDir)
         QString hint =
             QStringLiteral("提示: 设置 %1 (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 "
                            "(64 位) 解压后的文件夹, 其中应有 %2; 现在的设置是 \"%3\".")
-                .arg(OracleClientKey, ClientLibraryName(), clientDir);
+                .arg(kOracleClientKey, ClientLibraryName(), clientDir);
         if (error.contains(QStringLiteral("libaio")))
             hint += QStringLiteral(" Instant Client 还需要系统的 libaio 库 (Debian/Ubuntu: apt-get install libaio1).");
         return hint;

@@ -12,8 +12,6 @@
 // Statement failures with a hint:
 //   NJS-123, DPI-1067  the call time limit ran out inside Oracle (a locked row)
 
-#include "core/frame/SystemSettingsKeys.h" // OracleClientKey, named in the hints
-
 #include <QString>
 
 // The hint for a failed connect, or an empty text. `clientDir` is the

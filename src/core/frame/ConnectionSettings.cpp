@@ -22,7 +22,7 @@ ConnectionSettings LoadConnectionSettings(const SettingsFile& file)
     s.StoredPassword = file.ReadString(kSystemSection, kPasswordKey, QString());
     s.SID = file.ReadString(kSystemSection, kSIDKey, QString());
     s.CipherKey = CipherKeyText(file);
-    s.OracleClient = file.ReadString(kSystemSection, OracleClientKey, QString()).trimmed();
+    s.OracleClient = file.ReadString(kSystemSection, kOracleClientKey, QString()).trimmed();
     return s;
 }
 

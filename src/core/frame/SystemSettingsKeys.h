@@ -14,4 +14,4 @@ inline const QString kPasswordKey = QStringLiteral("Password");
 inline const QString kSIDKey = QStringLiteral("SID");
 inline const QString kCipherKeyKey = QStringLiteral("CipherKey");
 // The Instant Client folder.
-inline const QString OracleClientKey = QStringLiteral("OracleClient");
+inline const QString kOracleClientKey = QStringLiteral("OracleClient");
