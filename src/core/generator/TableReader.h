@@ -100,7 +100,9 @@ public:
     bool ClearDataBaseEvent();
 
     // 同步表结构 of FEditTable (TableSync.h). PlanSync reads the stored rows and
-    // the catalogue (the statements of a first read) and writes nothing.
+    // the catalogue (the statements of a first read) and writes nothing; a
+    // table the catalogue lists no column of is refused (AppError,
+    // kTableNotFoundText), whether or not rows of it are stored.
     // ApplySync stores a plan in one transaction, then replaces the window's
     // rows and rebuilds the key state and the run state as a read does; on
     // any failure, or when the stored rows changed since the plan was made,

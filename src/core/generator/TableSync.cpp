@@ -108,6 +108,8 @@ TableSyncPlan TableReader::PlanSync(const QString& owner)
         throw ELocalStoreError(e.message());
     }
     const ColumnRows fresh = catalogueRows(owner, table);
+    if (fresh.isEmpty())
+        throw AppError(kTableNotFoundText.arg(owner, table));
     return MergeTableColumns(table, stored, fresh);
 }
 

@@ -58,4 +58,10 @@ inline const QString kSyncDoneStatus = QStringLiteral("同步完成.");
 
 // %1: the reason, %2: the table name.
 inline const QString kNotSyncedText = QStringLiteral("%1 (表 %2 的列配置未改变, 请重新同步表结构.)");
+// %1: the owner (key User of section System), %2: the table name. A sync
+// that finds no column of the table in the catalogue (the table is gone,
+// renamed or owned by another user) is refused: removing every stored row
+// would throw the user's options away.
+inline const QString kTableNotFoundText =
+    QStringLiteral("用户 %1 下找不到表 %2 的列 (表不存在或用户不对), 列配置未改变.");
 inline const QString kChangedMeanwhileText = QStringLiteral("同步期间本地列配置已被修改");

@@ -207,3 +207,39 @@ TEST_F(ReadTableRunTest, SyncTablePrintsTheChangesAndADryRunWritesNothing)
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "quorvane-cli: no such table: ALL_TAB_COLUMNS\n");
 }
+
+TEST_F(ReadTableRunTest, SyncOfATableTheCatalogueDoesNotListIsRefusedAndKeepsTheRows)
+{
+    // Stored rows whose table is gone, renamed or owned by another user: the
+    // sync would remove every row (and the user's options with them).
+    ASSERT_EQ(run(QStringLiteral("T_USER")).code, 0);
+    ColumnStore store;
+    const auto before = Dump(store.Rows(QStringLiteral("T_USER")));
+    const struct {
+        const char* name;
+        const char* owner;
+        const char* statement; // run on the catalogue first (empty: none)
+        bool dryRun;
+    } cases[] = {
+        {"wrong owner", "other", "", false},
+        {"wrong owner, dry run", "other", "", true},
+        {"table dropped", "app", "delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_USER'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->WriteString(QStringLiteral("System"), QStringLiteral("User"), QString::fromUtf8(c.owner));
+        if (*c.statement)
+            FixtureExec(catalogue, QString::fromUtf8(c.statement));
+        const Run r = sync(QStringLiteral("T_USER"), c.dryRun);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  std::string("quorvane-cli: 用户 ") + c.owner
+                      + " 下找不到表 T_USER 的列 (表不存在或用户不对), 列配置未改变.\n");
+        EXPECT_EQ(Dump(store.Rows(QStringLiteral("T_USER"))), before);
+    }
+    // A table never stored and unknown to the catalogue is refused the same way.
+    const Run r = sync(QStringLiteral("T_NONE"), false);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "quorvane-cli: 用户 app 下找不到表 T_NONE 的列 (表不存在或用户不对), 列配置未改变.\n");
+}
