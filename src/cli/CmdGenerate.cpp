@@ -61,11 +61,12 @@ const char kGenerateUsage[] =
     "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n"
     "       quorvane-cli generate ... --into SRCDIR [--overwrite]   (instead of or besides --out)\n"
     "\n"
-    "--into writes the classes and the mapper into the project's source directory SRCDIR (the one\n"
+    "With --into the classes and the mapper go into the project's source directory SRCDIR (the one\n"
     "holding action, service, entity and dao), placed by package and named after their types; the\n"
     "package defaults to the one SRCDIR gives. A file that exists with other content is not\n"
     "replaced (exit 1) unless --overwrite. --templates DIR replaces built-in .tmpl files by the\n"
-    "files of the same name in DIR.\n";
+    "files of the same name in DIR. --class and --package are needed (--into gives the package),\n"
+    "and --key for a table without an ID column: without them the code could not compile.\n";
 
 // "YYYY-MM-DD HH:MM" exactly, and a real date and time. The text is a
 // wall-clock reading taken as it stands: it is held in UTC so that a time the
@@ -276,6 +277,15 @@ int CmdGenerate(const QStringList& args)
             return 1;
         case RunOutcome::NoKeyChosen:
             Err(kNoKeyMessage + QLatin1Char('\n'));
+            return 1;
+        case RunOutcome::KeyNotAColumn:
+            Err(kKeyNotAColumnMessage.arg(cli.value(QStringLiteral("key"))) + QLatin1Char('\n'));
+            return 2;
+        case RunOutcome::NoClassName:
+            Err(kNoClassNameMessage + QStringLiteral(" (--class PREFIX)\n"));
+            return 1;
+        case RunOutcome::NoPackage:
+            Err(kNoPackageMessage + QStringLiteral(" (--package PKG, or --into SRCDIR)\n"));
             return 1;
         case RunOutcome::UnknownMode:
             Err(UnknownModeMessage(settings.FEditType) + QLatin1Char('\n'));

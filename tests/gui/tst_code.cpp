@@ -333,11 +333,24 @@ private slots:
         for (CodePane* pane : code->AllCodePanes())
             QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
 
-        // With a key chosen the run goes through.
-        code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+        // A typed key that names no column is refused the same way.
+        code->ComboBoxKey->setEditText(QStringLiteral("ORDER_ID"));
         press("BarLargeButtonBuilderCode");
-        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown.size(), 2);
+        QCOMPARE(boxes->shown[1].kind, Kind::Information);
+        QCOMPARE(boxes->shown[1].text, QStringLiteral("您尚未选择主键. (表中没有名为 ORDER_ID 的列)"));
+        QCOMPARE(boxes->shown[1].caption, QStringLiteral("提示..."));
+        QVERIFY(code->ComboBoxKey->hasFocus() || code->ComboBoxKey->lineEdit()->hasFocus());
+        for (CodePane* pane : code->AllCodePanes())
+            QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
+
+        // With a key chosen (typed in lower case: matched as Oracle folds
+        // an unquoted name) the run goes through.
+        code->ComboBoxKey->setEditText(QStringLiteral("order_no"));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 2);
         QVERIFY(code->Pane("MyBatisMemo")->PaneText().contains(QStringLiteral("order_no")));
+        QVERIFY(code->Pane("EntityMemo")->PaneText().contains(QStringLiteral("implements TEntity<String>")));
     }
 
     // A mode the generators do not know generates nothing and says so,

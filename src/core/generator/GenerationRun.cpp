@@ -1,6 +1,7 @@
 #include "core/generator/GenerationRun.h"
 
 #include "core/frame/AppError.h"
+#include "core/generator/Naming.h"
 #include "core/generator/templates/ActionGenerator.h"
 #include "core/generator/templates/DaoServiceGenerator.h"
 #include "core/generator/templates/EditPageGenerator.h"
@@ -171,6 +172,22 @@ MissingRunSetting MissingSetting(const GenerationSettings& settings)
     return MissingRunSetting::None;
 }
 
+QString MatchKeyColumn(const QString& keyText, const ColumnRows& rows)
+{
+    const QString entered = keyText.trimmed();
+    const bool quoted =
+        entered.size() >= 2 && entered.startsWith(QLatin1Char('"')) && entered.endsWith(QLatin1Char('"'));
+    const QString name = quoted ? entered.mid(1, entered.size() - 2) : AsciiUpper(entered);
+    if (name.isEmpty())
+        return {};
+    for (const ColumnConfig& row : rows) {
+        const QString upper = AsciiUpper(row.FieldName);
+        if (upper == name || (quoted && row.FieldName == name))
+            return upper;
+    }
+    return {};
+}
+
 QDateTime SystemClock()
 {
     return QDateTime::currentDateTime();
@@ -204,6 +221,20 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     if (steps.isEmpty())
         return RunOutcome::UnknownMode;
     CheckGenerationInput(ctx);
+    if (ctx.Key.PanelIDVisible) {
+        const QString key = MatchKeyColumn(ctx.Key.KeyText, ctx.Rows);
+        if (key.isEmpty())
+            return RunOutcome::KeyNotAColumn;
+        ctx.Key.KeyText = key;
+    }
+    switch (MissingSetting(ctx.Settings)) {
+    case MissingRunSetting::ClassName:
+        return RunOutcome::NoClassName;
+    case MissingRunSetting::Package:
+        return RunOutcome::NoPackage;
+    case MissingRunSetting::None:
+        break;
+    }
     if (progress.proceed && !progress.proceed())
         return RunOutcome::Declined;
 

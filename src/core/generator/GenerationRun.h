@@ -36,6 +36,9 @@ struct GenerationStep {
     QList<NamedGenerator> generators;
 };
 
+// A chosen key that names no column of the rows: %1 the key as entered.
+inline const QString kKeyNotAColumnMessage = QStringLiteral("您尚未选择主键. (表中没有名为 %1 的列)");
+
 // The steps of a mode ("0" master, "1" detail); empty for any other value.
 const QList<GenerationStep>& StepsForMode(const QString& mode);
 
@@ -48,6 +51,9 @@ enum class RunOutcome {
     NothingLoaded, // no rows: nothing happens, nothing is shown
     NoKeyChosen,   // key panel visible and no key: show kNoKeyMessage, focus the chooser
     UnknownMode,   // a mode other than "0"/"1": nothing generated, show UnknownModeMessage
+    KeyNotAColumn, // the chosen key names no column: show kKeyNotAColumnMessage, focus the chooser
+    NoClassName,   // no class-name prefix: show kNoClassNameMessage
+    NoPackage,     // no package: show kNoPackageMessage
     Declined,      // the caller's own check (RunProgress::proceed) stopped it before it started
     Done,
 };
@@ -75,8 +81,18 @@ struct RunProgress {
     std::function<bool()> proceed = {};
 };
 
+// The column a chosen key names, as the generators compare it (the row's
+// FieldName upper-cased). The key is matched as a table name is: an unquoted
+// name upper-cased, a name in double quotes as written; empty when no row
+// is named so.
+QString MatchKeyColumn(const QString& keyText, const ColumnRows& rows);
+
 // Runs the generators of ctx.Settings.FEditType with the class-name prefix
-// FEditClassName; sets ctx.Date from `clock` first. A control character in
+// FEditClassName; sets ctx.Date from `clock` first. Refused before anything
+// changes, in this order: no rows, no key chosen, an unknown mode, a control
+// character (below), a chosen key that names no column, no class-name prefix,
+// no package, then the caller's own check. A chosen key that names a column is
+// set to the column's upper-cased name in ctx.Key.KeyText for the run. A control character in
 // a column's name or type, the table name, the class-name prefix, the
 // package or a chosen key throws AppError before anything changes. The page generators'
 // write-backs reach ctx.Writer as changes of the rows as the run found them

@@ -421,13 +421,8 @@ void TFm_Code::SyncTableEvent()
         } shown{reader};
         reader.callbacks.SetProgressVisible(true);
         StorePendingEdit(); // the plan is made from what the grid shows
+        // A table the catalogue does not list is refused there, rows kept.
         plan = reader.PlanSync(owner);
-        // No column at all: the table is gone or the owner (key User of
-        // section System) is not its owner. Removing every stored row would
-        // throw away the options like 清空表历史 does, so nothing is done.
-        if (plan.Merged.isEmpty() && !plan.Stored.isEmpty())
-            throw AppError(
-                QStringLiteral("用户 %1 下找不到表 %2 的列 (表不存在或用户不对), 列配置未改变.").arg(owner, table));
         planned = true;
     });
     if (!planned)
@@ -471,25 +466,9 @@ void TFm_Code::BuilderCodeEvent()
     ProgressGuard progress;
     std::shared_ptr<const TemplateSet> templates;
     RunProgress report;
-    // After the run's own refusals: the names every text is built from, then
+    // After the run's own refusals (rows, key, class-name prefix, package):
     // the user's edits in the panes that the run would replace.
-    report.proceed = [&] {
-        switch (MissingSetting(Settings)) {
-        case MissingRunSetting::ClassName:
-            MessageBoxes::ShowInformation(kNoClassNameMessage, kNoKeyCaption);
-            if (bar_)
-                bar_->EditClassName->setFocus();
-            return false;
-        case MissingRunSetting::Package:
-            MessageBoxes::ShowInformation(kNoPackageMessage, kNoKeyCaption);
-            if (bar_)
-                bar_->EditPath->setFocus();
-            return false;
-        case MissingRunSetting::None:
-            break;
-        }
-        return ConfirmDiscardEdits();
-    };
+    report.proceed = [&] { return ConfirmDiscardEdits(); };
     report.started = [&](int maximum) {
         // After the run's own refusals, before anything changes: the team's
         // templates beside the program, checked whole (a broken one ends the
@@ -529,6 +508,23 @@ void TFm_Code::BuilderCodeEvent()
     if (outcome == RunOutcome::NoKeyChosen) {
         MessageBoxes::ShowInformation(kNoKeyMessage, kNoKeyCaption);
         ComboBoxKey->setFocus();
+        return;
+    }
+    if (outcome == RunOutcome::KeyNotAColumn) {
+        MessageBoxes::ShowInformation(kKeyNotAColumnMessage.arg(ComboBoxKey->currentText()), kNoKeyCaption);
+        ComboBoxKey->setFocus();
+        return;
+    }
+    if (outcome == RunOutcome::NoClassName) {
+        MessageBoxes::ShowInformation(kNoClassNameMessage, kNoKeyCaption);
+        if (bar_)
+            bar_->EditClassName->setFocus();
+        return;
+    }
+    if (outcome == RunOutcome::NoPackage) {
+        MessageBoxes::ShowInformation(kNoPackageMessage, kNoKeyCaption);
+        if (bar_)
+            bar_->EditPath->setFocus();
         return;
     }
     if (outcome == RunOutcome::UnknownMode) {

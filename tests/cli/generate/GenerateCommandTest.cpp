@@ -103,7 +103,8 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
         {"FieldName": "hidden", "FieldType": "NUMBER"}
     ])");
     const QString out = tmp.filePath("out");
-    const CliRun r = Generate({"--columns", json, "--out", out, "--key", "CODE", "--class", "Order"});
+    const CliRun r =
+        Generate({"--columns", json, "--out", out, "--key", "CODE", "--class", "Order", "--package", "com.acme"});
     ASSERT_EQ(r.code, 0) << S(r.err);
     const QStringList entity = ReadFile(out + "/entity.java").split("\r\n");
     for (const char* line :
@@ -112,7 +113,7 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
           "        id = code;"})
         EXPECT_TRUE(entity.contains(line)) << line;
     EXPECT_FALSE(entity.contains("    private BigDecimal hidden;")); // Field missing: false
-    EXPECT_TRUE(entity.contains("package .entity;"));                // no --package: empty
+    EXPECT_TRUE(entity.contains("package com.acme.entity;"));
     EXPECT_TRUE(QRegularExpression("^ \\* date: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(entity.value(3)).hasMatch())
         << S(entity.value(3)); // the local time of the run without --date
     EXPECT_TRUE(ReadFile(out + "/dao.java").contains("extends BaseDao<OrderEntity, String> {"));
@@ -130,7 +131,8 @@ TEST(GenerateCommand, DateIsWrittenAsGivenWhateverTheLocalZone)
     for (const char* date : {"2024-03-31 02:30", "2024-10-27 02:30", "2024-02-29 23:59", "0999-01-01 00:00"}) {
         QTemporaryDir tmp;
         const QString out = tmp.filePath("out");
-        const CliRun r = Generate({"--columns", kExample, "--out", out, "--date", date});
+        const CliRun r =
+            Generate({"--columns", kExample, "--out", out, "--date", date, "--class", "User", "--package", "com.acme"});
         ASSERT_EQ(r.code, 0) << date << ": " << S(r.err);
         for (const char* f : {"entity.java", "dao.java", "service.java", "serviceimpl.java", "action.java"})
             EXPECT_EQ(S(ReadFile(out + "/" + f).split("\r\n").value(3)), std::string(" * date: ") + date) << f;
@@ -141,20 +143,58 @@ TEST(GenerateCommand, RefusedRunsExitOneAndWriteNothing)
 {
     QTemporaryDir tmp;
     const QString out = tmp.filePath("out");
+    const QString noId = WriteJson(tmp, R"([{"FieldName": "code", "FieldType": "VARCHAR2", "Field": true}])");
+    const QStringList names = {"--class", "Shop", "--package", "com.acme"};
 
-    CliRun r = Generate({"--columns", WriteJson(tmp, "[]"), "--out", out});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_FALSE(r.err.isEmpty());
+    // What the desktop program refuses with the same texts: no rows, no key,
+    // no class-name prefix, no package (each of the last two would give code
+    // that cannot compile: "public class Entity", "package .entity;"), and
+    // a chosen key that names no column of the table (exit 2: bad input).
+    const struct {
+        const char* name;
+        QStringList args;
+        int code;
+        const char* err; // exactly; nullptr: any one line
+    } cases[] = {
+        {"no rows", QStringList{"--columns", WriteJson(tmp, "[]")} + names, 1, nullptr},
+        {"no key chosen", QStringList{"--columns", noId} + names, 1, "您尚未选择主键.\n"},
+        {"no class-name prefix",
+         {"--columns", kExample, "--package", "com.acme"},
+         1,
+         "您尚未填写类名前缀. (--class PREFIX)\n"},
+        {"blank class-name prefix",
+         {"--columns", kExample, "--class", " ", "--package", "com.acme"},
+         1,
+         "您尚未填写类名前缀. (--class PREFIX)\n"},
+        {"no package",
+         {"--columns", kExample, "--class", "User"},
+         1,
+         "您尚未选择存储目录 (src 下含 action、service、entity、dao 四个文件夹的目录), 包名为空. "
+         "(--package PKG, or --into SRCDIR)\n"},
+        {"neither", {"--columns", kExample}, 1, "您尚未填写类名前缀. (--class PREFIX)\n"},
+        {"key names no column", QStringList{"--columns", noId, "--key", "shop_id"} + names, 2,
+         "您尚未选择主键. (表中没有名为 shop_id 的列)\n"},
+        {"key is only quotes", QStringList{"--columns", noId, "--key", "\"\""} + names, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = Generate(QStringList{"--out", out} + c.args);
+        EXPECT_EQ(r.code, c.code) << S(r.err);
+        if (c.err)
+            EXPECT_EQ(S(r.err), c.err);
+        EXPECT_EQ(r.err.count('\n'), 1) << S(r.err);
+        EXPECT_EQ(S(r.out), "");
+        EXPECT_FALSE(QDir(out).exists());
+    }
 
-    r = Generate({"--columns", WriteJson(tmp, R"([{"FieldName": "code", "FieldType": "VARCHAR2", "Field": true}])"),
-                  "--out", out});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(S(r.err), "您尚未选择主键.\n");
-    EXPECT_FALSE(QDir(out).exists());
-
-    // a key is only asked for when the table has no ID column
-    r = Generate({"--columns", kExample, "--out", out});
+    // A key is only asked for when the table has no ID column; a chosen one
+    // is matched as Oracle folds an unquoted name.
+    CliRun r = Generate(QStringList{"--columns", kExample, "--out", out} + names);
     EXPECT_EQ(r.code, 0) << S(r.err);
+    r = Generate(QStringList{"--columns", noId, "--out", out, "--key", "code"} + names);
+    EXPECT_EQ(r.code, 0) << S(r.err);
+    EXPECT_TRUE(ReadFile(out + "/entity.java").contains("public class ShopEntity implements TEntity<String> {"));
+    EXPECT_TRUE(ReadFile(out + "/dao.java").contains("extends BaseDao<ShopEntity, String> {"));
 }
 
 TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)

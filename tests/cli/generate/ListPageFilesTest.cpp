@@ -40,10 +40,10 @@ TEST(GenerateListPage, ExactPageForEachOption)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra.join(' ').toStdString());
         QTemporaryDir tmp;
-        const CliRun r =
-            RunCli(QStringList{"generate", "--columns", kFixtures + "columns.json", "--out", tmp.path(), "--key",
-                               "USER_NAME", "--class", "UserInfo", "--table", "T_ACCOUNT", "--date", "2024-05-06 07:08"}
-                   + c.extra);
+        const CliRun r = RunCli(QStringList{"generate", "--columns", kFixtures + "columns.json", "--out", tmp.path(),
+                                            "--key", "USER_NAME", "--class", "UserInfo", "--package", "com.acme",
+                                            "--table", "T_ACCOUNT", "--date", "2024-05-06 07:08"}
+                                + c.extra);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(ReadBytes(tmp.filePath("list.jsp")), c.expected);
     }

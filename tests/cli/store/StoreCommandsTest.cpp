@@ -184,6 +184,7 @@ TEST(GenerateStore, AnEditMadeByAnotherProgramDuringTheRunIsNeverUndone)
     GenerationSettings settings;
     settings.FEditTable = "T_STAFF";
     settings.FEditClassName = "Staff";
+    settings.FPackage = "com.acme.shop";
     KeyState key;
     DeriveKeyState(input.rows, key);
     RunState run;

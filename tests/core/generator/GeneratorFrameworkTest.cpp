@@ -472,7 +472,7 @@ TEST(GenerationRun, RefusesAModeWithoutSteps)
 }
 
 // The caller's own check comes after the run's refusals and before anything
-// changes; the desktop program checks the class-name prefix and package there.
+// changes; the desktop program asks about unkept pane edits there.
 TEST(GenerationRun, CallersCheckStopsItBeforeItStarts)
 {
     Harness h;
@@ -501,6 +501,55 @@ TEST(GenerationRun, CallersCheckStopsItBeforeItStarts)
     EXPECT_EQ(MissingSetting(settings), MissingRunSetting::None);
     settings.FPackage.clear();
     EXPECT_EQ(MissingSetting(settings), MissingRunSetting::Package);
+}
+
+// Names every text is built from: without a class-name prefix or a package,
+// or with a chosen key that names no column, the code could not compile
+// ("public class Entity", "package .entity;", "implements TEntity<>"), so
+// the run is refused before anything changes. A chosen key is matched as a
+// table name is: unquoted it is upper-cased.
+TEST(GenerationRun, RefusesMissingNamesAndAKeyThatNamesNoColumn)
+{
+    const struct {
+        const char* name;
+        const char* className;
+        const char* package;
+        const char* key; // nullptr: the table has an ID column, no key is chosen
+        RunOutcome outcome;
+        const char* runKey; // «KEY» of a run that is done
+    } cases[] = {
+        {"no class-name prefix", "", "com.acme", nullptr, RunOutcome::NoClassName, ""},
+        {"blank class-name prefix", "  ", "com.acme", nullptr, RunOutcome::NoClassName, ""},
+        {"no package", "Shop", "", nullptr, RunOutcome::NoPackage, ""},
+        {"key lower case", "Shop", "com.acme", "code", RunOutcome::Done, "CODE"},
+        {"key with blanks", "Shop", "com.acme", " Code ", RunOutcome::Done, "CODE"},
+        {"key quoted", "Shop", "com.acme", "\"CODE\"", RunOutcome::Done, "CODE"},
+        {"key no column", "Shop", "com.acme", "SHOP_ID", RunOutcome::KeyNotAColumn, ""},
+        {"key quoted other case", "Shop", "com.acme", "\"Code\"", RunOutcome::KeyNotAColumn, ""},
+        {"key just quotes", "Shop", "com.acme", "\"\"", RunOutcome::KeyNotAColumn, ""},
+        {"key and no prefix", "", "com.acme", "NOPE", RunOutcome::KeyNotAColumn, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h = c.key ? Harness({FirstReadRow("CODE", "VARCHAR2", 10), FirstReadRow("NAME", "VARCHAR2", 10)},
+                                    QString::fromUtf8(c.className))
+                          : Harness(TUserRows(), QString::fromUtf8(c.className));
+        h.settings.FPackage = QString::fromUtf8(c.package);
+        if (c.key)
+            h.key.KeyText = QString::fromUtf8(c.key);
+        h.panes.EntityMemo.Append("kept");
+        int started = 0;
+        const RunProgress progress{[&](int) { ++started; }, {}};
+        EXPECT_EQ(RunGeneration(h.ctx, FixedMoment, progress), c.outcome);
+        if (c.outcome == RunOutcome::Done) {
+            EXPECT_EQ(S(h.key.KeyText), c.runKey);
+            EXPECT_NE(S(h.panes.EntityMemo.Text()).find("private String id;"), std::string::npos); // «KeyType»
+        } else {
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(S(h.panes.EntityMemo.Text()), "kept");
+        }
+    }
+    EXPECT_EQ(S(kKeyNotAColumnMessage.arg("code")), "您尚未选择主键. (表中没有名为 code 的列)");
 }
 
 namespace {
