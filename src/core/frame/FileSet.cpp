@@ -63,6 +63,31 @@ bool replaceFile(const QString& from, const QString& to, QString* reason)
     return !ec;
 }
 
+#ifdef Q_OS_UNIX
+FileModeHook& ModeHook()
+{
+    static FileModeHook hook;
+    return hook;
+}
+
+int ChangeMode(int fd, mode_t mode)
+{
+    if (const FileModeHook& hook = ModeHook())
+        return hook(fd, unsigned(mode));
+    return ::fchmod(fd, mode);
+}
+
+// The errors of a file system that cannot keep a file's mode.
+bool ModesUnsupported(int error)
+{
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+    if (error == ENOTSUP)
+        return true;
+#endif
+    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+#endif
+
 // A temporary file beside its target, removed again unless it was put in
 // place. Errors carry the system's own text (Qt's file classes report a
 // failed flush on a full disk as "Unknown error").
@@ -103,8 +128,11 @@ public:
             return false;
         }
         if (mode) {
+            // A file system that keeps no modes (FAT, some FUSE mounts)
+            // refuses the change; the file is then written without it.
             struct stat st { };
-            if (::stat(QFile::encodeName(target).constData(), &st) == 0 && ::fchmod(fd_, st.st_mode & 07777) != 0) {
+            if (::stat(QFile::encodeName(target).constData(), &st) == 0 && ChangeMode(fd_, st.st_mode & 07777) != 0
+                && !ModesUnsupported(errno)) {
                 *reason = systemText(errno);
                 return false;
             }
@@ -248,11 +276,42 @@ void SetFileSetStepHook(FileSetStepHook hook)
     StepHook() = std::move(hook);
 }
 
+void SetFileModeHook(FileModeHook hook)
+{
+#ifdef Q_OS_UNIX
+    ModeHook() = std::move(hook);
+#else
+    Q_UNUSED(hook);
+#endif
+}
+
+bool CanWriteFileWhole(const QString& given, QString* reason)
+{
+    const QFileInfo info(given);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    if (given.isEmpty()) {
+        *reason = systemText(ENOENT);
+        return false;
+    }
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        *reason = QStringLiteral("同名的不是文件");
+        return false;
+    }
+    TempFile probe; // removed again
+    return probe.create(path, std::nullopt, reason);
+}
+
 bool TryWriteFileWhole(const QString& given, const QByteArray& bytes, QString* reason)
 {
     // A link (a settings file kept elsewhere) stays a link: its file is written.
     const QFileInfo info(given);
     const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    // Only a regular file is replaced: a rename over a device or a FIFO
+    // would put a plain file in its place (as root even /dev/null).
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        *reason = QStringLiteral("同名的不是文件");
+        return false;
+    }
     TempFile temp;
     if (!temp.create(path, existingMode(path), reason) || !temp.write(bytes, reason) || !temp.finish(reason))
         return false;

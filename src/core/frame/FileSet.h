@@ -21,10 +21,21 @@
 
 // Replaces `path` by `bytes` whole (a temporary file beside it, then one
 // rename), or leaves it exactly as it was. The new file keeps the old one's
-// permissions; a file that did not exist gets those the umask gives.
+// permissions where the file system keeps permissions at all (on one that
+// cannot, such as FAT, the file is written without them); a file that did
+// not exist gets those the umask gives. A target that exists and is not a
+// regular file (a folder, a device such as /dev/null, a FIFO) is never
+// replaced: "同名的不是文件".
 void WriteFileWhole(const QString& path, const QByteArray& bytes);
 // The same without the exception: false and the system's reason.
 bool TryWriteFileWhole(const QString& path, const QByteArray& bytes, QString* reason);
+
+// Whether WriteFileWhole could write `path`, found out before the work whose
+// result goes there: false and the reason WriteFileWhole would give when it
+// could not (a target that is not a regular file: "同名的不是文件"; a folder
+// that does not exist or takes no new file: the system's text). Nothing is
+// left behind.
+bool CanWriteFileWhole(const QString& path, QString* reason);
 
 // A file without its owner's write permission counts as read-only even where
 // the user's rights would allow replacing it (an administrator, root): a
@@ -70,3 +81,9 @@ enum class FileSetStep {
 };
 using FileSetStepHook = std::function<void(FileSetStep step, qsizetype index)>;
 void SetFileSetStepHook(FileSetStepHook hook);
+
+// For tests: replaces the call that gives a temporary file its target's mode
+// (fchmod), e.g. by one that fails as on a file system without modes. Empty:
+// the system's own.
+using FileModeHook = std::function<int(int fd, unsigned mode)>;
+void SetFileModeHook(FileModeHook hook);

@@ -1,6 +1,7 @@
 #include "HostResolver.h"
 
 #include "core/frame/AppError.h"
+#include "core/frame/TextUtil.h"
 
 #include <QUrl>
 
@@ -85,8 +86,20 @@ QList<QByteArray> SystemHostLookup(const QByteArray& host, int port)
 QString UrlProblem(const QString& url)
 {
     const auto problem = [&url](const QString& reason) {
-        return QStringLiteral("地址 \"%1\" 无效: %2. 请检查测试地址.").arg(url, reason);
+        return QStringLiteral("地址 \"%1\" 无效: %2. 请检查测试地址.").arg(EscapeControls(url), reason);
     };
+    // A NUL would cut the address where the request is made (and not in an
+    // exported locustfile); a lone surrogate has no UTF-8 form to send.
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const QChar c = url.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < url.size() && url.at(i + 1).isLowSurrogate();
+        if (c.unicode() == 0 || (c.isSurrogate() && !pair))
+            return problem(QStringLiteral("第 %1 个字符 U+%2 不能用在地址中")
+                               .arg(i + 1)
+                               .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        if (pair)
+            ++i;
+    }
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
     if (!parsed)
         return problem(QStringLiteral("内存不足"));

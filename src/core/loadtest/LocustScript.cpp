@@ -1,13 +1,14 @@
 #include "LocustScript.h"
 
 #include "FormEncoder.h"
+#include "HostResolver.h"
 #include "HttpClient.h"
 #include "core/frame/AppError.h"
+#include "core/frame/FileSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace {
 
@@ -66,33 +67,34 @@ QByteArray CommentText(const QString& text)
 
 } // namespace
 
-QByteArray PythonText(const QString& text)
+QByteArray PythonText(const QString& given)
 {
     static const char kHex[] = "0123456789abcdef";
+    const auto escape = [](QByteArray& out, char32_t u, int digits) {
+        out += digits == 4 ? "\\u" : "\\U";
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            out += kHex[(u >> shift) & 0xF];
+    };
+    // The text as the engine sends it: its UTF-8 (a lone surrogate, which
+    // has none, becomes what the conversion puts in its place). A character
+    // beyond the BMP is one \UXXXXXXXX escape.
+    const QString text = QString::fromUtf8(given.toUtf8());
     QByteArray out = "\"";
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
         if (u == '"' || u == '\\') {
             out += '\\';
             out += char(u);
         } else if (u >= 32 && u < 127) {
             out += char(u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            escape(out, QChar::surrogateToUcs4(u, text.at(i + 1).unicode()), 8);
+            ++i;
         } else {
-            // \uXXXX per UTF-16 unit; surrogate pairs are joined back below.
-            out += "\\u";
-            out += kHex[(u >> 12) & 0xF];
-            out += kHex[(u >> 8) & 0xF];
-            out += kHex[(u >> 4) & 0xF];
-            out += kHex[u & 0xF];
+            escape(out, u, 4);
         }
     }
     out += '"';
-    // Python keeps "\ud83d\ude00" as two lone surrogates; encode.decode joins them.
-    bool surrogates = false;
-    for (const QChar c : text)
-        surrogates = surrogates || c.isSurrogate();
-    if (surrogates)
-        out = "(" + out + ".encode(\"utf-16\", \"surrogatepass\").decode(\"utf-16\"))";
     return out;
 }
 
@@ -144,6 +146,9 @@ TBodyParts SplitBody(const TLoadTestPlan& plan)
 
 QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& options)
 {
+    // An address the engine would refuse or cut is not written either.
+    if (const QString problem = UrlProblem(plan.URL); !problem.isEmpty())
+        throw AppError(problem);
     const TBodyParts body = SplitBody(plan);
     const THttpLimits limits;
     const QString fileName = options.FileName.isEmpty() ? QStringLiteral("plan.py") : options.FileName;
@@ -168,8 +173,9 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
 void WriteLocustScript(const QString& path, const TLoadTestPlan& plan, const TLocustScriptOptions& options)
 {
     const QByteArray text = LocustScript(plan, options);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw AppError(
-            QStringLiteral("无法写入 Locust 脚本 %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Whole or not at all, with the system's own reason (a full disk): an
+    // existing script is never replaced by a cut one.
+    QString reason;
+    if (!TryWriteFileWhole(path, text, &reason))
+        throw AppError(QStringLiteral("无法写入 Locust 脚本 %1: %2").arg(QDir::toNativeSeparators(path), reason));
 }

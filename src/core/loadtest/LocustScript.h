@@ -21,7 +21,8 @@ struct TLocustScriptOptions {
 };
 
 // The locustfile text (UTF-8). Every value from the plan is written as an
-// escaped Python literal; nothing from it becomes code.
+// escaped Python literal; nothing from it becomes code. A URL that UrlProblem
+// refuses (a NUL, a lone surrogate, no http/https) throws AppError with it.
 QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& options);
 
 // Writes LocustScript(plan, options) to `path` in one step (the file is
@@ -39,7 +40,8 @@ struct TBodyParts {
 };
 TBodyParts SplitBody(const TLoadTestPlan& plan);
 
-// A Python text literal ("…", ASCII only: other characters as \uXXXX escapes)
+// A Python text literal ("…", ASCII only: other characters as \uXXXX or
+// \UXXXXXXXX escapes, the text as its UTF-8 gives it)
 // and a bytes literal (b'…', \xNN for everything outside printable ASCII).
 QByteArray PythonText(const QString& text);
 QByteArray PythonBytes(const QByteArray& bytes);

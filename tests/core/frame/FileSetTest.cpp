@@ -166,3 +166,66 @@ TEST(FileSet, AFullDiskIsReportedWithTheSystemsText)
     EXPECT_EQ(S(reason), "File too large");
     EXPECT_EQ(Bytes(tmp.filePath("b.java")), "old b");
 }
+
+// A file system without modes (FAT through FUSE) refuses to change one: the
+// file is written all the same. Any other failure still stops the write.
+TEST(FileSet, AFileSystemWithoutModesStillTakesTheFile)
+{
+    QTemporaryDir tmp;
+    WriteOld(tmp.path());
+    struct RestoreModeHook {
+        ~RestoreModeHook() { SetFileModeHook({}); }
+    } restore;
+    const struct {
+        int error;
+        bool written;
+    } cases[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EPERM, true}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        SetFileModeHook([&](int, unsigned) {
+            errno = c.error;
+            return -1;
+        });
+        Write(tmp.filePath("a.java"), "old a");
+        Write(tmp.filePath("b.java"), "old b");
+        QString reason;
+        EXPECT_EQ(TryWriteFileWhole(tmp.filePath("a.java"), "new a", &reason), c.written) << S(reason);
+        EXPECT_EQ(Bytes(tmp.filePath("a.java")), c.written ? "new a" : "old a");
+        bool setWritten = true;
+        try {
+            WriteFileSet(tmp.path(), {{"b.java", "new b"}});
+        } catch (const AppError&) {
+            setWritten = false;
+        }
+        EXPECT_EQ(setWritten, c.written);
+        EXPECT_EQ(Bytes(tmp.filePath("b.java")), c.written ? "new b" : "old b");
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+// Only a regular file is replaced: a FIFO, a folder or a device of that name
+// stays what it is ("同名的不是文件"), and the check before the work says so.
+TEST(FileSet, ATargetThatIsNotARegularFileIsNeverReplaced)
+{
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("folder"));
+    for (const QString& path : {fifo, tmp.filePath("folder")}) {
+        SCOPED_TRACE(S(path));
+        QString reason;
+        EXPECT_FALSE(CanWriteFileWhole(path, &reason));
+        EXPECT_EQ(S(reason), "同名的不是文件");
+        reason.clear();
+        EXPECT_FALSE(TryWriteFileWhole(path, "text", &reason));
+        EXPECT_EQ(S(reason), "同名的不是文件");
+    }
+    struct stat st { };
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    QString reason;
+    EXPECT_TRUE(CanWriteFileWhole(tmp.filePath("new.csv"), &reason)) << S(reason);
+    EXPECT_FALSE(CanWriteFileWhole(tmp.filePath("no/such/new.csv"), &reason));
+    EXPECT_EQ(S(reason), "No such file or directory");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "the checks leave nothing";
+}

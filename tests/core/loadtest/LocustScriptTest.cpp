@@ -2,6 +2,7 @@
 
 #include "core/frame/AppError.h"
 #include "core/loadtest/FormEncoder.h"
+#include "core/loadtest/HostResolver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -75,13 +76,19 @@ TEST(LocustScript, PlanTextsBecomeLiteralsThatPythonReadsBack)
         QStringLiteral("中文 成功"),
         QString::fromUtf8("emoji \xF0\x9F\x98\x80 end"),
         QString(),
+        QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high, lone ") + QChar(0xDC00)
+            + QStringLiteral(" low"),
+        QString(QChar(0xDBFF)), // a high surrogate at the very end
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("kept"),
     };
     for (const QString& text : texts) {
         const QByteArray literal = PythonText(text);
         for (const char c : literal)
             ASSERT_TRUE(c >= 32 && c < 127) << literal.toStdString(); // ASCII only, one line
+        // What Python reads is what the engine sends: the text's UTF-8.
         EXPECT_EQ(PythonValue(literal, false), text.toUtf8()) << literal.toStdString();
     }
+    EXPECT_EQ(PythonText(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\"\\U0001f600\""));
     const QByteArray bytes("a'b\\c\x00\xff\n%20", 12);
     EXPECT_EQ(PythonValue(PythonBytes(bytes), true), bytes.toHex());
 }
@@ -119,4 +126,40 @@ TEST(LocustScript, TheFileHoldsThePlanAsDataAndCompiles)
     p.start(python, {QStringLiteral("-m"), QStringLiteral("py_compile"), file.fileName()});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// A stored URL with a NUL (the engine's request would stop there) or a lone
+// surrogate (no UTF-8 form) is refused with the address named, by the run
+// and by the export alike; a character beyond the BMP is written so that
+// the file loads and holds it.
+TEST(LocustScript, AUrlTheEngineCannotSendIsRefused)
+{
+    TLoadTestPlan plan = Plan({"a"}, {"1"}, QString());
+    const struct {
+        QString url;
+        const char* problem; // nullptr: written
+    } cases[] = {
+        {QStringLiteral("http://127.0.0.1/a") + QChar(0) + QStringLiteral("b"), "第 19 个字符 U+0000 不能用在地址中"},
+        {QStringLiteral("http://127.0.0.1/") + QChar(0xD83D), "第 18 个字符 U+D83D 不能用在地址中"},
+        {QStringLiteral("http://127.0.0.1/") + QChar(0xDE00) + QStringLiteral("x"),
+         "第 18 个字符 U+DE00 不能用在地址中"},
+        {QString::fromUtf8("http://127.0.0.1/\xF0\x9F\x98\x80"), nullptr},
+    };
+    for (const auto& c : cases) {
+        plan.URL = c.url;
+        SCOPED_TRACE(c.url.toUtf8().toHex().toStdString());
+        if (!c.problem) {
+            EXPECT_EQ(UrlProblem(c.url), QString());
+            EXPECT_TRUE(LocustScript(plan, {}).contains("URL = \"http://127.0.0.1/\\U0001f600\"\n"));
+            continue;
+        }
+        EXPECT_TRUE(UrlProblem(c.url).contains(QString::fromUtf8(c.problem))) << UrlProblem(c.url).toStdString();
+        try {
+            LocustScript(plan, {});
+            ADD_FAILURE() << "written";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), UrlProblem(c.url));
+            EXPECT_FALSE(e.message().contains(QChar(0)));
+        }
+    }
 }
