@@ -1,12 +1,38 @@
 #include "CliSupport.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+int gStdoutError = 0; // errno of the first failed write to stdout
+
+void NoteStdoutError()
+{
+    if (gStdoutError == 0)
+        gStdoutError = errno ? errno : EIO;
+}
+
+} // namespace
 
 void Out(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        NoteStdoutError();
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        NoteStdoutError();
+}
+
+QString StdoutFailure()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        NoteStdoutError();
+    return gStdoutError ? QString::fromLocal8Bit(std::strerror(gStdoutError)) : QString();
 }
 
 void Err(const QString& text)

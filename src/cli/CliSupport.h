@@ -9,6 +9,10 @@
 // Writes UTF-8 text to stdout / stderr (no line break added).
 void Out(const QString& text);
 void Err(const QString& text);
+// The system's reason when a write or flush of stdout failed (a full disk, a
+// closed pipe), else empty. main() ends the command with exit 2 then: output
+// that did not arrive is no success.
+QString StdoutFailure();
 
 // Prints "quorvane-cli: <message>" on stderr and returns 2.
 int UsageError(const QString& message);

@@ -87,6 +87,14 @@ int WithTableConnections(const QStringList& args, const char* command, const cha
             return UsageError(QStringLiteral("%1 takes either --settings or --demo, not both").arg(name));
         return ReadDemoTable(table, cli.value(QStringLiteral("store")), dryRun, body);
     }
+    // The user's folders only when a default file in them is used.
+    if (!cli.has(QStringLiteral("settings")) || !cli.has(QStringLiteral("store"))) {
+        try {
+            RequireDataDirs();
+        } catch (const AppError& e) {
+            return UsageError(e.message());
+        }
+    }
     const QString settingsPath = cli.value(QStringLiteral("settings"), SettingsFilePath());
     if (!QFileInfo(settingsPath).isFile())
         return UsageError(QStringLiteral("settings file %1 not found; give --settings FILE.ini with section System "

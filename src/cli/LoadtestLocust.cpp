@@ -3,6 +3,7 @@
 #include "LocustRun.h"
 #include "core/db/ConnectionNames.h"
 #include "core/frame/AppError.h"
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/LocustScript.h"
 #include "core/loadtest/TestPlanStore.h"
 
@@ -36,7 +37,8 @@ QString Millis(const std::optional<double>& ms)
 bool LoadStoredPlan(const QString& storePath, const QString& name, TLoadTestPlan& plan, QString& error)
 {
     if (!QFileInfo(storePath).isFile()) {
-        error = QStringLiteral("the local store %1 does not exist").arg(storePath);
+        error = QFileInfo::exists(storePath) ? QStringLiteral("the local store %1 is not a file").arg(storePath)
+                                             : QStringLiteral("the local store %1 does not exist").arg(storePath);
         return false;
     }
     const QString connection = QStringLiteral("quorvane-cli-plan");
@@ -161,11 +163,11 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
             .arg(result.WallSeconds > 0 ? double(s.RequestCount) / result.WallSeconds : 0.0, 0, 'f', 1));
     Out(QStringLiteral("latency p50: %1  p90: %2  p99: %3\n")
             .arg(Millis(result.P50Ms), Millis(result.P90Ms), Millis(result.P99Ms)));
-    if (!result.Breakdown.isEmpty()) {
-        Out(QStringLiteral("错误分布:\n"));
-        for (const auto& [text, count] : result.Breakdown)
-            Out(QStringLiteral("  %1  %2\n").arg(count).arg(text));
-    }
+    std::vector<TErrorBreakdown::Entry> entries;
+    for (const auto& [text, count] : result.Breakdown)
+        entries.push_back({text, count});
+    for (const QString& line : TErrorBreakdown::LinesOf(std::move(entries)))
+        Out(line + QLatin1Char('\n'));
     if (result.Interrupted)
         return kInterruptedExit;
     if (s.RequestCount < users) {

@@ -1,5 +1,7 @@
 #include "LocustRun.h"
 
+#include "core/frame/TextUtil.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -160,8 +162,11 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     QFile summary(summaryPath);
     if (!summary.open(QIODevice::ReadOnly)) {
         if (result.Error.isEmpty() && !result.Interrupted) {
-            const QString tail =
-                QString::fromUtf8(masterOutput).trimmed().split(QLatin1Char('\n')).mid(-8).join(QLatin1Char('\n'));
+            // The child's own lines, shown with their control characters escaped.
+            QStringList lines = QString::fromUtf8(masterOutput).trimmed().split(QLatin1Char('\n')).mid(-8);
+            for (QString& line : lines)
+                line = EscapeControls(line);
+            const QString tail = lines.join(QLatin1Char('\n'));
             result.Error = QStringLiteral("the Locust master ended (exit code %1) without figures%2")
                                .arg(result.MasterExitCode)
                                .arg(tail.isEmpty() ? QString() : QStringLiteral(":\n") + tail);

@@ -1,6 +1,7 @@
 #include "ErrorBreakdown.h"
 
 #include "RunStats.h"
+#include "core/frame/TextUtil.h"
 
 #include <QRegularExpression>
 
@@ -11,7 +12,7 @@ QString TErrorBreakdown::KeyOf(const QString& errorMessage)
     static const QRegularExpression time(QStringLiteral(" after \\d+ (ms|milliseconds)"));
     QString key = errorMessage.trimmed();
     key.replace(time, QString());
-    return key;
+    return EscapeControls(key);
 }
 
 void TErrorBreakdown::Add(const TRequestRecord& record)
@@ -38,11 +39,26 @@ std::vector<TErrorBreakdown::Entry> TErrorBreakdown::Entries() const
 
 QStringList TErrorBreakdown::Lines() const
 {
+    return LinesOf(Entries());
+}
+
+QStringList TErrorBreakdown::LinesOf(std::vector<Entry> entries)
+{
     QStringList lines;
-    if (counts_.empty())
+    if (entries.empty())
         return lines;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.Count != b.Count ? a.Count > b.Count : a.Text < b.Text;
+    });
     lines << QStringLiteral("错误分布:");
-    for (const Entry& e : Entries())
-        lines << QStringLiteral("  %1  %2").arg(e.Count).arg(e.Text);
+    std::int64_t restCount = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i < kShownTexts)
+            lines << QStringLiteral("  %1  %2").arg(entries[i].Count).arg(EscapeControls(entries[i].Text));
+        else
+            restCount += entries[i].Count;
+    }
+    if (entries.size() > kShownTexts)
+        lines << QStringLiteral("  其它 %1 种, 共 %2 次").arg(entries.size() - kShownTexts).arg(restCount);
     return lines;
 }

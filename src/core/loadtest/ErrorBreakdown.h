@@ -27,10 +27,15 @@ public:
     // Largest count first; equal counts by text.
     std::vector<Entry> Entries() const;
     bool IsEmpty() const { return counts_.empty(); }
-    // "错误分布:" then "  <count>  <text>" per text; none without errors.
+    // "错误分布:" then "  <count>  <text>" per text, the kShownTexts largest;
+    // the rest in one line "  其它 N 种, 共 M 次"; none without errors.
     QStringList Lines() const;
+    // The same lines for entries counted elsewhere (a Locust master), in any
+    // order; their texts are shown with control characters escaped.
+    static QStringList LinesOf(std::vector<Entry> entries);
+    static constexpr std::size_t kShownTexts = 20;
 
-    // The text a record counts under.
+    // The text a record counts under (control characters escaped).
     static QString KeyOf(const QString& errorMessage);
 
 private:

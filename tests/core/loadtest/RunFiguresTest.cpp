@@ -120,3 +120,34 @@ TEST(RunChartAxis, RoundStepsThatHoldTheValue)
         EXPECT_EQ(axis.TickCount, c.ticks) << c.value;
     }
 }
+
+// Thousands of distinct texts (a server that puts a number in each status
+// line) print the largest 20 and one line for the rest; control characters
+// are escaped, also in texts counted elsewhere (a Locust master).
+TEST(RequestErrors, BreakdownShowsTheLargestTwentyAndOneLineForTheRest)
+{
+    TErrorBreakdown breakdown;
+    std::vector<TRequestRecord> records;
+    for (int i = 0; i < 4000; ++i) {
+        TRequestRecord r;
+        r.Error = true;
+        r.ErrorMessage = QStringLiteral("HTTP/1.1 500 E%1").arg(i, 4, 10, QLatin1Char('0'));
+        records.push_back(r);
+        if (i < 3)
+            records.push_back(r); // E0000..E0002 twice
+    }
+    breakdown.Add(records);
+    const QStringList lines = breakdown.Lines();
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[0], QStringLiteral("错误分布:"));
+    EXPECT_EQ(lines[1], QStringLiteral("  2  HTTP/1.1 500 E0000"));
+    EXPECT_EQ(lines[3], QStringLiteral("  2  HTTP/1.1 500 E0002"));
+    EXPECT_EQ(lines[4], QStringLiteral("  1  HTTP/1.1 500 E0003"));
+    EXPECT_EQ(lines[20], QStringLiteral("  1  HTTP/1.1 500 E0019"));
+    EXPECT_EQ(lines[21], QStringLiteral("  其它 3980 种, 共 3980 次"));
+
+    EXPECT_EQ(TErrorBreakdown::LinesOf({{QStringLiteral("a\x1b]0;t\x07\tb\n"), 3}, {QStringLiteral("z"), 5}}),
+              (QStringList{QStringLiteral("错误分布:"), QStringLiteral("  5  z"),
+                           QStringLiteral("  3  a\\x1B]0;t\\x07\\tb\\n")}));
+    EXPECT_EQ(TErrorBreakdown::LinesOf({}), QStringList());
+}

@@ -1,0 +1,112 @@
+// Text from a server reaches the terminal and the files only with its
+// control characters escaped: a status line carrying terminal escape
+// sequences (a window title, a colour) is printed and stored as \xHH.
+#include "CliRunner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Answers every request with one fixed status line.
+class StatusLineServer {
+public:
+    explicit StatusLineServer(std::string statusLine) : statusLine_(std::move(statusLine))
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0)
+            throw std::runtime_error("status line server: no socket");
+        socklen_t len = sizeof addr;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~StatusLineServer()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+
+private:
+    void run()
+    {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            // The request: headers, then as many body bytes as announced.
+            std::string request;
+            char buffer[4096];
+            std::size_t headersEnd = std::string::npos;
+            std::size_t wanted = 0;
+            while (true) {
+                pollfd c{client, POLLIN, 0};
+                if (::poll(&c, 1, 2000) <= 0)
+                    break;
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, size_t(n));
+                if (headersEnd == std::string::npos && (headersEnd = request.find("\r\n\r\n")) != std::string::npos) {
+                    const std::size_t at = request.find("Content-Length: ");
+                    wanted = headersEnd + 4 + (at < headersEnd ? std::stoul(request.substr(at + 16)) : 0);
+                }
+                if (headersEnd != std::string::npos && request.size() >= wanted)
+                    break;
+            }
+            const std::string answer = statusLine_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::shutdown(client, SHUT_WR);
+            ::close(client);
+        }
+    }
+
+    std::string statusLine_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST(CliLoadtestHostileAnswer, ControlCharactersOfAStatusLineAreEscapedInTheOutputAndTheCsv)
+{
+    StatusLineServer server("HTTP/1.1 500 \x1b]0;owned\x07\x1b[31mBad\x7f\xc2\x9b");
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    const CliRun r = RunCli({"loadtest", "--url", server.url(), "--threads", "2", "--csv", csv});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // The status line is read as Latin-1: C2 is "Â", 9B the C1 control CSI.
+    const QString shown = QStringLiteral("HTTP/1.1 500 \\x1B]0;owned\\x07\\x1B[31mBad\\x7F\u00C2\\x9B");
+    EXPECT_TRUE(r.out.contains(QStringLiteral("  2  ") + shown)) << r.out.toStdString();
+    for (const QString& text : {r.out, r.err}) {
+        EXPECT_FALSE(text.contains(QChar(0x1b))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x07))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QChar(0x9b))) << text.toStdString();
+    }
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString rows = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(rows.count(shown), 2) << rows.toStdString();
+    EXPECT_FALSE(rows.contains(QChar(0x1b)));
+}
