@@ -170,6 +170,8 @@ private slots:
         QVERIFY(loginShown);
         QCOMPARE(boxes.count(Kind::Error), 1);
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("Quorvane "));
+        // The class part of the windows' WM_CLASS: the name without the title's blank.
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Quorvane"));
     }
 };
 

@@ -58,4 +58,44 @@ grep -qF "$home/.local/share/Quorvane/Quorvane.db" <<<"$help" || fail "--help do
 run env XDG_DATA_HOME="$tmp/data" "$prefix/bin/quorvane-cli" read-table --demo --table T_USER >/dev/null
 [ -f "$tmp/data/Quorvane/demo/Quorvane.db" ] || fail "XDG_DATA_HOME was not followed"
 
+# A relative XDG folder is ignored (the XDG rules), not taken from the current folder.
+mkdir -p "$tmp/cwd"
+(cd "$tmp/cwd" && run env XDG_DATA_HOME=rel XDG_CONFIG_HOME=rel "$prefix/bin/quorvane-cli" read-table --demo --table T_USER >/dev/null)
+[ ! -e "$tmp/cwd/rel" ] || fail "a relative XDG_DATA_HOME was used: $(find "$tmp/cwd" | tr '\n' ' ')"
+help=$(run env XDG_CONFIG_HOME=rel "$prefix/bin/quorvane-cli" --help)
+grep -qF "$home/.config/Quorvane/quorvane-cli.ini" <<<"$help" || fail "relative XDG_CONFIG_HOME: $help"
+
+# HOME unset: --help says so and creates nothing; a command that needs the
+# folders stops with the same words.
+(cd "$tmp/cwd" && env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$prefix/bin/quorvane-cli" --help >"$tmp/help.txt") \
+    || fail "--help without HOME failed"
+grep -q "HOME 未设置" "$tmp/help.txt" || fail "--help without HOME does not say so: $(cat "$tmp/help.txt")"
+[ -z "$(ls -A "$tmp/cwd")" ] || fail "--help without HOME created $(ls -A "$tmp/cwd")"
+set +e
+err=$(cd "$tmp/cwd" && env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$prefix/bin/quorvane-cli" read-table --demo --table T_USER 2>&1 >/dev/null)
+code=$?
+set -e
+[ "$code" = 2 ] && grep -q "HOME 未设置" <<<"$err" || fail "read-table --demo without HOME: exit $code, $err"
+
+# Either program's settings file beside the executables makes both portable.
+echo "[System]" >"$prefix/bin/quorvane.ini"
+grep -qF "portable: beside the executable" <<<"$(run "$prefix/bin/quorvane-cli" --help)" \
+    || fail "quorvane.ini beside the executable left quorvane-cli installed"
+rm "$prefix/bin/quorvane.ini"
+
+# Every command answers --help with its own options; the manual page holds them all.
+for c in generate read-table sync-table loadtest encrypt decrypt; do
+    run "$prefix/bin/quorvane-cli" $c --help >"$tmp/c.txt" || fail "$c --help failed"
+    grep -q "^usage: quorvane-cli $c" "$tmp/c.txt" || fail "$c --help: $(cat "$tmp/c.txt")"
+done
+man=$(zcat "$prefix/share/man/man1/quorvane-cli.1.gz" | sed 's/\\-/-/g')
+for word in --into --overwrite --templates --mode --spawn-rate --dry-run --locust-export --key-size quorvane-cli.ini; do
+    grep -qF -- "$word" <<<"$man" || fail "the manual page lacks $word"
+done
+
+# The desktop program answers --help and --version without a display.
+gui_help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$home" "$prefix/bin/quorvane" --help) \
+    || fail "quorvane --help without a display failed"
+grep -q "^usage: quorvane" <<<"$gui_help" || fail "quorvane --help printed '$gui_help'"
+
 echo "install tree, desktop files and user folders: ok"

@@ -302,12 +302,18 @@ bool HasCatalogueTables(QSqlDatabase db)
 }
 
 // Creates every catalogue table in one transaction: a failure leaves none.
-void CreateCatalogueTables(QSqlDatabase db)
+// The transaction holds the write lock from the check on, so a second
+// process opening a new file at the same moment waits and then finds the
+// tables. Returns whether it created them.
+bool CreateCatalogueTables(QSqlDatabase db)
 {
-    SqlTransaction tx(db);
+    SqlTransaction tx(db, SqlTransaction::Immediate);
+    if (HasCatalogueTables(db))
+        return false;
     for (const char* ddl : kSchema)
         Exec(db, QString::fromLatin1(ddl));
     tx.commit();
+    return true;
 }
 
 } // namespace
@@ -324,16 +330,16 @@ QSqlDatabase OpenCatalogueDatabase(const QString& connectionName, const QString&
     sqlite3* h = SQLiteHandle(db);
     if (!h)
         throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: 没有 SQLite 句柄").arg(file));
+    // Another program creating or filling the same file holds its write lock
+    // for a moment: wait for it rather than fail with "database is locked".
+    sqlite3_busy_timeout(h, 30000);
     if (sqlite3_create_function_v2(h, "to_char", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ToChar, nullptr,
                                    nullptr, nullptr)
         != SQLITE_OK)
         throw AppError(QStringLiteral("to_char: %1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
     try {
-        if (!HasCatalogueTables(db)) {
-            CreateCatalogueTables(db);
-            if (created)
-                *created = true;
-        }
+        if (!HasCatalogueTables(db) && CreateCatalogueTables(db) && created)
+            *created = true;
     } catch (const AppError& e) {
         // e.g. a file that is not a SQLite database
         throw AppError(QStringLiteral("数据库 \"%1\" 无法打开: %2").arg(file, e.message()));

@@ -206,11 +206,17 @@ void FillDemoCatalogue(QSqlDatabase db)
 QSqlDatabase OpenDemoCatalogue(const QString& connectionName, const QString& file)
 {
     QSqlDatabase db = OpenCatalogueDatabase(connectionName, file);
-    // A file whose filling failed half-way holds the empty tables (the fill
-    // is one transaction): fill it now.
+    // A new file, or one whose filling failed half-way, holds the empty
+    // tables (the fill is one transaction): fill it now. The write lock is
+    // held from the count on, so of two programs starting at once the second
+    // waits for the first one's fill and then uses it.
     try {
-        if (UserTableCount(db) == 0)
-            FillDemoCatalogue(db);
+        if (UserTableCount(db) == 0) {
+            SqlTransaction tx(db, SqlTransaction::Immediate);
+            if (UserTableCount(db) == 0)
+                Fill(db);
+            tx.commit();
+        }
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("演示数据库 \"%1\" 无法创建: %2").arg(file, e.message()));
     }

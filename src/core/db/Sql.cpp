@@ -6,8 +6,12 @@
 
 QString SqlErrorText(const QSqlError& error)
 {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    // Some failures (a full disk while a file is created) come without a
+    // text; a message must still say something.
+    return text.isEmpty() ? kSqlNoReasonText : text;
 }
 
 void ThrowSqlError(const QSqlQuery& query, const QString& failurePrefix)
@@ -60,7 +64,12 @@ SqlTransaction::SqlTransaction(QSqlDatabase db, Lock lock) : db_(std::move(db))
 {
     if (!db_.isValid() || !db_.driver()->hasFeature(QSqlDriver::Transactions))
         return;
-    if (lock == Immediate && db_.driverName() == QLatin1String("QSQLITE")) {
+    // Any connection on SQLite (Qt's driver, or a driver over it that hands
+    // out its handle) takes BEGIN IMMEDIATE.
+    const QVariant handle = db_.driver()->handle();
+    const bool onSQLite = db_.driverName() == QLatin1String("QSQLITE")
+        || (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0);
+    if (lock == Immediate && onSQLite) {
         // Qt's commit and rollback only send COMMIT / ROLLBACK, so they end
         // this transaction as well.
         QSqlQuery begin(db_);

@@ -20,6 +20,8 @@
 // The database's own message of an error (its database text, else the
 // driver's text), trimmed.
 QString SqlErrorText(const QSqlError& error);
+// What SqlErrorText says when the database gave no text at all.
+inline const QString kSqlNoReasonText = QStringLiteral("数据库未给出原因 (磁盘已满或文件夹不可写时会这样)");
 
 // What every function here throws for a refused statement: the message is
 // the failure prefix followed by the database's own message, which

@@ -1,8 +1,9 @@
 #include "AppPaths.h"
 
+#include "AppError.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 QString g_appDir;
@@ -19,14 +20,11 @@ QString WithSeparator(QString dir)
     return dir;
 }
 
-QString UserFolder(QStandardPaths::StandardLocation location)
-{
-    // The generic locations follow XDG_CONFIG_HOME / XDG_DATA_HOME; the
-    // program's own folder name is added here, so that both programs (whose
-    // application names differ) share it.
-    return WithSeparator(
-        QDir::toNativeSeparators(QStandardPaths::writableLocation(location) + QStringLiteral("/Quorvane")));
-}
+QString g_userFoldersProblem; // why the user's folders are unknown, if they are
+
+// The settings file names of the two programs: a copy is portable when
+// either one sits beside it, so that both programs decide alike.
+const char* const kProgramNames[] = {"quorvane", "quorvane-cli"};
 } // namespace
 
 DataLayout ChooseDataLayout(const QString& appDir, const QString& appName)
@@ -34,9 +32,21 @@ DataLayout ChooseDataLayout(const QString& appDir, const QString& appName)
     const QDir dir(appDir);
     if (QFileInfo::exists(dir.filePath(appName + QStringLiteral(".ini"))))
         return DataLayout::Portable;
+    for (const char* name : kProgramNames)
+        if (QFileInfo::exists(dir.filePath(QString::fromLatin1(name) + QStringLiteral(".ini"))))
+            return DataLayout::Portable;
     if (QFileInfo(dir.filePath(QStringLiteral("../lib/quorvane"))).isDir())
         return DataLayout::Installed;
     return QFileInfo(appDir).isWritable() ? DataLayout::Portable : DataLayout::Installed;
+}
+
+QString XdgBaseDir(const QString& variableValue, const QString& home, const QString& underHome)
+{
+    if (!variableValue.isEmpty() && QDir::isAbsolutePath(variableValue))
+        return QDir::cleanPath(variableValue);
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home + QLatin1Char('/') + underHome);
+    return {};
 }
 
 void InitAppPaths(const QString& executableFilePath)
@@ -48,11 +58,14 @@ void InitAppPaths(const QString& executableFilePath)
     // completeBaseName keeps inner dots: "my.tool.exe" -> "my.tool"
     SetAppPaths(dir, info.completeBaseName());
     if (ChooseDataLayout(g_appDir, g_appName) == DataLayout::Installed) {
-        SetInstalledDirs(UserFolder(QStandardPaths::GenericConfigLocation),
-                         UserFolder(QStandardPaths::GenericDataLocation));
-        // A folder that cannot be made shows up where it is first used,
-        // with the message of the file that could not be opened there.
-        EnsureDataDirs();
+        // The program's own folder name is added to the base folders, so
+        // that both programs share it. Nothing is created here: a command
+        // that uses the folders creates them (RequireDataDirs).
+        const QString home = qEnvironmentVariable("HOME");
+        const QString config = XdgBaseDir(qEnvironmentVariable("XDG_CONFIG_HOME"), home, QStringLiteral(".config"));
+        const QString data = XdgBaseDir(qEnvironmentVariable("XDG_DATA_HOME"), home, QStringLiteral(".local/share"));
+        SetInstalledDirs(config.isEmpty() ? QString() : QDir::toNativeSeparators(config + QStringLiteral("/Quorvane")),
+                         data.isEmpty() ? QString() : QDir::toNativeSeparators(data + QStringLiteral("/Quorvane")));
     }
 }
 
@@ -64,6 +77,7 @@ void SetAppPaths(const QString& appDir, const QString& appName)
     g_storeDir = g_appDir;
     g_layout = DataLayout::Portable;
     g_dataDir.clear();
+    g_userFoldersProblem.clear();
 }
 
 void SetInstalledDirs(const QString& configDir, const QString& storeDir)
@@ -71,6 +85,21 @@ void SetInstalledDirs(const QString& configDir, const QString& storeDir)
     g_configDir = WithSeparator(configDir);
     g_storeDir = WithSeparator(storeDir);
     g_layout = DataLayout::Installed;
+    g_userFoldersProblem = configDir.isEmpty() || storeDir.isEmpty() ? kHomeUnsetText : QString();
+}
+
+const QString& UserFoldersProblem()
+{
+    return g_userFoldersProblem;
+}
+
+void RequireDataDirs()
+{
+    if (!g_userFoldersProblem.isEmpty())
+        throw AppError(g_userFoldersProblem);
+    for (const QString& dir : {g_configDir, g_storeDir})
+        if (!QDir().mkpath(dir))
+            throw AppError(QStringLiteral("文件夹 \"%1\" 无法创建.").arg(QDir::toNativeSeparators(dir)));
 }
 
 void SetDataDir(const QString& dir)
@@ -112,11 +141,6 @@ QString SettingsFilePath()
 QString LocalStorePath()
 {
     return (g_dataDir.isEmpty() ? g_storeDir : g_dataDir) + QStringLiteral("Quorvane.db");
-}
-
-bool EnsureDataDirs()
-{
-    return QDir().mkpath(g_configDir) && QDir().mkpath(g_storeDir);
 }
 
 DataFolders CurrentDataFolders()

@@ -7,7 +7,10 @@
 // - installed (by the system, e.g. from the Debian package): they live in the
 //   user's folders, settings and templates under $XDG_CONFIG_HOME/Quorvane
 //   (~/.config/Quorvane), the store and the demo folder under
-//   $XDG_DATA_HOME/Quorvane (~/.local/share/Quorvane).
+//   $XDG_DATA_HOME/Quorvane (~/.local/share/Quorvane). A relative XDG value
+//   is ignored, as the XDG rules say; with HOME unset as well the folders
+//   are unknown (UserFoldersProblem). They are created only when a command
+//   uses them (RequireDataDirs), never at start-up.
 
 #include <QString>
 
@@ -22,16 +25,34 @@ void InitAppPaths(const QString& executableFilePath);
 void SetAppPaths(const QString& appDir, const QString& appName);
 
 // The layout for an executable in appDir named appName:
-// - portable when the settings file already sits beside the executable;
+// - portable when a settings file already sits beside the executable: its
+//   own, or that of either program (quorvane.ini, quorvane-cli.ini), so
+//   that the desktop program and the command line make the same choice;
 // - installed when the executable sits in the bin folder of an install
 //   prefix (its helper folder ../lib/quorvane exists), even if that folder is
 //   writable (root, or a staging DESTDIR);
 // - otherwise portable when the folder is writable, installed when not.
 DataLayout ChooseDataLayout(const QString& appDir, const QString& appName);
 
+// An XDG base folder: the variable's value when it is an absolute path, else
+// `underHome` in HOME (an absolute path), else empty (unknown).
+QString XdgBaseDir(const QString& variableValue, const QString& home, const QString& underHome);
+
 // For tests: the installed layout with the given folders (trailing separator
-// added when missing). Leaves AppDir and AppName as they are.
+// added when missing; an empty one: unknown, see UserFoldersProblem). Leaves
+// AppDir and AppName as they are.
 void SetInstalledDirs(const QString& configDir, const QString& storeDir);
+
+// Why the user's folders are unknown (HOME unset and no absolute XDG
+// folder): kHomeUnsetText; empty when they are known.
+const QString& UserFoldersProblem();
+inline const QString kHomeUnsetText =
+    QStringLiteral("HOME 未设置, 用户文件夹 (~/.config/Quorvane, ~/.local/share/Quorvane) 无法确定: "
+                   "请设置 HOME (或把 XDG_CONFIG_HOME 和 XDG_DATA_HOME 设为绝对路径).");
+// Creates ConfigDir and StoreDir when they are missing, for a command that
+// uses them. Throws AppError with UserFoldersProblem, or naming the folder
+// that cannot be created.
+void RequireDataDirs();
 
 const QString& AppDir();
 const QString& AppName();
@@ -56,10 +77,6 @@ inline const QString ApplicationTitle = QStringLiteral("Quorvane ");
 QString SettingsFilePath();
 // (DataDir or StoreDir) + "Quorvane.db": the same for every copy of the executable in one folder.
 QString LocalStorePath();
-
-// Creates ConfigDir and StoreDir when they are missing (installed layout; the
-// portable folders exist already). Returns false when one cannot be created.
-bool EnsureDataDirs();
 
 // The files and folders in use, as native paths, for the help page and
 // `--help`.

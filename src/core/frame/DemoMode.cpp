@@ -18,6 +18,7 @@ QString DemoFolderPath()
 
 void EnterDemoFolder()
 {
+    RequireDataDirs();
     const QString folder = DemoFolderPath();
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("演示数据文件夹 \"%1\" 无法创建.").arg(QDir::toNativeSeparators(folder)));

@@ -49,11 +49,17 @@ bool LoadQtTranslations(QApplication& app)
 
 int RunDesktop(QApplication& app, StartMode mode)
 {
-    QApplication::setApplicationName(ApplicationTitle);
+    // Also the class part of the windows' WM_CLASS: without the title's blank.
+    QApplication::setApplicationName(ApplicationTitle.trimmed());
     LoadQtTranslations(app);
     // The program ends when the main window closes after confirmation, not
     // when some window happens to be the last one.
     app.setQuitOnLastWindowClosed(false);
+
+    // The user's folders (installed) are made here, on the first use; with
+    // HOME unset they are unknown and the program cannot go on.
+    if (!MessageBoxes::Guard([] { RequireDataDirs(); }))
+        return 1;
 
     // Demo mode keeps its settings and store in the demo folder; without it
     // the program must not go on (it would use the real ones).

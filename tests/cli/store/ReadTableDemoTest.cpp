@@ -90,3 +90,33 @@ TEST_F(ReadTableDemoTest, DemoAndSettingsTogetherIsAUsageError)
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains("--demo")) << r.err.toStdString();
 }
+
+// Two first starts at once: one creates and fills the demo database, the
+// other waits for it and uses it; neither fails, nothing is there twice.
+TEST_F(ReadTableDemoTest, TwoFirstStartsAtOnceBothWork)
+{
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE(trial);
+        ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("demo"))).removeRecursively());
+        QProcess first, second;
+        for (QProcess* p : {&first, &second})
+            p->start(cli,
+                     {QStringLiteral("read-table"), QStringLiteral("--demo"), QStringLiteral("--table"),
+                      QStringLiteral("T_ORDER")});
+        for (QProcess* p : {&first, &second}) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            EXPECT_EQ(p->readAllStandardOutput().count('\n'), 4);
+        }
+    }
+    // The catalogue of the last trial holds every column once.
+    QProcess check;
+    check.start(QStringLiteral("sqlite3"),
+                {dir.filePath(QStringLiteral("demo/DemoCatalogue.db")),
+                 QStringLiteral("select count(*), count(distinct OWNER || '.' || TABLE_NAME || '.' || COLUMN_NAME) "
+                                "from ALL_TAB_COLUMNS; select count(*) from system_menu;")});
+    if (!check.waitForStarted(5000))
+        return; // no sqlite3 shell: the exit codes above are the check
+    ASSERT_TRUE(check.waitForFinished(10000));
+    EXPECT_EQ(check.readAllStandardOutput(), QByteArray("31|31\n16\n"));
+}

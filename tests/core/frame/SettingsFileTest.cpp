@@ -58,10 +58,15 @@ TEST(AppPaths, LayoutFollowsHowTheProgramWasPutOnTheMachine)
     folder(QStringLiteral("usr/lib/quorvane"));
     const QString bin = folder(QStringLiteral("usr/bin"));
     EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane")), DataLayout::Installed);
-    // ... unless the user put a settings file beside the executable: that copy stays portable.
+    // ... unless the user put a settings file beside the executable: that copy stays
+    // portable, for both programs alike (either program's file counts), so that the
+    // command line sees the desktop program's local store and plans.
     writeAll(bin + QStringLiteral("quorvane.ini"), "[System]\r\n");
     EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane")), DataLayout::Portable);
-    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane-cli")), DataLayout::Installed);
+    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane-cli")), DataLayout::Portable);
+    QFile::remove(bin + QStringLiteral("quorvane.ini"));
+    writeAll(bin + QStringLiteral("quorvane-cli.ini"), "[System]\r\n");
+    EXPECT_EQ(ChooseDataLayout(bin, QStringLiteral("quorvane")), DataLayout::Portable);
     // A folder the user cannot write (root writes everywhere, so only checked for others).
     const QString locked = folder(QStringLiteral("locked"));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
@@ -69,6 +74,80 @@ TEST(AppPaths, LayoutFollowsHowTheProgramWasPutOnTheMachine)
         EXPECT_EQ(ChooseDataLayout(locked, QStringLiteral("quorvane")), DataLayout::Installed);
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The XDG rules: a base folder variable counts only as an absolute path;
+// otherwise the folder under HOME, and with no usable HOME none at all.
+TEST(AppPaths, XdgFoldersIgnoreRelativeValuesAndNeedAHome)
+{
+    const struct {
+        const char* value;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/x/conf", "/h", "/x/conf"},
+        {"/x/conf/", "/h", "/x/conf"},
+        {"", "/h", "/h/.config"},
+        {"rel/conf", "/h", "/h/.config"},
+        {"./conf", "/h", "/h/.config"},
+        {"", "", ""},
+        {"rel", "", ""},
+        {"", "relhome", ""},
+        {"/x/conf", "", "/x/conf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XdgBaseDir(QString::fromUtf8(c.value), QString::fromUtf8(c.home), QStringLiteral(".config")),
+                  QString::fromUtf8(c.expected))
+            << c.value << " / " << c.home;
+}
+
+// Installed, nothing is created at start; a command that uses the folders
+// creates them, and with HOME unset it is told so.
+TEST(AppPaths, UserFoldersAreCreatedOnUseAndAnUnsetHomeIsSaid)
+{
+    QTemporaryDir tmp;
+    const QDir root(tmp.path());
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("usr/lib/quorvane"))));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("usr/bin"))));
+    struct Env {
+        const char* name;
+        QByteArray saved;
+        bool had;
+    } env[] = {{"HOME", qgetenv("HOME"), qEnvironmentVariableIsSet("HOME")},
+               {"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME"), qEnvironmentVariableIsSet("XDG_CONFIG_HOME")},
+               {"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME"), qEnvironmentVariableIsSet("XDG_DATA_HOME")}};
+    struct Restore {
+        Env* env;
+        ~Restore()
+        {
+            for (int i = 0; i < 3; ++i)
+                env[i].had ? qputenv(env[i].name, env[i].saved) : qunsetenv(env[i].name);
+            SetAppPaths(QStringLiteral("/usr/bin/"), QStringLiteral("quorvane"));
+        }
+    } restore{env};
+    qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", "relative");
+    qunsetenv("XDG_DATA_HOME");
+    InitAppPaths(root.filePath(QStringLiteral("usr/bin/quorvane-cli")));
+    EXPECT_EQ(CurrentDataLayout(), DataLayout::Installed);
+    EXPECT_EQ(SettingsFilePath(), root.filePath(QStringLiteral("home/.config/Quorvane/quorvane-cli.ini")));
+    EXPECT_EQ(LocalStorePath(), root.filePath(QStringLiteral("home/.local/share/Quorvane/Quorvane.db")));
+    EXPECT_EQ(UserFoldersProblem(), QString());
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("home")))) << "created at start";
+    RequireDataDirs();
+    EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("home/.config/Quorvane"))).isDir());
+    EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("home/.local/share/Quorvane"))).isDir());
+
+    qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    InitAppPaths(root.filePath(QStringLiteral("usr/bin/quorvane-cli")));
+    EXPECT_EQ(UserFoldersProblem(), kHomeUnsetText);
+    try {
+        RequireDataDirs();
+        ADD_FAILURE() << "no error without HOME";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), kHomeUnsetText);
+    }
 }
 
 TEST(AppPaths, InstalledLayoutKeepsSettingsAndStoreApartAndDemoOverridesBoth)
