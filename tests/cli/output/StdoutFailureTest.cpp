@@ -10,12 +10,12 @@
 
 namespace {
 
-struct Run {
+struct FullRun {
     int code;
     QString err;
 };
 
-Run RunToFull(const QString& program, const QStringList& args)
+FullRun RunToFull(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.setStandardOutputFile(QStringLiteral("/dev/full"));
@@ -50,7 +50,7 @@ TEST(StdoutFailure, EveryCommandThatPrintsEndsWithExitTwo)
     };
     for (const QStringList& args : commands) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Run r = RunToFull(cli, args);
+        const FullRun r = RunToFull(cli, args);
         EXPECT_EQ(r.code, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.endsWith(
             QStringLiteral("quorvane-cli: writing to standard output failed: No space left on device\n")))
