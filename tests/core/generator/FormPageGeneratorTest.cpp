@@ -176,6 +176,7 @@ TEST(PageGenerators, MasterRunFillsThePagePanesAndStoresFixedRows)
 {
     PageRun r(UserTable());
     r.settings.FEditClassName = QStringLiteral("User");
+    r.settings.FPackage = QStringLiteral("com.acme.shop");
     r.settings.FEditTable = QStringLiteral("T_USER");
     DeriveKeyState(r.rows, r.key);
     ASSERT_EQ(RunGeneration(r.ctx, gentest::FixedMoment), RunOutcome::Done);

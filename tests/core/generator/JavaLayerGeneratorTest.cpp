@@ -64,10 +64,12 @@ TEST(JavaLayerGenerators, ChosenKeyTypeReachesTheDaoInTheSameRun)
     ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
     EXPECT_TRUE(Lines(h.panes.DaoMemo).contains("public interface UserDao extends BaseDao<UserEntity, String> {"));
 
+    // A key that names no column would leave the key type empty
+    // ("BaseDao<UserEntity, >", code that cannot compile): the run is refused.
     Harness none({FirstReadRow("CODE", "VARCHAR2", 10)});
     none.key.KeyText = "NOPE";
-    ASSERT_EQ(RunGeneration(none.ctx, FixedMoment), RunOutcome::Done);
-    EXPECT_TRUE(Lines(none.panes.DaoMemo).contains("public interface UserDao extends BaseDao<UserEntity, > {"));
+    ASSERT_EQ(RunGeneration(none.ctx, FixedMoment), RunOutcome::KeyNotAColumn);
+    EXPECT_TRUE(none.panes.DaoMemo.Text().isEmpty());
 }
 
 TEST(JavaLayerGenerators, DaoImportsItsKeyTypeWhenItIsNotInJavaLang)

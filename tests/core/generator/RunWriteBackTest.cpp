@@ -76,6 +76,8 @@ TEST_F(RunWriteBackTest, AnEditMadeDuringTheRunIsNeverUndone)
     GenerationSettings settings;
     settings.FEditType = kMasterMode;
     settings.FEditTable = QStringLiteral("T_USER");
+    settings.FEditClassName = QStringLiteral("User");
+    settings.FPackage = QStringLiteral("com.acme.shop");
     KeyState key;
     DeriveKeyState(rows, key);
     RunState run;
