@@ -85,3 +85,16 @@ TEST(CliLoadtestFiles, ALocustScriptThatCannotBeWrittenWholeLeavesTheOldOne)
     EXPECT_EQ(old.readAll(), QByteArray("# the script of yesterday\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
 }
+
+// A --store that is there but is no file is named as such, not as missing.
+TEST(CliLoadtestFiles, AStoreThatIsNotAFileIsSaidToBeNone)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("store.db"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    CliRun r = RunCli({"loadtest", "--plan", "login", "--store", fifo});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-cli: the local store %1 is not a file\n").arg(fifo));
+    r = RunCli({"loadtest", "--plan", "login", "--store", dir.filePath(QStringLiteral("none.db"))});
+    EXPECT_EQ(r.err, QStringLiteral("quorvane-cli: the local store %1 does not exist\n").arg(dir.filePath("none.db")));
+}

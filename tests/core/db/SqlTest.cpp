@@ -193,3 +193,13 @@ TEST_F(SqlLayerTest, OpenTargetNamesWhatToDoWithoutAnOpenConnection)
     }
     QSqlDatabase::removeDatabase(closed);
 }
+
+// A failure that comes without any text (a full disk while a file is
+// created) still says something instead of ending a message with ": ".
+TEST(SqlErrorTextTest, AnErrorWithoutTextSaysSo)
+{
+    EXPECT_EQ(SqlErrorText(QSqlError()), kSqlNoReasonText);
+    EXPECT_EQ(SqlErrorText(QSqlError(QStringLiteral(" driver "), QString())), QStringLiteral("driver"));
+    EXPECT_EQ(SqlErrorText(QSqlError(QStringLiteral("driver"), QStringLiteral("database"))),
+              QStringLiteral("database"));
+}
