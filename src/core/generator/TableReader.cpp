@@ -50,7 +50,7 @@ QString NoPidWarning(const QString& mode, const ColumnRows& rows, const QString&
         if (row.FieldName.compare(QLatin1String("PID"), Qt::CaseInsensitive) == 0)
             return {};
     }
-    return kNoPidStatus.arg(table);
+    return kNoPidWarning.arg(table);
 }
 
 void TableReader::ReadFieldsEvent(const QString& OracleUser)
@@ -85,7 +85,7 @@ void TableReader::ReadFieldsEvent(const QString& OracleUser)
     key_.PanelIDVisible = !key_.isKey;
     call(callbacks.SetProgressVisible, false);
     const QString noPid = NoPidWarning(settings_.FEditType, rows_, settings_.FEditTable);
-    call(callbacks.SetStatus, noPid.isEmpty() ? kReadDoneStatus : noPid);
+    call(callbacks.SetStatus, noPid.isEmpty() ? kReadDoneStatus : kNoPidStatus.arg(noPid));
     SaveCodeSettings(settingsFile_, settings_);
 }
 

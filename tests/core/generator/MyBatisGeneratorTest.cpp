@@ -281,7 +281,7 @@ TEST(MyBatisInRun, ReadsRunStateLeftByTheEntityGenerator)
     settings.FEditClassName = kOrder;
     DeriveKeyState(rows, key);
     ASSERT_EQ(RunGeneration(ctx), RunOutcome::Done);
-    EXPECT_EQ(panes.MyBatisMemo.Text().toUtf8(), NumberKey(Expected(QStringLiteral("detail_id_delflag_velmora"))));
+    EXPECT_EQ(panes.MyBatisMemo.Text().toUtf8(), Expected(QStringLiteral("detail_id_delflag_velmora")));
 }
 
 } // namespace

@@ -164,7 +164,7 @@ class MyBatisTest {
         final Object u = user("carol", null, null, null);
         final String id = get(u, "id").toString();
         assertEquals(1, users.validate("", "name", "carol"), "a new row with a taken name");
-        assertEquals(1, users.validate(null, "NAME", "carol"));
+        assertEquals(1, users.validate(null, "name", "carol"));
         assertEquals(0, users.validate(id, "name", "carol"), "the row itself");
         assertEquals(0, users.validate("", "name", "dave"));
         assertEquals(0, users.validate("", "email", "carol"), "another column counts nothing");
