@@ -36,14 +36,16 @@ run_maven() {
         >"$log" 2>&1
 }
 passed() {
-    grep -E "Tests run:" "$log" | tail -n 1
+    grep -E "Tests run:" "$log" | tail -n 1 | sed 's/^\[INFO\] //'
     exit 0
 }
 # Offline first: with everything in the local repository no network is touched.
 run_maven -o && passed
 if grep -qE "offline mode|has not been downloaded" "$log"; then
-    echo "generated_app: the local Maven repository lacks libraries; fetching them from Maven Central"
-    run_maven && passed
+    if run_maven; then
+        echo "generated_app: fetched the missing libraries from Maven Central into the local Maven repository"
+        passed
+    fi
     if ! grep -q "Tests run:" "$log" &&
         grep -qE "Could not transfer|Could not resolve|Unknown host|UnknownHost|Connection refused|Network is unreachable|timed out" "$log"; then
         echo "generated_app: FAILED: Maven Central cannot be reached and the local Maven repository lacks the libraries; run once with network access (log: $log)"
