@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The search clause as the search map holds the values: with the entity
 // field's type. A DATE row is searched by its day and a NUMBER row by its
-// value, each present as soon as it is not null (a date compared with ''
+// value, tested as text only against empty text (a date compared with ''
 // throws in MyBatis, a 0 reads as ''); text rows stay a part search. The key
 // generator reads a NUMBER ID as BigDecimal.
 TEST(MyBatisSearch, DateAndNumberRowsAreComparedByValue)

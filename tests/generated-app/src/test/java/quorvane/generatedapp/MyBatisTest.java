@@ -219,6 +219,9 @@ class MyBatisTest {
             assertEquals(c[4], dao.count(map), "count, " + what);
             assertEquals(c[4], dao.selectAll(map).size(), "selectAll, " + what);
         }
+        // an empty text in the map (a caller that passes request strings) leaves the field out
+        assertEquals(3, users.count(new LinkedHashMap<>(Map.of("birthday", ""))));
+        assertEquals(3, orders.count(new LinkedHashMap<>(Map.of("amount", "", "created", ""))));
     }
 
     @Test
