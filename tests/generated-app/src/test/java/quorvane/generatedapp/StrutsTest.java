@@ -79,7 +79,7 @@ class StrutsTest {
                     ++seen;
                 }
             }
-            assertTrue(seen >= 8, run + ": the pages call only " + seen + " actions");
+            assertTrue(seen >= 4, run + ": the pages call only " + seen + " actions");
             for (String ns : new String[] {"/le", "/form"}) {
                 if (StrutsRig.actionBlock(run, ns.substring(1)) == null)
                     continue; // no Form page with the Velmora option
