@@ -4,7 +4,6 @@ import static java.nio.charset.StandardCharsets.UTF_8;
 
 import java.beans.Introspector;
 import java.beans.PropertyDescriptor;
-import java.io.File;
 import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.net.URL;
@@ -15,7 +14,6 @@ import java.nio.file.Paths;
 import java.sql.Connection;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.Locale;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Supplier;
 import java.util.regex.Matcher;
@@ -106,7 +104,6 @@ public final class GeneratedApp {
                 }
             }
             final JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
-            final java.io.StringWriter errors = new java.io.StringWriter();
             if (javac.run(null, null, null, args.toArray(new String[0])) != 0)
                 throw new IllegalStateException("javac refused the generated classes (output above)");
             classes = new URLClassLoader(new URL[] {classesDir.toUri().toURL()}, GeneratedApp.class.getClassLoader());
@@ -248,13 +245,5 @@ public final class GeneratedApp {
         } catch (ReflectiveOperationException e) {
             throw new IllegalStateException(e);
         }
-    }
-
-    public static String lower(String s) {
-        return s.toLowerCase(Locale.ROOT);
-    }
-
-    public static File texts() {
-        return TEXTS.toFile();
     }
 }

@@ -257,8 +257,8 @@ class MyBatisTest {
 
         final List<?> rows = items.selectAll("A-1");
         assertEquals(2, rows.size());
-        assertEquals(List.of("pen", "ink"), rows.stream().map(r -> get(r, "product")).sorted((a, b) -> b.toString()
-                .compareTo(a.toString())).toList());
+        assertEquals(java.util.Set.of("pen", "ink"),
+                rows.stream().map(r -> get(r, "product")).collect(java.util.stream.Collectors.toSet()));
         final List<Map<String, Object>> maps = items.selectArrayId("A-1");
         assertEquals(2, maps.size());
         assertEquals(1, items.selectAll("A-2").size());
