@@ -8,6 +8,7 @@
 #include "core/generator/GenerationRun.h"
 #include "core/generator/PackageRule.h"
 #include "core/generator/ProjectWriter.h"
+#include "core/generator/TableReader.h"
 #include "core/generator/TemplateStore.h"
 
 #include <QDir>
@@ -269,6 +270,8 @@ int CmdGenerate(const QStringList& args)
     ctx.Writer = input.writer.get();
     ctx.Velmora = cli.has(QStringLiteral("velmora"));
     ctx.Templates = templates.get();
+    if (const QString noPid = NoPidWarning(settings.FEditType, ctx.Rows, settings.FEditTable); !noPid.isEmpty())
+        Err(QStringLiteral("quorvane-cli: warning: %1\n").arg(noPid));
 
     try {
         switch (RunGeneration(ctx, clock)) {

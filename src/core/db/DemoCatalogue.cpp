@@ -49,8 +49,9 @@ const DemoColumn kOrder[] = {
     {"CREATED", "DATE", 7, true, "下单时间"},
 };
 
+// The detail table of T_ORDER: PID holds the key (ORDER_NO) of its order.
 const DemoColumn kOrderItem[] = {
-    {"ID", "NUMBER", 22, false, nullptr},       {"ORDER_NO", "VARCHAR2", 32, true, nullptr},
+    {"ID", "NUMBER", 22, false, nullptr},       {"PID", "VARCHAR2", 32, false, "订单号"},
     {"PRODUCT", "VARCHAR2", 100, true, "商品"}, {"QTY", "NUMBER", 22, true, "数量"},
     {"PRICE", "NUMBER", 22, true, "单价"},
 };

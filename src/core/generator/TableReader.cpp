@@ -42,6 +42,17 @@ QSqlDatabase TableReader::target() const
     return OpenTarget(targetConnection_);
 }
 
+QString NoPidWarning(const QString& mode, const ColumnRows& rows, const QString& table)
+{
+    if (mode != kDetailMode || rows.isEmpty())
+        return {};
+    for (const ColumnConfig& row : rows) {
+        if (row.FieldName.compare(QLatin1String("PID"), Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    return kNoPidWarning.arg(table);
+}
+
 void TableReader::ReadFieldsEvent(const QString& OracleUser)
 {
     call(callbacks.ShowWait, kReadWaitText);
@@ -73,7 +84,8 @@ void TableReader::ReadFieldsEvent(const QString& OracleUser)
 
     key_.PanelIDVisible = !key_.isKey;
     call(callbacks.SetProgressVisible, false);
-    call(callbacks.SetStatus, kReadDoneStatus);
+    const QString noPid = NoPidWarning(settings_.FEditType, rows_, settings_.FEditTable);
+    call(callbacks.SetStatus, noPid.isEmpty() ? kReadDoneStatus : kNoPidStatus.arg(noPid));
     SaveCodeSettings(settingsFile_, settings_);
 }
 

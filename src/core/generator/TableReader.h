@@ -68,6 +68,16 @@ public:
     using ELocalFileError::ELocalFileError;
 };
 
+// A detail mapper finds a parent's rows by the column PID: a table read in
+// detail mode without one is read as usual, and the read's status says so
+// after kReadDoneStatus (the command line warns with the same text).
+// %1: the table name.
+inline const QString kNoPidWarning = QStringLiteral("表 %1 没有 PID 列, 子表的查询 (where pid = #{pid}) 将无法执行.");
+inline const QString kNoPidStatus = QStringLiteral("读取完成. 注意: %1");
+// kNoPidWarning for `rows` of `table` read in `mode`, or empty text when the
+// mode is not detail, there are no rows or a row is named PID (in any case).
+QString NoPidWarning(const QString& mode, const ColumnRows& rows, const QString& table);
+
 // %1: the database's message, %2: the table name.
 inline const QString kNotStoredText = QStringLiteral("%1 (表 %2 的列信息未保存到本地数据库, 请重新读取表信息.)");
 

@@ -81,7 +81,12 @@ TEST(GenerateCommand, TUserExampleWritesElevenExactFiles)
         const QString out = tmp.filePath("out/nested"); // created when missing
         const CliRun r = Generate(TUserArgs(out) + c.extra);
         ASSERT_EQ(r.code, 0) << S(r.err);
-        EXPECT_TRUE(r.err.isEmpty()) << S(r.err);
+        // T_USER has no PID column, which a detail mapper selects by.
+        if (c.dir == "detail")
+            EXPECT_EQ(S(r.err),
+                      "quorvane-cli: warning: 表 T_USER 没有 PID 列, 子表的查询 (where pid = #{pid}) 将无法执行.\n");
+        else
+            EXPECT_TRUE(r.err.isEmpty()) << S(r.err);
         QStringList sorted = kFiles;
         sorted.sort();
         EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), sorted);

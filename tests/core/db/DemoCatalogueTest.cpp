@@ -63,6 +63,11 @@ TEST_F(DemoCatalogueTest, SessionMonitorAndTableListStatements)
               (QList<QStringList>{{"SYSTEM_MENU", "14"}, {"T_ORDER", "4"}, {"T_ORDER_ITEM", "5"}, {"T_USER", "8"}}));
     EXPECT_TRUE(
         rows(db, "select 1 from ALL_TAB_COLUMNS where TABLE_NAME = 'T_ORDER' and COLUMN_NAME = 'ID'").isEmpty());
+    // T_ORDER_ITEM is the detail table of T_ORDER: PID holds the order's key.
+    EXPECT_EQ(rows(db,
+                   "select COLUMN_NAME, DATA_TYPE, DATA_LENGTH, NULLABLE from ALL_TAB_COLUMNS"
+                   " where TABLE_NAME = 'T_ORDER_ITEM' and COLUMN_NAME = 'PID'"),
+              (QList<QStringList>{{"PID", "VARCHAR2", "32", "N"}}));
 }
 
 // Three types; two levels (every entry is top-level or under a top-level

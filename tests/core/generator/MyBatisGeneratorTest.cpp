@@ -214,6 +214,41 @@ INSTANTIATE_TEST_SUITE_P(
                    kOrder,
                    kItemTable}));
 
+// The search clause as the search map holds the values: with the entity
+// field's type. A DATE row is searched by its day and a NUMBER row by its
+// value, tested as text only against empty text (a date compared with ''
+// throws in MyBatis, a 0 reads as ''); text rows stay a part search. The key
+// generator reads a NUMBER ID as BigDecimal.
+TEST(MyBatisSearch, DateAndNumberRowsAreComparedByValue)
+{
+    ColumnRows rows = RowsNamed({"id", "name", "birthday", "amount", "remark", "delflag"});
+    rows[0].FieldType = QStringLiteral("NUMBER");
+    rows[2].FieldType = QStringLiteral("DATE");
+    rows[3].FieldType = QStringLiteral("NUMBER");
+    rows[4].FieldType = QStringLiteral("CLOB");
+    rows[5].FieldType = QStringLiteral("NUMBER");
+    GenerationSettings settings;
+    settings.FPackage = QStringLiteral("com.acme.shop");
+    settings.FEditTable = kUserTable;
+    KeyState key;
+    DeriveKeyState(rows, key);
+    RunState run{{}, kDelflag};
+    CodePanes panes;
+    GeneratorContext ctx(rows, settings, key, run, panes);
+    BuildMyBatis(ctx, kUser);
+    const QByteArray text = panes.MyBatisMemo.Text().toUtf8();
+    EXPECT_EQ(text, Expected(QStringLiteral("master_typed_search")));
+    EXPECT_EQ(XmlProblems(text), QString());
+}
+
+// A fixture's key generator line for a NUMBER ID.
+QByteArray NumberKey(QByteArray text)
+{
+    const QByteArray from = "<selectKey resultType=\"String\" keyProperty=\"id\"";
+    EXPECT_EQ(text.count(from), 1);
+    return text.replace(from, "<selectKey resultType=\"BigDecimal\" keyProperty=\"id\"");
+}
+
 // The mapper inside a whole run: the master entity generator sets the run
 // state from the rows, and the mapper of the same run reads it.
 TEST(MyBatisInRun, ReadsRunStateLeftByTheEntityGenerator)
@@ -234,7 +269,10 @@ TEST(MyBatisInRun, ReadsRunStateLeftByTheEntityGenerator)
     GeneratorContext ctx(rows, settings, key, run, panes);
 
     ASSERT_EQ(RunGeneration(ctx), RunOutcome::Done);
-    EXPECT_EQ(panes.MyBatisMemo.Text().toUtf8(), Expected(QStringLiteral("master_unique")));
+    // The ID row is a NUMBER: the key generator reads the key as the
+    // entity's BigDecimal (the fixtures show the String of a character key;
+    // MyBatis refuses to set a String into a BigDecimal field).
+    EXPECT_EQ(panes.MyBatisMemo.Text().toUtf8(), NumberKey(Expected(QStringLiteral("master_unique"))));
 
     settings.FEditType = kDetailMode;
     ctx.Velmora = true;

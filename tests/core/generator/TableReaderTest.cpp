@@ -441,3 +441,35 @@ TEST_F(TableReaderTest, ClearingNeedsConfirmationAndEmptiesOnlyThatTableName)
     upper->reader.ReadFieldsEvent(kOwner);
     EXPECT_EQ(upper->rows.size(), 8);
 }
+
+// A detail mapper selects a parent's rows by PID: a table read in detail
+// mode without that column says so where the read reports its end; in
+// master mode, or with a PID column in any case, the read ends as usual.
+TEST_F(TableReaderTest, ADetailReadWithoutPidWarnsInTheStatus)
+{
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_ITEM"), QStringLiteral("ID"), QStringLiteral("NUMBER"), 22,
+                       false);
+    AddCatalogueColumn(catalogue, kOwner, QStringLiteral("T_ITEM"), QStringLiteral("Pid"), QStringLiteral("VARCHAR2"),
+                       32, false);
+    struct Case {
+        const char* table;
+        QString mode;
+        QString lastStatus;
+    };
+    const QString noPid =
+        QStringLiteral("读取完成. 注意: 表 T_USER 没有 PID 列, 子表的查询 (where pid = #{pid}) 将无法执行.");
+    for (const Case& c : {Case{"T_USER", kDetailMode, noPid}, Case{"T_USER", kMasterMode, kReadDoneStatus},
+                          Case{"T_ITEM", kDetailMode, kReadDoneStatus}}) {
+        for (int read = 0; read < 2; ++read) { // the first read and a read of the stored rows
+            SCOPED_TRACE(std::string(c.table) + " mode " + c.mode.toStdString() + " read " + std::to_string(read));
+            log.events.clear();
+            auto w = window(QString::fromLatin1(c.table));
+            w->settings.FEditType = c.mode;
+            w->reader.ReadFieldsEvent(kOwner);
+            EXPECT_FALSE(w->rows.isEmpty());
+            ASSERT_FALSE(log.events.isEmpty());
+            EXPECT_EQ(log.events.last(), QStringLiteral("status ") + c.lastStatus);
+        }
+    }
+    EXPECT_EQ(NoPidWarning(kDetailMode, {}, QStringLiteral("T_NONE")), QString()) << "no rows: nothing to warn about";
+}

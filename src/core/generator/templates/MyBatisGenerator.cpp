@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <deque>
+#include <type_traits>
 #include <utility>
 
 // The mapper is the chosen blocks of mybatis.tmpl, each template line one
-// pane item. Only FieldName of a row matters: it decides the row's class
-// (compared ASCII-upper-cased) and gives «lowercolumn». Each list (columns,
+// pane item. FieldName of a row decides the row's class (compared
+// ASCII-upper-cased) and gives «lowercolumn»; FieldType picks the search
+// block of an other row. Each list (columns,
 // values, set list, search clause) is one pass over the rows in stored order;
 // the trailing commas are left for the mapper's <trim>/<set> elements and a
 // leading "and" for its <where> element.
@@ -28,6 +30,11 @@ public:
         : ctx_(ctx), pane_(ctx.Panes.MyBatisMemo), run_(RunPlaceholders(ctx, className)), detail_(detail)
     {
         run_.Set(QStringLiteral("lowerexists"), AsciiLower(ctx.Run.ExistsField));
+        // The key generator's result is set into the entity's key field, so
+        // it is read as that field's type (a NUMBER ID is a BigDecimal);
+        // String while no ID row has given a type.
+        if (ctx.Key.EntityIDType.isEmpty())
+            run_.Set(QStringLiteral("IdType"), QStringLiteral("String"));
         pane_.Clear();
     }
 
@@ -40,7 +47,11 @@ public:
         const ColumnRows& rows = ctx_.Rows;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             ctx_.CurrentRow = i; // the grid follows the pass and stays on the last row
-            const char* label = pick(ClassOf(rows[i], !detail_));
+            const char* label = nullptr;
+            if constexpr (std::is_invocable_v<Pick, ColumnRole, const ColumnConfig&>)
+                label = pick(ClassOf(rows[i], !detail_), rows[i]);
+            else
+                label = pick(ClassOf(rows[i], !detail_));
             if (!label)
                 continue;
             Placeholders row(&run_);
@@ -154,7 +165,14 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("F2");
     if (logicalDelete)
         out.Add("R2");
-    out.Pass([](ColumnRole c) { return c == ColumnRole::Other ? "W1" : nullptr; });
+    // The search map holds each value with its entity field's type: a date
+    // or a number is compared as such, text is searched as a part.
+    out.Pass([](ColumnRole c, const ColumnConfig& row) -> const char* {
+        if (c != ColumnRole::Other)
+            return nullptr;
+        const QString type = JavaTypeOf(row.FieldType);
+        return type == u"Date" ? "W2" : type == u"BigDecimal" ? "W3" : "W1";
+    });
     out.Add("F3");
 }
 
