@@ -1,7 +1,9 @@
 #include "core/generator/templates/MyBatisGenerator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <type_traits>
 #include <utility>
 
 // The mapper is the chosen blocks of mybatis.tmpl, each template line one
@@ -33,14 +35,19 @@ public:
 
     void Add(const char* label) { AppendBlock(pane_, Block(label), run_); }
 
-    // One pass over the rows: `pick` names the block of a row class, or null for none.
+    // One pass over the rows: `pick` names the block of a row class (and,
+    // when it takes one, of the row itself), or null for none.
     template <typename Pick>
     void Pass(Pick pick)
     {
         const ColumnRows& rows = ctx_.Rows;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             ctx_.CurrentRow = i; // the grid follows the pass and stays on the last row
-            const char* label = pick(ClassOf(rows[i], !detail_));
+            const char* label = nullptr;
+            if constexpr (std::is_invocable_v<Pick, ColumnRole, const ColumnConfig&>)
+                label = pick(ClassOf(rows[i], !detail_), rows[i]);
+            else
+                label = pick(ClassOf(rows[i], !detail_));
             if (!label)
                 continue;
             Placeholders row(&run_);
@@ -68,6 +75,18 @@ private:
     Placeholders run_;
     bool detail_;
 };
+
+bool IsStoreColumn(const ColumnConfig& row)
+{
+    return AsciiUpper(row.FieldName) == QLatin1String("STOREID");
+}
+
+// With the Velmora option the records of a table with a STOREID column
+// belong to one store each: the search and the update name it exactly.
+bool StoreBound(const GeneratorContext& ctx)
+{
+    return ctx.Velmora && std::any_of(ctx.Rows.cbegin(), ctx.Rows.cend(), IsStoreColumn);
+}
 
 } // namespace
 
@@ -125,6 +144,9 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
 
     out.Add("A8");
     out.Add(idKey ? "A9a" : "A9b");
+    const bool storeBound = StoreBound(ctx);
+    if (storeBound)
+        out.Add("T1");
     out.Add("A10");
 
     if (unique) {
@@ -154,7 +176,11 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("F2");
     if (logicalDelete)
         out.Add("R2");
-    out.Pass([](ColumnRole c) { return c == ColumnRole::Other ? "W1" : nullptr; });
+    out.Pass([storeBound](ColumnRole c, const ColumnConfig& row) -> const char* {
+        if (c != ColumnRole::Other)
+            return nullptr;
+        return storeBound && IsStoreColumn(row) ? "W2" : "W1";
+    });
     out.Add("F3");
 }
 
@@ -192,7 +218,10 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
     });
 
     out.Add("H7");
-    out.Pass([](ColumnRole c) -> const char* {
+    // The master of a row is never changed by an update (see H9c).
+    out.Pass([](ColumnRole c, const ColumnConfig& row) -> const char* {
+        if (AsciiUpper(row.FieldName) == QLatin1String("PID"))
+            return nullptr;
         switch (c) {
         case ColumnRole::Id:
             return nullptr;
@@ -209,6 +238,7 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
 
     out.Add("H8");
     out.Add(idKey ? "H9a" : "H9b");
+    out.Add("H9c");
     out.Add("H10");
     out.Add(idKey ? "H11a" : "H11b");
     out.Add("H12");
