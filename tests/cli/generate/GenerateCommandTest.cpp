@@ -109,7 +109,7 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
     for (const char* line :
          {"public class OrderEntity implements TEntity<String> {", "    @NotEmpty(message=\"#code#不能为空!\")",
           "    @Length(min=0, max=, message=\"#code#长度需要在0和之间.\")", "    @Excel(Import=true, Title=\"金额\")",
-          "        id = code;"})
+          "        return id != null ? id : code;"})
         EXPECT_TRUE(entity.contains(line)) << line;
     EXPECT_FALSE(entity.contains("    private BigDecimal hidden;")); // Field missing: false
     EXPECT_TRUE(entity.contains("package .entity;"));                // no --package: empty

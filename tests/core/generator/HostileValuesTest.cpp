@@ -96,13 +96,16 @@ QString GridProblems(const QString& page, const QJsonObject& request)
 }
 
 // Request values that break out of a script string or an attribute when
-// written unescaped (URI may carry what the request path carries).
+// written unescaped (URI may carry what the request path carries), end a
+// script line (CR, LF, U+2028, U+2029) or add parameters to a URL.
 const QJsonObject kHostileRequest{{"URI", "/shop/user';alert(6)//\\"},
-                                  {"path", "/shop"},
-                                  {"pageSize", "20"},
-                                  {"menuid", "\");alert(7);//</script><img src=x onerror=alert(8)>"},
-                                  {"storeid", "s'); alert(9); //\\"},
-                                  {"LOGINSESSION", QJsonObject{{"id", "u1"}}}};
+                                  {"path", "/shop\"><img src=x onerror=alert(12)>"},
+                                  {"pageSize", "20;alert(13)"},
+                                  {"menuid",
+                                   QString::fromUtf8("12\n\");alert(7);//</script><img src=x onerror=alert(8)>"
+                                                     "\u2028&x=1")},
+                                  {"storeid", QString::fromUtf8("s'); alert(9); //\\\r\u2029#&storeid=2")},
+                                  {"LOGINSESSION", QJsonObject{{"id", "u1\n&userid=admin"}}}};
 
 } // namespace
 
@@ -156,19 +159,14 @@ TEST(HostileValues, EditPageEscapesEveryValueInAttributes)
     }
 }
 
-// Values that come from the request or the record reach a page only escaped:
-// fn:escapeXml in HTML, a JS string escape in scripts. What is left raw is
-// set by the application itself (the context path, the page size, the
-// logged-in user, the grid widths) or read by a JSP tag.
+// Values that come from the request or the record reach a page one way
+// only: HTML-escaped by fn:escapeXml (in text, in an attribute, in the
+// element the scripts read them from). No value is written into a script's
+// text; what is left is the server's own tests and a JSP tag's attribute.
 TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
 {
     static const QRegularExpression el(QStringLiteral(R"(\$\{((?:[^}']|'[^']*')*)\})"));
-    static const QRegularExpression jsEscape(QStringLiteral(
-        R"(^fn:replace\(fn:replace\(fn:replace\([\w.]+, '\\\\', '\\\\\\\\'\), '"', '\\\\"'\), '<', '\\\\x3C'\)$)"));
-    const QStringList serverValues = {"path",
-                                      "pageSize",
-                                      "LOGINSESSION.id",
-                                      "easyGrid",
+    const QStringList serverValues = {"easyGrid",
                                       "writePower ne true",
                                       "writePower eq true",
                                       "method eq 'view'",
@@ -178,12 +176,23 @@ TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
         HostileRun r(true, velmora);
         for (const PaneText* pane : {&r.h.panes.ListMemo, &r.h.panes.EditMemo, &r.h.panes.BootstrapMemo}) {
             SCOPED_TRACE(pane->Text().left(120).toStdString());
+            int escaped = 0;
             for (auto it = el.globalMatch(pane->Text()); it.hasNext();) {
                 const QString expr = it.next().captured(1);
-                const bool escaped =
-                    expr.startsWith(QStringLiteral("fn:escapeXml(")) || jsEscape.match(expr).hasMatch();
-                EXPECT_TRUE(escaped || serverValues.contains(expr) || expr.startsWith(QStringLiteral("errors.")))
+                if (expr.startsWith(QStringLiteral("fn:escapeXml(")) && expr.count(QLatin1Char('(')) == 1) {
+                    ++escaped;
+                    continue;
+                }
+                EXPECT_TRUE(serverValues.contains(expr) || expr.startsWith(QStringLiteral("errors.")))
                     << "raw ${" << expr.toStdString() << "}";
+            }
+            EXPECT_TRUE(escaped > 0 || pane->Text().isEmpty()); // the form page is empty with Velmora
+            // Inside a script's text there is no expression at all.
+            static const QRegularExpression script(QStringLiteral(R"(<script>((?:(?!</script>)[\s\S])*)</script>)"));
+            for (auto it = script.globalMatch(pane->Text()); it.hasNext();) {
+                const QString body = it.next().captured(1);
+                static const QRegularExpression inScript(QStringLiteral(R"(\$\{(?!writePower |easyGrid\})[^}]*\})"));
+                EXPECT_FALSE(body.contains(inScript)) << body.toStdString();
             }
         }
     }
