@@ -133,6 +133,28 @@ const QSet<QString>& JavaKeywords()
     return words;
 }
 
+// Oracle's reserved words: a column or table of such a name was created
+// quoted, and the unquoted SQL of the mapper would not parse.
+const QSet<QString>& OracleReservedWords()
+{
+    static const QSet<QString> words = {
+        "ACCESS",     "ADD",      "ALL",        "ALTER",    "AND",        "ANY",        "AS",        "ASC",
+        "AUDIT",      "BETWEEN",  "BY",         "CHAR",     "CHECK",      "CLUSTER",    "COLUMN",    "COMMENT",
+        "COMPRESS",   "CONNECT",  "CREATE",     "CURRENT",  "DATE",       "DECIMAL",    "DEFAULT",   "DELETE",
+        "DESC",       "DISTINCT", "DROP",       "ELSE",     "EXCLUSIVE",  "EXISTS",     "FILE",      "FLOAT",
+        "FOR",        "FROM",     "GRANT",      "GROUP",    "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",
+        "INCREMENT",  "INDEX",    "INITIAL",    "INSERT",   "INTEGER",    "INTERSECT",  "INTO",      "IS",
+        "LEVEL",      "LIKE",     "LOCK",       "LONG",     "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+        "MODIFY",     "NOAUDIT",  "NOCOMPRESS", "NOT",      "NOWAIT",     "NULL",       "NUMBER",    "OF",
+        "OFFLINE",    "ON",       "ONLINE",     "OPTION",   "OR",         "ORDER",      "PCTFREE",   "PRIOR",
+        "PUBLIC",     "RAW",      "RENAME",     "RESOURCE", "REVOKE",     "ROW",        "ROWID",     "ROWNUM",
+        "ROWS",       "SELECT",   "SESSION",    "SET",      "SHARE",      "SIZE",       "SMALLINT",  "START",
+        "SUCCESSFUL", "SYNONYM",  "SYSDATE",    "TABLE",    "THEN",       "TO",         "TRIGGER",   "UID",
+        "UNION",      "UNIQUE",   "UPDATE",     "USER",     "VALIDATE",   "VALUES",     "VARCHAR",   "VARCHAR2",
+        "VIEW",       "WHENEVER", "WHERE",      "WITH"};
+    return words;
+}
+
 } // namespace
 
 bool IsPlainIdentifier(const QString& name)
@@ -148,23 +170,28 @@ bool IsPlainIdentifier(const QString& name)
     return !JavaKeywords().contains(AsciiLower(name)) && !JavaKeywords().contains(LowerFirst(name));
 }
 
+bool IsPlainSqlName(const QString& name)
+{
+    return IsPlainIdentifier(name) && !OracleReservedWords().contains(AsciiUpper(name));
+}
+
 QString GenerationNameProblem(const GenerationSettings& settings, const KeyState& key, const ColumnRows& rows)
 {
     const auto problem = [](const QString& what, const QString& name) {
         return QStringLiteral("%1 \"%2\" 不是合法的名称: 只能由英文字母、数字和下划线组成, 以字母开头, 且不能是 Java "
-                              "关键字. 请更正后再生成代码.")
+                              "关键字 (表名、主键和列名也不能是 Oracle 保留字). 请更正后再生成代码.")
             .arg(what, Printable(name));
     };
     // An empty table or prefix is left to the callers that need one (the
     // window asks for the prefix; the command line may leave both out).
-    if (!settings.FEditTable.isEmpty() && !IsPlainIdentifier(settings.FEditTable))
+    if (!settings.FEditTable.isEmpty() && !IsPlainSqlName(settings.FEditTable))
         return problem(QStringLiteral("表名"), settings.FEditTable);
     if (!settings.FEditClassName.isEmpty() && !IsPlainIdentifier(settings.FEditClassName))
         return problem(QStringLiteral("类名前缀"), settings.FEditClassName);
-    if (key.PanelIDVisible && !key.KeyText.isEmpty() && !IsPlainIdentifier(key.KeyText))
+    if (key.PanelIDVisible && !key.KeyText.isEmpty() && !IsPlainSqlName(key.KeyText))
         return problem(QStringLiteral("主键"), key.KeyText);
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!IsPlainIdentifier(rows.at(i).FieldName))
+        if (!IsPlainSqlName(rows.at(i).FieldName))
             return problem(QStringLiteral("第 %1 列的名称").arg(i + 1), rows.at(i).FieldName);
     }
     return QString();

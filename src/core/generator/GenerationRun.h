@@ -73,6 +73,9 @@ MissingRunSetting MissingSetting(const GenerationSettings& settings);
 // keyword. Oracle's unquoted names are a wider set ($, #, national letters);
 // such a table or column cannot be generated from.
 bool IsPlainIdentifier(const QString& name);
+// A plain identifier that is no Oracle reserved word either (such a table or
+// column only exists quoted): the table, the key and the column names.
+bool IsPlainSqlName(const QString& name);
 
 // The message refusing the first name of a run that is not a plain
 // identifier: the table, the class-name prefix, the chosen key (when the key

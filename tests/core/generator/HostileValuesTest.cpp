@@ -525,6 +525,8 @@ TEST(HostileNames, EveryNameMustBeAPlainIdentifier)
         {"column named like a Java keyword", [](Harness& h) { h.rows[2].FieldName = "class"; }, "class"},
         {"column with a national letter", [](Harness& h) { h.rows[1].FieldName = QStringLiteral("名称"); },
          QStringLiteral("名称")},
+        {"column named like an Oracle reserved word", [](Harness& h) { h.rows[2].FieldName = "size"; }, "size"},
+        {"table named like an Oracle reserved word", [](Harness& h) { h.settings.FEditTable = "ORDER"; }, "ORDER"},
         {"column with Oracle's $", [](Harness& h) { h.rows[1].FieldName = "name$1"; }, "name$1"},
         {"table spliced into SQL", [](Harness& h) { h.settings.FEditTable = "T t, (select 1 from dual) u --"; },
          "T t, (select 1 from dual) u --"},
@@ -559,6 +561,10 @@ TEST(HostileNames, EveryNameMustBeAPlainIdentifier)
     EXPECT_TRUE(IsPlainIdentifier(QStringLiteral("OrderItem")));
     EXPECT_TRUE(IsPlainIdentifier(QStringLiteral("Classes")));
     EXPECT_FALSE(IsPlainIdentifier(QStringLiteral("_x")));
+    // A class-name prefix never goes into SQL: Order and User are fine there.
+    EXPECT_TRUE(IsPlainIdentifier(QStringLiteral("Order")));
+    EXPECT_FALSE(IsPlainSqlName(QStringLiteral("Order")));
+    EXPECT_TRUE(IsPlainSqlName(QStringLiteral("T_ORDER")));
     EXPECT_FALSE(IsPlainIdentifier(QString()));
 }
 
