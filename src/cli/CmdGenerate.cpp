@@ -4,7 +4,9 @@
 #include "CliSupport.h"
 #include "GenerateInput.h"
 #include "core/frame/AppError.h"
+#include "core/frame/AppPaths.h"
 #include "core/frame/FileSet.h"
+#include "core/frame/SettingsFile.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/PackageRule.h"
 #include "core/generator/ProjectWriter.h"
@@ -58,7 +60,7 @@ void PrepareHeapForRun()
 const char kGenerateUsage[] =
     "usage: quorvane-cli generate --columns FILE.json --out DIR [--table NAME] [--mode master|detail]\n"
     "                             [--class PREFIX] [--package PKG] [--author TEXT] [--date \"YYYY-MM-DD HH:MM\"]\n"
-    "                             [--key NAME] [--velmora] [--templates DIR]\n"
+    "                             [--key NAME] [--velmora] [--templates DIR] [--settings FILE.ini]\n"
     "       quorvane-cli generate --store FILE.db --table NAME --out DIR [same options]\n"
     "       quorvane-cli generate ... --into SRCDIR [--overwrite]   (instead of or besides --out)\n"
     "\n"
@@ -67,7 +69,9 @@ const char kGenerateUsage[] =
     "package defaults to the one SRCDIR gives. A file that exists with other content is not\n"
     "replaced (exit 1) unless --overwrite. --templates DIR replaces built-in .tmpl files by the\n"
     "files of the same name in DIR. --class and --package are needed (--into gives the package),\n"
-    "and --key for a table without an ID column: without them the code could not compile.\n";
+    "and --key for a table without an ID column: without them the code could not compile. The base\n"
+    "action's methods that the page scripts call (key ActionMethods of section Code, default\n"
+    "exportExcel,importExcel) are read from the settings file, as the window reads them.\n";
 
 // "YYYY-MM-DD HH:MM" exactly, and a real date and time. The text is a
 // wall-clock reading taken as it stands: it is held in UTC so that a time the
@@ -184,7 +188,8 @@ int CmdGenerate(const QStringList& args)
                       {QStringLiteral("columns"), QStringLiteral("store"), QStringLiteral("out"),
                        QStringLiteral("table"), QStringLiteral("mode"), QStringLiteral("class"),
                        QStringLiteral("package"), QStringLiteral("author"), QStringLiteral("date"),
-                       QStringLiteral("key"), QStringLiteral("into"), QStringLiteral("templates")},
+                       QStringLiteral("key"), QStringLiteral("into"), QStringLiteral("templates"),
+                       QStringLiteral("settings")},
                       {QStringLiteral("velmora"), QStringLiteral("overwrite"), QStringLiteral("help")});
     if (!cli.ok())
         return UsageError(cli.error());
@@ -240,6 +245,9 @@ int CmdGenerate(const QStringList& args)
     if (!cli.has(QStringLiteral("package")) && !intoDir.isEmpty())
         settings.FPackage = PackageRule(QDir::toNativeSeparators(QFileInfo(intoDir).absoluteFilePath()));
     settings.FEditUser = cli.value(QStringLiteral("author"));
+    settings.FActionMethods =
+        SettingsFile(cli.value(QStringLiteral("settings"), SettingsFilePath()))
+            .ReadString(QStringLiteral("Code"), QStringLiteral("ActionMethods"), kDefaultActionMethods);
 
     Clock clock = SystemClock;
     if (cli.has(QStringLiteral("date"))) {

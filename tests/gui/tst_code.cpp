@@ -853,6 +853,25 @@ private slots:
 
     // Without a class-name prefix or a package every name would be broken:
     // the run is refused before it starts and the box to fill is focused.
+    // A name that would go unquoted into the code stops the run before any
+    // pane is written, naming it (the check the command line makes too).
+    void runRefusesNamesThatAreNoIdentifiers()
+    {
+        TFm_Code* code = open();
+        read(QStringLiteral("T_USER"));
+        usePath();
+        bar<QLineEdit>("EditClassName")->clear();
+        QTest::keyClicks(bar<QLineEdit>("EditClassName"), "../../x");
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].kind, Kind::Error);
+        QVERIFY2(boxes->shown[0].text.contains(QStringLiteral("类名前缀 \"../../x\"")),
+                 qPrintable(boxes->shown[0].text));
+        QVERIFY(!main->ProgressBar->isVisible());
+        for (CodePane* pane : code->AllCodePanes())
+            QVERIFY2(pane->PaneText().isEmpty(), qPrintable(pane->objectName()));
+    }
+
     void runNeedsClassNameAndPackage()
     {
         TFm_Code* code = open();

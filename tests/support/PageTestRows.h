@@ -86,8 +86,8 @@ struct PageRun {
 };
 
 // Lines the list and form pages share (their easyui grid).
-inline const QString kRownoColumn =
-    QStringLiteral(R"~(                                    {field:"rowno", title:"", width:35, align:"center"},)~");
+inline const QString kRownoColumn = QStringLiteral(
+    R"~(                                    {field:"rowno", title:"", width:35, align:"center", formatter:plainCell},)~");
 inline const QString kOperationColumn = QStringLiteral(
     R"~(                              {title:"操作", field:"option", width:100, align:"center", resizable:false,)~");
 inline const QStringList kFrozenEnd = {QStringLiteral("                                   ]],"),

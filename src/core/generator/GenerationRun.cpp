@@ -12,6 +12,7 @@
 #include "core/generator/templates/SpringStrutsGenerator.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -82,6 +83,9 @@ QString Printable(QString text)
 // must hold no control character: a line break in a column name (from the
 // store, the catalogue or a JSON file) would make broken Java that looks
 // like a success. Whatever the rows came from, the run refuses them here.
+// The table, the class-name prefix, a chosen key and the column names go
+// unquoted into SQL, Java, EL and the pages, and the prefix into file names:
+// each must be a plain identifier (see GenerationNameProblem).
 void CheckGenerationInput(const GeneratorContext& ctx)
 {
     const auto refuse = [](const QString& what, const QString& text) {
@@ -107,9 +111,92 @@ void CheckGenerationInput(const GeneratorContext& ctx)
         if (HasControl(row.FieldType))
             refuse(QStringLiteral("第 %1 列 (%2) 的类型").arg(i + 1).arg(Printable(row.FieldName)), row.FieldType);
     }
+    const QString problem = GenerationNameProblem(ctx.Settings, ctx.Key, ctx.Rows);
+    if (!problem.isEmpty())
+        throw AppError(problem);
+}
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+const QSet<QString>& JavaKeywords()
+{
+    static const QSet<QString> words = {
+        "abstract",  "assert",   "boolean",  "break",    "byte",    "case",         "catch",     "char",       "class",
+        "const",     "continue", "default",  "do",       "double",  "else",         "enum",      "extends",    "final",
+        "finally",   "float",    "for",      "goto",     "if",      "implements",   "import",    "instanceof", "int",
+        "interface", "long",     "native",   "new",      "package", "private",      "protected", "public",     "return",
+        "short",     "static",   "strictfp", "super",    "switch",  "synchronized", "this",      "throw",      "throws",
+        "transient", "try",      "void",     "volatile", "while",   "true",         "false",     "null",       "var",
+        "record",    "yield",    "_"};
+    return words;
+}
+
+// Oracle's reserved words: a column or table of such a name was created
+// quoted, and the unquoted SQL of the mapper would not parse.
+const QSet<QString>& OracleReservedWords()
+{
+    static const QSet<QString> words = {
+        "ACCESS",     "ADD",      "ALL",        "ALTER",    "AND",        "ANY",        "AS",        "ASC",
+        "AUDIT",      "BETWEEN",  "BY",         "CHAR",     "CHECK",      "CLUSTER",    "COLUMN",    "COMMENT",
+        "COMPRESS",   "CONNECT",  "CREATE",     "CURRENT",  "DATE",       "DECIMAL",    "DEFAULT",   "DELETE",
+        "DESC",       "DISTINCT", "DROP",       "ELSE",     "EXCLUSIVE",  "EXISTS",     "FILE",      "FLOAT",
+        "FOR",        "FROM",     "GRANT",      "GROUP",    "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",
+        "INCREMENT",  "INDEX",    "INITIAL",    "INSERT",   "INTEGER",    "INTERSECT",  "INTO",      "IS",
+        "LEVEL",      "LIKE",     "LOCK",       "LONG",     "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+        "MODIFY",     "NOAUDIT",  "NOCOMPRESS", "NOT",      "NOWAIT",     "NULL",       "NUMBER",    "OF",
+        "OFFLINE",    "ON",       "ONLINE",     "OPTION",   "OR",         "ORDER",      "PCTFREE",   "PRIOR",
+        "PUBLIC",     "RAW",      "RENAME",     "RESOURCE", "REVOKE",     "ROW",        "ROWID",     "ROWNUM",
+        "ROWS",       "SELECT",   "SESSION",    "SET",      "SHARE",      "SIZE",       "SMALLINT",  "START",
+        "SUCCESSFUL", "SYNONYM",  "SYSDATE",    "TABLE",    "THEN",       "TO",         "TRIGGER",   "UID",
+        "UNION",      "UNIQUE",   "UPDATE",     "USER",     "VALIDATE",   "VALUES",     "VARCHAR",   "VARCHAR2",
+        "VIEW",       "WHENEVER", "WHERE",      "WITH"};
+    return words;
 }
 
 } // namespace
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || !IsAsciiLetter(name.front()))
+        return false;
+    for (const QChar c : name) {
+        if (!IsAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('_'))
+            return false;
+    }
+    // The Java names made from it: the lower-cased column (a property) and the
+    // prefix with its first letter lowered (the DAO and service properties).
+    return !JavaKeywords().contains(AsciiLower(name)) && !JavaKeywords().contains(LowerFirst(name));
+}
+
+bool IsPlainSqlName(const QString& name)
+{
+    return IsPlainIdentifier(name) && !OracleReservedWords().contains(AsciiUpper(name));
+}
+
+QString GenerationNameProblem(const GenerationSettings& settings, const KeyState& key, const ColumnRows& rows)
+{
+    const auto problem = [](const QString& what, const QString& name) {
+        return QStringLiteral("%1 \"%2\" 不是合法的名称: 只能由英文字母、数字和下划线组成, 以字母开头, 且不能是 Java "
+                              "关键字 (表名、主键和列名也不能是 Oracle 保留字). 请更正后再生成代码.")
+            .arg(what, Printable(name));
+    };
+    // An empty table or prefix is left to the callers that need one (the
+    // window asks for the prefix; the command line may leave both out).
+    if (!settings.FEditTable.isEmpty() && !IsPlainSqlName(settings.FEditTable))
+        return problem(QStringLiteral("表名"), settings.FEditTable);
+    if (!settings.FEditClassName.isEmpty() && !IsPlainIdentifier(settings.FEditClassName))
+        return problem(QStringLiteral("类名前缀"), settings.FEditClassName);
+    if (key.PanelIDVisible && !key.KeyText.isEmpty() && !IsPlainSqlName(key.KeyText))
+        return problem(QStringLiteral("主键"), key.KeyText);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!IsPlainSqlName(rows.at(i).FieldName))
+            return problem(QStringLiteral("第 %1 列的名称").arg(i + 1), rows.at(i).FieldName);
+    }
+    return QString();
+}
 
 const QList<GenerationStep>& StepsForMode(const QString& mode)
 {

@@ -73,6 +73,23 @@ QDateTime SystemClock(); // the local time now
 enum class MissingRunSetting { None, ClassName, Package };
 MissingRunSetting MissingSetting(const GenerationSettings& settings);
 
+// A name the generated code uses unquoted (in Java, SQL, EL, the pages and
+// file names): an ASCII letter, then ASCII letters, digits and underscores,
+// and neither it lower-cased nor with its first letter lowered a Java
+// keyword. Oracle's unquoted names are a wider set ($, #, national letters);
+// such a table or column cannot be generated from.
+bool IsPlainIdentifier(const QString& name);
+// A plain identifier that is no Oracle reserved word either (such a table or
+// column only exists quoted): the table, the key and the column names.
+bool IsPlainSqlName(const QString& name);
+
+// The message refusing the first name of a run that is not a plain
+// identifier: the table, the class-name prefix, the chosen key (when the key
+// panel is shown) and every column name, in that order; empty when all are
+// plain (an empty table or prefix passes). Every front end refuses a run
+// through it before anything is written (RunGeneration does).
+QString GenerationNameProblem(const GenerationSettings& settings, const KeyState& key, const ColumnRows& rows);
+
 struct RunProgress {
     std::function<void(int maximum)> started; // after the refusals, before step 1
     std::function<void(int step)> stepDone;   // after each numbered step

@@ -38,6 +38,7 @@ void LoadCodeSettings(const SettingsFile& file, GenerationSettings& settings)
     settings.FEditTable = file.ReadString(kCode, QStringLiteral("TableName"), QString());
     settings.FEditUser = file.ReadString(kCode, QStringLiteral("Author"), QString());
     settings.FPackage = PackageRule(settings.FEditPath);
+    settings.FActionMethods = file.ReadString(kCode, QStringLiteral("ActionMethods"), kDefaultActionMethods);
 }
 
 void SaveCodeSettings(const SettingsFile& file, const GenerationSettings& settings)

@@ -14,6 +14,10 @@ class SettingsFile;
 inline const QString kMasterMode = QStringLiteral("0");
 inline const QString kDetailMode = QStringLiteral("1");
 
+// The base action's export and import of the grid, as the page scripts
+// exportExcel and importExcel call them unless a team names its own.
+inline const QString kDefaultActionMethods = QStringLiteral("exportExcel,importExcel");
+
 struct GenerationSettings {
     QString FEditType = kMasterMode; // "0" master, "1" detail, anything else: no generator runs
     QString FEditUser;               // author, for the header comment
@@ -22,6 +26,10 @@ struct GenerationSettings {
     QString FEditClassName;          // class-name prefix exactly as entered
     QString FEditPath;               // storage directory (only used to derive FPackage)
     QString FPackage;                // Java base package
+    // The base action's methods that the application's page scripts call
+    // besides the generated pages' own (key ActionMethods of section Code):
+    // names separated by commas; added to every action's allowed methods.
+    QString FActionMethods = kDefaultActionMethods;
 };
 
 // Key state: derived by every table read, never stored.
@@ -51,5 +59,7 @@ void ResetForTableRead(KeyState& key, RunState& run);
 // ClassName, TableName, Author. Loading reads them in that order (a missing
 // key reads as empty) and derives FPackage by the package rule, without
 // checking the directory; saving writes the four keys in the same order.
+// ActionMethods is read too (kDefaultActionMethods when missing) but never
+// written: the team sets it in the file.
 void LoadCodeSettings(const SettingsFile& file, GenerationSettings& settings);
 void SaveCodeSettings(const SettingsFile& file, const GenerationSettings& settings);

@@ -38,7 +38,10 @@ Placeholders RowPlaceholders(const Placeholders& parent, const ColumnConfig& row
         p.Add(QStringLiteral("title html"), HtmlText(row.Title))
             .Add(QStringLiteral("title js"), JsStringText(row.Title))
             .Add(QStringLiteral("title grid"), JsStringText(HtmlText(row.Title)))
-            .Add(QStringLiteral("title message"), ValidationMessageText(row.Title));
+            .Add(QStringLiteral("title message"), ValidationMessageText(row.Title))
+            // A message that its reader shows as HTML, written in an attribute:
+            // HTML text once the attribute is decoded.
+            .Add(QStringLiteral("title html attr"), HtmlText(HtmlText(row.Title)));
     }
     return p;
 }

@@ -340,6 +340,22 @@ QString ProjectSummary(const ProjectWriteResult& result)
 
 namespace {
 
+// A file name of the export folder itself, whatever the prefix or a pane's
+// type or namespace holds: separators, drive colons, characters no file
+// system takes and control characters become "_", and a name made only of
+// dots or starting with one gets a "_" in front, so no name leads out of
+// the folder or hides there.
+QString PlainFileName(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return name;
+}
+
 QString PrefixedExportName(const PaneInfo& pane, const QString& className)
 {
     const QString plain = QLatin1String(pane.fileName);
@@ -373,9 +389,9 @@ QList<FileText> PaneExportFiles(const CodePanes& panes, const QString& className
     QSet<QString> taken;
     for (const PaneInfo& info : AllPanes()) {
         const QString& text = (panes.*info.pane).Text();
-        QString name = ExportFileName(info, text, className);
+        QString name = PlainFileName(ExportFileName(info, text, className));
         if (taken.contains(name.toLower()))
-            name = PrefixedExportName(info, className);
+            name = PlainFileName(PrefixedExportName(info, className));
         taken.insert(name.toLower());
         files << FileText{name, text.toUtf8()};
     }

@@ -109,8 +109,8 @@ const QSet<QString>& RunNames()
 }
 const QSet<QString>& RowNames()
 {
-    static const QSet<QString> names = {"field",      "Field",    "title",      "JavaType",
-                                        "title html", "title js", "title grid", "title message"};
+    static const QSet<QString> names = {"field",    "Field",      "title",         "JavaType",       "title html",
+                                        "title js", "title grid", "title message", "title html attr"};
     return names;
 }
 
@@ -302,6 +302,15 @@ QStringList TemplateBlock(const QString& file, const QString& label)
     if (blockIt == fileIt->constEnd())
         throw AppError(QStringLiteral("Template %1 has no block %2.").arg(file, label));
     return blockIt.value();
+}
+
+QHash<QString, QStringList> TemplateFileBlocks(const QString& file)
+{
+    if (g_activeSet) {
+        if (const auto* blocks = g_activeSet->Blocks(file))
+            return *blocks;
+    }
+    return ParseTemplateText(QString::fromUtf8(ReadResource(file)), file);
 }
 
 QStringList BuiltInTemplateFiles()

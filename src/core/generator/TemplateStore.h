@@ -28,6 +28,10 @@
 // AppError when the file or the block is missing.
 QStringList TemplateBlock(const QString& file, const QString& label);
 
+// Every block of `file`, as TemplateBlock answers them: from the active set
+// when it replaces the file, else the built-in blocks.
+QHash<QString, QStringList> TemplateFileBlocks(const QString& file);
+
 // Parses template text (used for the resource files; exposed for tests).
 // Returns label -> lines; a label that occurs twice is an error.
 QHash<QString, QStringList> ParseTemplateText(const QString& text, const QString& fileForMessages);

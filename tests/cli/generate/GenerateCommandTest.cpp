@@ -115,7 +115,7 @@ TEST(GenerateCommand, JsonDefaultsAndChosenKey)
     for (const char* line :
          {"public class OrderEntity implements TEntity<String> {", "    @NotEmpty(message=\"#code#不能为空!\")",
           "    @Length(min=0, max=, message=\"#code#长度需要在0和之间.\")", "    @Excel(Import=true, Title=\"金额\")",
-          "        id = code;"})
+          "        return id != null ? id : code;"})
         EXPECT_TRUE(entity.contains(line)) << line;
     EXPECT_FALSE(entity.contains("    private BigDecimal hidden;")); // Field missing: false
     EXPECT_TRUE(entity.contains("package com.acme.entity;"));
@@ -239,6 +239,22 @@ TEST(GenerateCommand, BadUsageOrInputExitsTwoWithOneLine)
          "Validate_Length"},
         {"bad text", {"--columns", json(R"([{"FieldName": "id", "Title": 3}])"), "--out", out}, "Title"},
         {"output is a file", {"--columns", kExample, "--out", tmp.filePath("file")}, "file"},
+        // Names that go unquoted into SQL, Java, the pages and file names.
+        {"column name with ${}",
+         {"--columns", json(R"([{"FieldName": "id"}, {"FieldName": "d${x}%{y}"}])"), "--out", out},
+         "\"d${x}%{y}\""},
+        {"column name with a quote",
+         {"--columns", json(R"([{"FieldName": "id"}, {"FieldName": "a\"b"}])"), "--out", out},
+         "\"a\"b\""},
+        {"table name spliced into SQL",
+         {"--columns", kExample, "--out", out, "--table", "T t, (select 1 from dual) u --"},
+         "\"T t, (select 1 from dual) u --\""},
+        {"class prefix leading out of a folder",
+         {"--columns", kExample, "--out", out, "--class", "../../x"},
+         "\"../../x\""},
+        {"chosen key",
+         {"--columns", json(R"([{"FieldName": "code"}])"), "--out", out, "--key", "CODE or 1=1"},
+         "\"CODE or 1=1\""},
     };
     for (const Case& c : cases) {
         const CliRun r = Generate(c.args);

@@ -79,7 +79,7 @@ QStringList EmailRule(const QString& title)
 }
 
 const QString kUniqueRule = QStringLiteral(
-    R"~(                    ajaxurl:pageURI + "_validated.action?menuid=" + pageMenuid + "&idValue=" + encodeURIComponent("${fn:replace(fn:replace(fn:replace(userEntity.id, '\\', '\\\\'), '"', '\\"'), '<', '\\x3C')}"),)~");
+    R"~(                    ajaxurl:pageURI + "_validated.action?menuid=" + encodeURIComponent(pageMenuid) + "&idValue=" + encodeURIComponent(pageRecordId),)~");
 
 QStringList RuleTail(const QString& title, bool last)
 {

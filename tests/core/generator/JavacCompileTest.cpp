@@ -142,3 +142,53 @@ TEST(JavacCompile, DetailEntityAndDaoCompile)
         ExpectCompiles(tmp.path(), files);
     }
 }
+
+// A record whose key is chosen (no ID column), as the web framework and
+// MyBatis use the entity: a record read from the table answers its key as
+// its id; an edit form posts the original key as id and the edited key as
+// the property, and the entity keeps both (the update and the uniqueness
+// check find the record by the id); a new record posts an empty id.
+TEST(JavacCompile, ChosenKeyEntityKeepsTheKeyItWasGiven)
+{
+    ColumnRows rows = PlainTypesRows();
+    rows.removeFirst();
+    Harness h(rows);
+    h.key.KeyText = QStringLiteral("USER_NAME");
+    ASSERT_EQ(RunGeneration(h.ctx, FixedMoment), RunOutcome::Done);
+
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteSource(root, "com/acme/shop/entity/UserEntity.java", h.panes.EntityMemo.Text());
+    WriteSource(root, "KeyCheck.java", R"(import com.acme.shop.entity.UserEntity;
+public class KeyCheck {
+    public static void main(String[] args) {
+        // read from the table: only the key column is set
+        UserEntity read = new UserEntity();
+        read.setUser_name("A");
+        System.out.println("read " + read.getId());
+        // an edit of A's key to B, in either order of the posted fields
+        UserEntity edited = new UserEntity();
+        edited.setId("A");
+        edited.setUser_name("B");
+        System.out.println("edited " + edited.getId() + " " + edited.getUser_name());
+        UserEntity other = new UserEntity();
+        other.setUser_name("B");
+        other.setId("A");
+        System.out.println("other order " + other.getId() + " " + other.getUser_name());
+        // a new record: the form posts an empty id
+        UserEntity fresh = new UserEntity();
+        fresh.setId("");
+        fresh.setUser_name("C");
+        System.out.println("new [" + fresh.getId() + "] " + fresh.getUser_name());
+    }
+}
+)");
+    ExpectCompiles(root, {"com/acme/shop/entity/UserEntity.java", "KeyCheck.java"});
+    const QString java = QStandardPaths::findExecutable("java");
+    ASSERT_FALSE(java.isEmpty());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(java, {"-cp", root + "/classes:" + kValidatorJars.join(':'), "KeyCheck"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(QString::fromUtf8(p.readAll()), "read A\nedited A B\nother order A B\nnew [] C\n");
+}

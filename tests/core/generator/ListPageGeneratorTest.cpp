@@ -21,7 +21,7 @@ QStringList FixedLink(const QString& field, const QString& title, bool last)
         Column(36, field, title, QStringLiteral(",")),
         QStringLiteral("                                          formatter:function(value, row) {"),
         QStringLiteral(
-            R"~(                                              return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
+            R"~(                                              return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + encodeURIComponent(pageMenuid) + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
         QStringLiteral("                                          }"),
         last ? QStringLiteral("                                    }")
              : QStringLiteral("                                    },")};
@@ -33,7 +33,7 @@ QStringList ScrollLink(const QString& field, const QString& title)
         Column(30, field, title, QStringLiteral(",")),
         QStringLiteral("                                    formatter:function(value, row) {"),
         QStringLiteral(
-            R"~(                                        return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + pageMenuid + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
+            R"~(                                        return "<a href='" + htmlText(pageURI + "_view.action?menuid=" + encodeURIComponent(pageMenuid) + "&selectid=" + encodeURIComponent(row.id) + "&rowno=" + encodeURIComponent(row.rowno)) + "'>" + htmlText(value) + "</a>";)~"),
         QStringLiteral("                                    }"), QStringLiteral("                              },")};
 }
 
@@ -48,10 +48,10 @@ TEST(ListPageGenerator, WholePageAndWriteBack)
         EXPECT_EQ(page, Expected(velmora ? "list-velmora.jsp" : "list-plain.jsp"));
 
         // Every line with a store variant carries storeid with the option
-        // (as the request's value or the page variable pageStoreid that
-        // holds it), none without it.
+        // (the element holding the request's value, the page variable
+        // pageStoreid read from it, and the eleven uses), none without it.
         EXPECT_EQ(page.split(QStringLiteral("\r\n")).filter(QStringLiteral("storeid"), Qt::CaseInsensitive).size(),
-                  velmora ? 12 : 0);
+                  velmora ? 13 : 0);
 
         // Both fixed rows are stored at once with List_Out cleared, and the
         // run's own rows show it to the generators after this one.

@@ -153,7 +153,7 @@ TEST(TemplateOverride, BrokenReplacementsNameFileBlockAndLine)
          "模板文件 \"<file>\" 第 19 行, 块 E1: 未知的占位符 «field»"},
         {"a placeholder in a block that takes none", "springstruts.tmpl",
          QString(BuiltIn("springstruts.tmpl")).replace("@@ NONE\n", "@@ NONE\n«Class»\n"),
-         "模板文件 \"<file>\" 第 32 行, 块 NONE: 未知的占位符 «Class»"},
+         "模板文件 \"<file>\" 第 44 行, 块 NONE: 未知的占位符 «Class»"},
         {"a placeholder left open", "header.tmpl", QString(BuiltIn("header.tmpl")).replace("«Date»", "«Date"),
          "模板文件 \"<file>\" 第 6 行, 块 HEADER: 占位符缺少结尾的 »"},
         {"a block twice", "header.tmpl", BuiltIn("header.tmpl") + "@@ HEADER\nx\n",

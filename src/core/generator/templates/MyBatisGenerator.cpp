@@ -1,5 +1,6 @@
 #include "core/generator/templates/MyBatisGenerator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <type_traits>
@@ -40,7 +41,8 @@ public:
 
     void Add(const char* label) { AppendBlock(pane_, Block(label), run_); }
 
-    // One pass over the rows: `pick` names the block of a row class, or null for none.
+    // One pass over the rows: `pick` names the block of a row class (and,
+    // when it takes one, of the row itself), or null for none.
     template <typename Pick>
     void Pass(Pick pick)
     {
@@ -79,6 +81,18 @@ private:
     Placeholders run_;
     bool detail_;
 };
+
+bool IsStoreColumn(const ColumnConfig& row)
+{
+    return AsciiUpper(row.FieldName) == QLatin1String("STOREID");
+}
+
+// With the Velmora option the records of a table with a STOREID column
+// belong to one store each: the search and the update name it exactly.
+bool StoreBound(const GeneratorContext& ctx)
+{
+    return ctx.Velmora && std::any_of(ctx.Rows.cbegin(), ctx.Rows.cend(), IsStoreColumn);
+}
 
 } // namespace
 
@@ -136,6 +150,9 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
 
     out.Add("A8");
     out.Add(idKey ? "A9a" : "A9b");
+    const bool storeBound = StoreBound(ctx);
+    if (storeBound)
+        out.Add("T1");
     out.Add("A10");
 
     if (unique) {
@@ -165,11 +182,14 @@ void BuildMyBatis(GeneratorContext& ctx, const QString& className)
     out.Add("F2");
     if (logicalDelete)
         out.Add("R2");
-    // The search map holds each value with its entity field's type: a date
+    // The store column with the Velmora option is matched exactly; otherwise
+    // the search map holds each value with its entity field's type: a date
     // or a number is compared as such, text is searched as a part.
-    out.Pass([](ColumnRole c, const ColumnConfig& row) -> const char* {
+    out.Pass([storeBound](ColumnRole c, const ColumnConfig& row) -> const char* {
         if (c != ColumnRole::Other)
             return nullptr;
+        if (storeBound && IsStoreColumn(row))
+            return "W4";
         const QString type = JavaTypeOf(row.FieldType);
         return type == u"Date" ? "W2" : type == u"BigDecimal" ? "W3" : "W1";
     });
@@ -210,7 +230,10 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
     });
 
     out.Add("H7");
-    out.Pass([](ColumnRole c) -> const char* {
+    // The master of a row is never changed by an update (see H9c).
+    out.Pass([](ColumnRole c, const ColumnConfig& row) -> const char* {
+        if (AsciiUpper(row.FieldName) == QLatin1String("PID"))
+            return nullptr;
         switch (c) {
         case ColumnRole::Id:
             return nullptr;
@@ -227,6 +250,7 @@ void BuildDetailMyBatis(GeneratorContext& ctx, const QString& className)
 
     out.Add("H8");
     out.Add(idKey ? "H9a" : "H9b");
+    out.Add("H9c");
     out.Add("H10");
     out.Add(idKey ? "H11a" : "H11b");
     out.Add("H12");
