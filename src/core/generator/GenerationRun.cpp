@@ -156,6 +156,21 @@ const QSet<QString>& OracleReservedWords()
     return words;
 }
 
+// The name a typed key stands for, as a table name is read: blanks around it
+// dropped, a quoted name taken as it stands without its quotes.
+struct EnteredKey {
+    QString name;
+    bool quoted = false;
+};
+
+EnteredKey ReadEnteredKey(const QString& keyText)
+{
+    const QString entered = keyText.trimmed();
+    const bool quoted =
+        entered.size() >= 2 && entered.startsWith(QLatin1Char('"')) && entered.endsWith(QLatin1Char('"'));
+    return {quoted ? entered.mid(1, entered.size() - 2) : entered, quoted};
+}
+
 } // namespace
 
 bool IsPlainIdentifier(const QString& name)
@@ -183,14 +198,20 @@ QString GenerationNameProblem(const GenerationSettings& settings, const KeyState
                               "关键字 (表名、主键和列名也不能是 Oracle 保留字). 请更正后再生成代码.")
             .arg(what, Printable(name));
     };
-    // An empty table or prefix is left to the callers that need one (the
-    // window asks for the prefix; the command line may leave both out).
+    // An empty table or a blank prefix is left to the callers that need one
+    // (the run refuses a missing prefix with its own message; the command line
+    // may leave the table out). A key is checked as the name it stands for
+    // (blanks and quotes around it are how it is typed); an empty one is
+    // refused as naming no column.
     if (!settings.FEditTable.isEmpty() && !IsPlainSqlName(settings.FEditTable))
         return problem(QStringLiteral("表名"), settings.FEditTable);
-    if (!settings.FEditClassName.isEmpty() && !IsPlainIdentifier(settings.FEditClassName))
+    if (!settings.FEditClassName.trimmed().isEmpty() && !IsPlainIdentifier(settings.FEditClassName))
         return problem(QStringLiteral("类名前缀"), settings.FEditClassName);
-    if (key.PanelIDVisible && !key.KeyText.isEmpty() && !IsPlainSqlName(key.KeyText))
-        return problem(QStringLiteral("主键"), key.KeyText);
+    if (key.PanelIDVisible) {
+        const QString keyName = ReadEnteredKey(key.KeyText).name;
+        if (!keyName.isEmpty() && !IsPlainSqlName(keyName))
+            return problem(QStringLiteral("主键"), key.KeyText);
+    }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!IsPlainSqlName(rows.at(i).FieldName))
             return problem(QStringLiteral("第 %1 列的名称").arg(i + 1), rows.at(i).FieldName);
@@ -261,10 +282,9 @@ MissingRunSetting MissingSetting(const GenerationSettings& settings)
 
 QString MatchKeyColumn(const QString& keyText, const ColumnRows& rows)
 {
-    const QString entered = keyText.trimmed();
-    const bool quoted =
-        entered.size() >= 2 && entered.startsWith(QLatin1Char('"')) && entered.endsWith(QLatin1Char('"'));
-    const QString name = quoted ? entered.mid(1, entered.size() - 2) : AsciiUpper(entered);
+    const EnteredKey key = ReadEnteredKey(keyText);
+    const bool quoted = key.quoted;
+    const QString name = quoted ? key.name : AsciiUpper(key.name);
     if (name.isEmpty())
         return {};
     for (const ColumnConfig& row : rows) {

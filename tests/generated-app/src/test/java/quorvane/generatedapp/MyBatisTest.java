@@ -263,8 +263,18 @@ class MyBatisTest {
         assertEquals(2, maps.size());
         assertEquals(1, items.selectAll("A-2").size());
 
+        // A row is changed only under its own master: posted with another
+        // order's key it changes nothing and stays where it is.
+        final Object elsewhere = newEntity(SHOP + ".entity.OrderDetailEntity");
+        set(elsewhere, "id", get(first, "id"));
+        set(elsewhere, "pid", "A-2");
+        set(elsewhere, "qty", new BigDecimal("7"));
+        assertEquals(0, items.update(elsewhere));
+        assertEquals(1, items.selectAll("A-2").size());
+
         final Object change = newEntity(SHOP + ".entity.OrderDetailEntity");
         set(change, "id", get(first, "id"));
+        set(change, "pid", "A-1");
         set(change, "qty", new BigDecimal("5"));
         assertEquals(1, items.update(change));
         final Object back = items.selectAll("A-1").stream().filter(r -> "pen".equals(get(r, "product"))).findFirst()
