@@ -76,6 +76,16 @@ public:
     void ActionStartThreadExecute();
     void ActionStopThreadExecute();
     void ActionSavePlanExecute();
+    // 新建计划: an empty plan (unsaved edits of the shown one are asked about).
+    void ActionNewPlanExecute();
+    // 另存为: asks a name and saves the shown plan under it as a new plan;
+    // the plan it was opened from stays as it was saved.
+    void ActionSaveAsPlanExecute();
+    // Whether the shown plan holds edits that are not saved: a changed name
+    // or URL, parameters added since the last save, or a new plan with
+    // anything in it.
+    bool PlanEdited() const;
+    bool confirmClose() override;
     void ActionDeletePlanExecute();
     void ActionExportExecute();
     void ActionLocustExecute();
@@ -83,6 +93,8 @@ public:
     QAction* ActionStartThread = nullptr;
     QAction* ActionStopThread = nullptr;
     QAction* ActionSavePlan = nullptr;
+    QAction* ActionNewPlan = nullptr;
+    QAction* ActionSaveAsPlan = nullptr;
     QAction* ActionDeletePlan = nullptr;
     QAction* ActionExport = nullptr;
     QAction* ActionLocust = nullptr; // 导出 Locust 脚本
@@ -129,6 +141,9 @@ private:
     void showBreakdown();
     void updateActions();
     void stopRun();
+    // Saves the shown plan as a new plan named `name`; false when refused.
+    bool savePlanAs(const QString& name);
+    void showPlanEdited();
 
     TTestPlanStore store_;
     TSessionMonitor monitor_;
