@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -764,6 +766,30 @@ private slots:
         w->TimerTimer();
         w->TimerTimer();
         QCOMPARE(boxes.count(Kind::Error), 1);
+    }
+
+    // A lost connection is said once, in the status bar and a banner with
+    // 重新连接, never by a box every tick; reconnected, the monitor goes on.
+    void lostConnectionIsSaidOnceWithReconnect()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        ScriptedConnection connection; // not connected from here on
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        QCOMPARE(boxes.shown.size(), 0);
+        QVERIFY(Find<QFrame>(w, "ConnectionBanner")->isVisible());
+        QCOMPARE(Find<QLabel>(w, "ConnectionBannerText")->text(), kConnectionLostText);
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), kConnectionLostText);
+        QCOMPARE(Find<QPushButton>(w, "ButtonReconnect")->text(), QStringLiteral("重新连接"));
+
+        connection.result = true;
+        Find<QPushButton>(w, "ButtonReconnect")->click();
+        QCOMPARE(connection.attempts, 1);
+        QVERIFY(!Find<QFrame>(w, "ConnectionBanner")->isVisible());
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("已重新连接到数据库."));
+        QCOMPARE(boxes.shown.size(), 0);
     }
 
     // A failing monitor statement shows one error box; while it is open no

@@ -14,6 +14,7 @@
 #include "core/loadtest/ThreadSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/RowIndicator.h"
+#include "gui/frame/TargetConnection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -188,7 +190,39 @@ void TFm_Test::buildWindow()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+
+    // Said once, without a modal box, while the target connection is lost.
+    ConnectionBanner = new QFrame(this);
+    ConnectionBanner->setObjectName(QStringLiteral("ConnectionBanner"));
+    ConnectionBanner->setStyleSheet(
+        QStringLiteral("#ConnectionBanner { background: #fff4ce; border: 1px solid #e0b84c; }"));
+    auto* banner = new QHBoxLayout(ConnectionBanner);
+    banner->setContentsMargins(8, 4, 8, 4);
+    auto* bannerText = new QLabel(kConnectionLostText, ConnectionBanner);
+    bannerText->setObjectName(QStringLiteral("ConnectionBannerText"));
+    bannerText->setWordWrap(true);
+    ButtonReconnect = new QPushButton(QStringLiteral("重新连接"), ConnectionBanner);
+    ButtonReconnect->setObjectName(QStringLiteral("ButtonReconnect"));
+    banner->addWidget(bannerText, 1);
+    banner->addWidget(ButtonReconnect);
+    connect(ButtonReconnect, &QPushButton::clicked, this, [this] {
+        MessageBoxes::Guard([] { CallStartConnection(); });
+        TimerTimer();
+    });
+    ConnectionBanner->hide();
+    layout->addWidget(ConnectionBanner);
     layout->addWidget(rows);
+}
+
+void TFm_Test::showConnectionLost(bool lost)
+{
+    if (lost == connectionLost_)
+        return;
+    connectionLost_ = lost;
+    ConnectionBanner->setVisible(lost);
+    if (host_)
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
+                                   lost ? kConnectionLostText : QStringLiteral("已重新连接到数据库."));
 }
 
 QWidget* TFm_Test::buildPlanPanel()
@@ -964,6 +998,13 @@ void TFm_Test::TimerTimer()
     // box at a time is enough for a lost connection.
     if (monitorBusy_)
         return;
+    // A lost connection is said once (banner and status bar), not by a box
+    // every tick; the monitor goes on once it is back.
+    if (!IsTargetConnected()) {
+        showConnectionLost(true);
+        return;
+    }
+    showConnectionLost(false);
     monitorBusy_ = true;
     MessageBoxes::Guard([this] { monitorTick(); });
     monitorBusy_ = false;

@@ -36,6 +36,8 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,6 +50,9 @@ class RunChart;
 class RunStatsDisplay;
 class TesterBar;
 struct TRunStatsSnapshot;
+
+inline const QString kConnectionLostText =
+    QStringLiteral("与 Oracle 数据库的连接已断开, 性能监控暂停. 请按 \"重新连接\", 或在 数据源 中重新连接.");
 
 class TFm_Test : public QWidget, public ChildWindow {
     Q_OBJECT
@@ -144,6 +149,7 @@ private:
     // Saves the shown plan as a new plan named `name`; false when refused.
     bool savePlanAs(const QString& name);
     void showPlanEdited();
+    void showConnectionLost(bool lost);
 
     TTestPlanStore store_;
     TSessionMonitor monitor_;
@@ -175,7 +181,8 @@ private:
     QStringList pendingResult_; // taken from the sink, still to be shown
     QStringList pendingWorker_;
     bool monitorBusy_ = false;
-    bool monitorOff_ = false; // the user may not read the session views
+    bool connectionLost_ = false; // the banner is shown
+    bool monitorOff_ = false;     // the user may not read the session views
 
     ChildHost* host_ = nullptr;
     // The bar while this window is the active child.
@@ -198,6 +205,9 @@ private:
     QLabel* LabelStatus3 = nullptr;
     QLabel* LabelRate = nullptr;
     QLabel* LabelWallTime = nullptr; // 总耗时 of the run
+    // While the target connection is lost: its text and 重新连接.
+    QFrame* ConnectionBanner = nullptr;
+    QPushButton* ButtonReconnect = nullptr;
     QLabel* LabelRunState = nullptr; // 已完成 / 已停止 with the counts
     QLabel* LabelErrors = nullptr;   // 错误分布
     QLabel* LabelPercentiles = nullptr;
