@@ -118,6 +118,7 @@ private slots:
             auto* code = qobject_cast<TFm_Code*>(Fm_Main->ActiveChild());
             QVERIFY(code);
             path = code->Settings.FEditPath;
+            code->SetEditTable(QStringLiteral("T_USER"));
             code->ReadDataBase();
             code->BuilderCodeEvent();
             userEntity = code->Pane(QStringLiteral("EntityMemo"))->PaneText();

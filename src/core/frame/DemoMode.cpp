@@ -43,10 +43,6 @@ void SeedDemoGeneratorSettings(const SettingsFile& settings, const QString& fold
                 throw AppError(QStringLiteral("演示项目文件夹 \"%1\" 无法创建.").arg(QDir::toNativeSeparators(source)));
         }
         settings.WriteString(code, QStringLiteral("Package"), QDir::toNativeSeparators(source));
-        if (settings.ReadString(code, QStringLiteral("TableName"), missing) == missing) {
-            settings.WriteString(code, QStringLiteral("ClassName"), QStringLiteral("User"));
-            settings.WriteString(code, QStringLiteral("TableName"), QStringLiteral("T_USER"));
-        }
     }
     struct Choice {
         const char* table;
