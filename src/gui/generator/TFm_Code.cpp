@@ -126,6 +126,7 @@ void TFm_Code::buildGrid(QWidget* page)
     ComboBoxKey->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxKey->setMinimumWidth(180);
     ComboBoxKey->setAccessibleName(QStringLiteral("主键:"));
+    ComboBoxKey->lineEdit()->setAccessibleName(QStringLiteral("主键:"));
     LabelKey->setBuddy(ComboBoxKey);
     keyLayout->addWidget(LabelKey);
     keyLayout->addWidget(ComboBoxKey);
