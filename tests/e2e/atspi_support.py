@@ -249,12 +249,15 @@ class Program:
         return [w for w in (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
                 if w is not None and _showing(w)]
 
-    def close(self, timeout=DEFAULT_TIMEOUT):
+    def close(self, timeout=DEFAULT_TIMEOUT, discard=0):
         """Leaves the way a user does: 退出 on tab 配置管理, 确定 in the question
-        box, then waits until the process has ended."""
+        box (and 放弃修改 for each of `discard` windows with unsaved edits),
+        then waits until the process has ended."""
         self.select_tab("配置管理")
         self.press(self.find(BUTTON, "退出", root=self.main_window()))
         self.answer_box("确定", text="是否确定退出?")
+        for _ in range(discard):
+            self.answer_box("放弃修改", text="有未保存的修改. 关闭前是否保存?")
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:

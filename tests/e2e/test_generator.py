@@ -50,9 +50,11 @@ def test_read_t_user_and_generate_its_entity(app):
     app.press(app.find(BUTTON, "同步表结构"))
     app.answer_box("确定", text="表结构没有变化.")
 
-    # No storage directory yet: no package, so 生成代码 says what is missing.
+    # The demo brings a storage directory in its own folder: the first
+    # 生成代码 works as it is.
     app.press(app.find(BUTTON, "生成代码"))
-    app.answer_box("确定", text="包名为空")
+    app.find(None, "代码生成完成.", contains=True, timeout=60)
+    app.find(None, "Package: com.demo.shop", contains=True)
 
     # A storage directory typed into 存储目录, the box not left: 生成代码 uses it.
     app.set_text(app.find(TEXT, "存储目录"), source_tree())
@@ -82,7 +84,7 @@ def test_edited_pane_is_not_closed_without_a_question(app):
 
     app.select_tab("操作")
     app.press(app.find(BUTTON, "退出当前页"))
-    app.answer_box("取消", text="是否放弃对生成代码的修改?")
+    app.answer_box("继续编辑", text="有未保存的修改. 关闭前是否保存?")
     # The window stays, with the edit.
     app.select_tab("Entity  ")
     pane = app.find(TEXT, "Entity")
@@ -92,6 +94,6 @@ def test_edited_pane_is_not_closed_without_a_question(app):
     # 确定 lets it go; then the program ends as usual.
     app.select_tab("操作")
     app.press(app.find(BUTTON, "退出当前页"))
-    app.answer_box("确定", text="是否放弃对生成代码的修改?")
+    app.answer_box("放弃修改", text="有未保存的修改. 关闭前是否保存?")
     app.wait_gone(TEXT, "Entity")
     app.close()

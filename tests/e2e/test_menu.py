@@ -27,7 +27,12 @@ def test_filter_add_and_find_an_entry(app):
 
     # 新建 under 统计报表 (ID 20): the type comes from the filter.
     app.press(app.find(BUTTON, "新建"))
-    assert app.text(app.find(TEXT, "类型")) == "report", "新建 did not take the type of the filter"
+    # Two boxes are named 类型: the filter's text part on the ribbon and the
+    # entry's field; the field is the one outside a combo box.
+    fields = app.wait_for(lambda: [t for t in app.find_all(TEXT, "类型") if t.parent.getRole() != COMBO] or None,
+                          what="the entry's 类型 field")
+    assert len(fields) == 1, f"{len(fields)} 类型 fields"
+    assert app.text(fields[0]) == "report", "新建 did not take the type of the filter"
     app.set_text(app.find(TEXT, "ID"), "25")
     app.set_text(app.find(TEXT, "PID"), "20")
     app.set_text(app.find(TEXT, "菜单名称"), "库存统计")

@@ -1,16 +1,17 @@
 """写入项目 and 导出模板 reached by their captions: the generator window's
-command asks for a storage directory first, and the application menu exports
-the built-in templates beside the program."""
+command asks for generated code first (the demo brings its own storage
+directory), and the application menu exports the built-in templates beside
+the program."""
 
 from atspi_support import BUTTON
 
 
-def test_write_project_asks_for_the_storage_directory(app):
+def test_write_project_asks_for_generated_code_first(app):
     main = app.main_window()
     app.press(app.find(BUTTON, "代码生成", root=main))
     app.select_tab("操作")
     app.press(app.find(BUTTON, "写入项目"))
-    app.answer_box("确定", text="尚未设置存储目录")
+    app.answer_box("确定", text="面板是空的: 请先生成代码.")
     app.close()
 
 

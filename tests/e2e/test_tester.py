@@ -61,7 +61,8 @@ def test_tester_shows_sessions_and_runs_200_threads(app):
 
         app.press(app.find(BUTTON, "启动线程"))
         _label(app, "线程数:200 (成功:200/失败:0/异常:0)", timeout=90)
-        app.close()
+        # The plan was never saved: leaving asks, and 放弃修改 lets it go.
+        app.close(discard=1)
     finally:
         server.shutdown()
 
@@ -104,4 +105,4 @@ def test_typed_plan_name_and_a_refused_run(app):
         lambda: next((app.text(l) for l in app.find_all(LABEL, "错误分布:", contains=True)), None),
         what="the error breakdown")
     assert "\n  200  无法连接到服务器 (" in breakdown, f"the breakdown reads {breakdown!r}"
-    app.close()
+    app.close(discard=1)  # the changed URL was not saved

@@ -40,6 +40,8 @@ struct ScriptedBoxes {
     // Answers to questions with named choices (index, -1 for the way back);
     // when none is left, `answers` decides (true: the first choice).
     QList<int> choices;
+    // Answers to questions that ask for a text (the suggested text when none is left).
+    QStringList texts;
     std::function<void(const MessageBoxes::Request&)> onBox;
     MessageBoxes::Handler previous;
 
@@ -49,6 +51,8 @@ struct ScriptedBoxes {
             shown << r;
             if (onBox)
                 onBox(r);
+            if (r.asksText && !texts.isEmpty())
+                r.answer = texts.takeFirst();
             if (!r.choices.isEmpty() && !choices.isEmpty()) {
                 r.chosen = choices.takeFirst();
                 return r.chosen >= 0;

@@ -7,6 +7,7 @@
 #include "gui/frame/TFm_Config.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -35,6 +36,11 @@ private slots:
         for (QToolButton* b : path->findChildren<QToolButton*>())
             inner << AccessibleName(b);
         QVERIFY2(inner.contains(QStringLiteral("选择目录")), qPrintable(inner.join(u',')));
+        // 表名 keeps its caption as its name once a table name is typed.
+        auto* table = main.findChild<QComboBox*>(QStringLiteral("EditTable"));
+        QVERIFY(table);
+        table->setEditText(QStringLiteral("T_USER"));
+        QCOMPARE(AccessibleName(table->lineEdit()), QStringLiteral("表名"));
     }
 
     void dataSourceDialogBoxesAreNamedByTheirLabels()

@@ -305,16 +305,62 @@ private slots:
         QCOMPARE(keys, (QStringList{"ORDER_NO", "CUSTOMER", "AMOUNT", "CREATED"}));
         QCOMPARE(code->ComboBoxKey->currentText(), QString());
 
-        // A chosen key survives the next read; only the list is replaced.
+        // A chosen key survives a read of the same table; another table
+        // starts without one.
         code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+        read(QStringLiteral("T_ORDER"));
+        QCOMPARE(code->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
         read(QStringLiteral("T_NOSUCH"));
         QCOMPARE(boxes->shown.size(), 0);
         QCOMPARE(code->GridModel->rowCount(), 0);
         QVERIFY(code->PanelID->isVisibleTo(code));
         QCOMPARE(code->ComboBoxKey->count(), 0);
-        QCOMPARE(code->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
-        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("读取完成."));
+        QCOMPARE(code->ComboBoxKey->currentText(), QString());
+        // The prefix of the settings went with T_ORDER, the table read first.
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("读取完成. 类名前缀已换为表 T_NOSUCH 自己的设置 (原为 \"User\", 属于另一张表)."));
         QVERIFY(stored(QStringLiteral("T_NOSUCH")).isEmpty());
+    }
+
+    // A class-name prefix and a chosen key are typed for one table: reading
+    // another table brings that table's own (or none), never the last one.
+    void prefixAndKeyBelongToTheirTable()
+    {
+        TFm_Code* code = open();
+        QLineEdit* className = bar<QLineEdit>("EditClassName");
+        usePath();
+        read(QStringLiteral("T_ORDER"));
+        QCOMPARE(className->text(), QStringLiteral("User")); // loaded for no table: taken by the first
+        className->setText(QStringLiteral("Order"));
+        code->ComboBoxKey->setEditText(QStringLiteral("ORDER_NO"));
+
+        read(QStringLiteral("T_USER"));
+        QCOMPARE(className->text(), QString());
+        QCOMPARE(code->Settings.FEditClassName, QString());
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("读取完成. 类名前缀已换为表 T_USER 自己的设置 (原为 \"Order\", 属于另一张表)."));
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("您尚未填写类名前缀."));
+        QVERIFY(code->Pane("EntityMemo")->PaneText().isEmpty());
+
+        QTest::keyClicks(className, "Member");
+        press("BarLargeButtonBuilderCode");
+        QCOMPARE(boxes->shown.size(), 1);
+        QVERIFY(code->Pane("EntityMemo")->PaneText().contains(QStringLiteral("class MemberEntity")));
+
+        // Each table gets its own back, in this window and in a new one.
+        read(QStringLiteral("T_ORDER"));
+        QCOMPARE(className->text(), QStringLiteral("Order"));
+        QCOMPARE(code->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
+        read(QStringLiteral("t_user"));
+        QCOMPARE(className->text(), QStringLiteral("Member"));
+        TFm_Code* second = open();
+        QVERIFY(second && second != code);
+        read(QStringLiteral("T_ORDER"));
+        QCOMPARE(second->Settings.FEditClassName, QStringLiteral("Order"));
+        QCOMPARE(second->ComboBoxKey->currentText(), QStringLiteral("ORDER_NO"));
+        QCOMPARE(boxes->shown.size(), 1);
     }
 
     void runWithoutKeyIsRefused()
@@ -322,7 +368,7 @@ private slots:
         TFm_Code* code = open();
         read(QStringLiteral("T_ORDER"));
         usePath();
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Information);
@@ -360,7 +406,7 @@ private slots:
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
         code->Settings.FEditType = QStringLiteral("2");
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Error);
@@ -444,6 +490,111 @@ private slots:
         type->item(0)->click();
         QCOMPARE(code->Settings.FEditType, QStringLiteral("0"));
         QCOMPARE(code->GridColumn->Header()->ShownBands().size(), 5);
+    }
+
+    // Each window's status messages stay with it: the status bar shows the
+    // active window's, or the main window's own when that one has none.
+    void statusMessagesStayWithTheirWindow()
+    {
+        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("main"));
+        open();
+        usePath();
+        read(QStringLiteral("T_USER"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("读取完成."));
+        const QString package = main->StatusText(TFm_Main::StatusPanel::Package);
+        QCOMPARE(package, QStringLiteral("Package: com.acme.shop"));
+
+        main->BarLargeButtonMenuClick();
+        reactivate();
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("main"));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QString());
+
+        main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList(QMdiArea::CreationOrder).first());
+        Settle();
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("读取完成."));
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), package);
+        main->CloseActiveChild();
+        Settle();
+        main->CloseActiveChild();
+        Settle();
+        QVERIFY(main->Children().isEmpty());
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("main"));
+    }
+
+    // The commands run from the keyboard: the keys are named in the
+    // buttons' tooltips (the accessible names stay the captions), F5 reads,
+    // Ctrl+G generates, Ctrl+F finds, Ctrl+Tab leaves the grid.
+    void commandsFromTheKeyboard()
+    {
+        TFm_Code* code = open();
+        usePath();
+        auto* readButton = bar<QToolButton>("BarLargeButtonReadDataBase");
+        QCOMPARE(readButton->toolTip(), QStringLiteral("读取表信息 (F5)"));
+        QCOMPARE(readButton->accessibleName().isEmpty() ? readButton->text() : readButton->accessibleName(),
+                 QStringLiteral("读取表信息"));
+        QCOMPARE(bar<QToolButton>("BarLargeButtonBuilderCode")->toolTip(), QStringLiteral("生成代码 (Ctrl+G)"));
+        QCOMPARE(bar<QToolButton>("BarLargeButtonWriteProject")->toolTip(), QStringLiteral("写入项目 (Ctrl+S)"));
+
+        editTable()->setFocus();
+        editTable()->setEditText(QStringLiteral("T_USER"));
+        QTest::keyClick(editTable(), Qt::Key_F5);
+        reactivate();
+        QCOMPARE(code->GridModel->rowCount(), 8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+        reactivate();
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
+        QVERIFY(!code->Pane("EntityMemo")->PaneText().isEmpty());
+
+        // Ctrl+Tab takes the focus out of the grid, where Tab moves between cells.
+        code->PageControl->setCurrentIndex(0);
+        code->GridColumn->setFocus();
+        QVERIFY(code->GridColumn->hasFocus());
+        QTest::keyClick(code->GridColumn, Qt::Key_Tab, Qt::ControlModifier);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!code->GridColumn->isAncestorOf(focus) && focus != code->GridColumn, qPrintable(focus->objectName()));
+
+        // Ctrl+F with a pane shown opens the find bar on it.
+        code->PageControl->setCurrentIndex(1);
+        code->PageControl->setFocus();
+        QTest::keyClick(code->PageControl, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(code->FindBarCode->isVisible());
+        QCOMPARE(code->FindBarCode->Pane(), code->Pane("EntityMemo"));
+        QCOMPARE(boxes->shown.size(), 0);
+    }
+
+    // Tab from the ribbon walks only what is shown: never a pane on a tab
+    // that is not shown, nor a window behind the active one; nothing is
+    // typed into code nobody sees.
+    void tabNeverEntersHiddenWidgets()
+    {
+        TFm_Code* first = open();
+        usePath();
+        read(QStringLiteral("T_USER"));
+        press("BarLargeButtonBuilderCode");
+        TFm_Code* second = open();
+        QVERIFY(second && second != first);
+        const QMap<QString, QString> before = first->PaneTexts();
+        second->PageControl->setCurrentIndex(0);
+        editTable()->setFocus();
+        QVERIFY(editTable()->hasFocus() || editTable()->isAncestorOf(QApplication::focusWidget()));
+        QStringList visited;
+        for (int i = 0; i < 120; ++i) {
+            QWidget* from = QApplication::focusWidget();
+            QVERIFY(from);
+            QTest::keyClick(from, Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY(now);
+            visited << now->objectName();
+            QVERIFY2(now->isVisible(), qPrintable(now->objectName()));
+            QVERIFY2(!first->isAncestorOf(now), qPrintable(now->objectName() + " in the window behind"));
+            for (CodePane* pane : second->AllCodePanes())
+                QVERIFY2(!(pane == now || pane->isAncestorOf(now)) || pane->isVisible(),
+                         qPrintable(pane->objectName()));
+        }
+        QCOMPARE(first->PaneTexts(), before);
+        for (CodePane* pane : second->AllCodePanes())
+            QVERIFY(pane->PaneText().isEmpty());
     }
 
     void twoWindowsKeepTheirOwnSettings()
@@ -682,7 +833,7 @@ private slots:
         QCOMPARE(code->ComboBoxKey->count(), 12);
 
         FixtureExec(db, QStringLiteral("delete from ALL_TAB_COLUMNS where TABLE_NAME = 'T_WIDE'"));
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarButtonSync");
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(boxes->shown[1].kind, Kind::Error);
@@ -826,7 +977,7 @@ private slots:
         editPath()->selectAll();
         QTest::keyClicks(editPath(), bad);
         code->Pane("EntityMemo")->SetPaneText(QStringLiteral("before"));
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         settingsBar()->BarLargeButtonBuilderCode->click();
         reactivate();
         QCOMPARE(boxes->shown.size(), 1);
@@ -876,7 +1027,7 @@ private slots:
     {
         TFm_Code* code = open();
         read(QStringLiteral("T_USER"));
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Information);
@@ -926,19 +1077,24 @@ private slots:
         const QString edited = entity->PaneText();
         QVERIFY(edited.startsWith(QStringLiteral("// mine")));
 
-        // 退出当前页: the question; Cancel keeps the window and the edit.
-        boxes->answers = {false};
+        // 退出当前页: the question; 继续编辑 keeps the window and the edit.
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码*"));
+        const QString closeQuestion =
+            QStringLiteral("表 T_USER 生成的代码 (保存即写入项目) 有未保存的修改. 关闭前是否保存?");
+        boxes->choices = {-1};
         press("BarButtonQuit");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Question);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否放弃对生成代码的修改?"));
+        QCOMPARE(boxes->shown[0].text, closeQuestion);
+        QCOMPARE(boxes->shown[0].choices, (QStringList{"保存", "放弃修改"}));
+        QCOMPARE(boxes->shown[0].back, QStringLiteral("继续编辑"));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(main->Children().size(), 1);
         QCOMPARE(entity->PaneText(), edited);
 
         // A new run over the edit asks the same; Cancel generates nothing.
         boxes->answers = {false};
-        main->SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
         press("BarLargeButtonBuilderCode");
         QCOMPARE(boxes->shown.size(), 2);
         QCOMPARE(boxes->shown[1].text, QStringLiteral("是否放弃对生成代码的修改?"));
@@ -946,12 +1102,13 @@ private slots:
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
 
         // Closing the program: after 是否确定退出? the same question; Cancel keeps it open.
-        boxes->answers = {true, false};
+        boxes->answers = {true};
+        boxes->choices = {-1};
         main->close();
         Settle();
         QCOMPARE(boxes->shown.size(), 4);
         QCOMPARE(boxes->shown[2].text, QStringLiteral("是否确定退出?"));
-        QCOMPARE(boxes->shown[3].text, QStringLiteral("是否放弃对生成代码的修改?"));
+        QCOMPARE(boxes->shown[3].text, closeQuestion);
         QVERIFY(main->isVisible());
         QCOMPARE(main->Children().size(), 1);
 
@@ -962,6 +1119,7 @@ private slots:
         press("BarButtonExportAll");
         ProjectCommands::ChooseExportFolder() = defaultFolder;
         QCOMPARE(boxes->shown.last().text, QStringLiteral("已导出 11 个文件到 %1.").arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码"));
         const int shown = boxes->shown.size();
         press("BarButtonQuit");
         QCOMPARE(boxes->shown.size(), shown);

@@ -8,6 +8,7 @@
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"
+#include "gui/frame/TargetConnection.h"
 
 #include <QDir>
 #include <QLabel>
@@ -60,6 +61,40 @@ private slots:
                 found |= l->text() == QString::fromUtf8(label);
             QVERIFY2(found, label);
         }
+    }
+
+    // A failed connect says first which field to check, with the values the
+    // attempt used; the driver's message follows whole.
+    void connectFailuresSayWhatToCheckFirst_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("refused") << "NJS-503: connection to host 10.1.2.3 port 1522 could not be established. "
+                                    "(CONNECTION_ID=x)\nconnect ECONNREFUSED 10.1.2.3:1522"
+                                 << "服务器 10.1.2.3 的端口 1522 上没有 Oracle 监听程序应答: 请检查 \"服务器地址\" 和 "
+                                    "\"端口\", 以及数据库是否已启动.";
+        QTest::newRow("unknown host") << "NJS-503: connection to host nohost port 1522 could not be established. "
+                                         "getaddrinfo ENOTFOUND nohost"
+                                      << "找不到服务器 \"10.1.2.3\": 请检查 \"服务器地址\".";
+        QTest::newRow("password") << "ORA-01017: invalid username/password; logon denied"
+                                  << "帐号 \"scott\" 或密码不正确: 请检查 \"帐号\" 和 \"密码\".";
+        QTest::newRow("service") << "ORA-12514: Cannot connect to database. Service ORCL is not registered"
+                                 << "服务器上没有名为 \"ORCL\" 的服务或实例: 请检查 \"实例\" (服务名).";
+        QTest::newRow("client") << "DPI-1047: Cannot locate a 64-bit Oracle Client library"
+                                << "这台数据库服务器需要 Oracle Instant Client 才能连接 (做法见下面的提示).";
+        QTest::newRow("other") << "NJS-500: connection to the Oracle Database was broken"
+                               << "请检查 \"服务器地址\"、\"端口\"、\"实例\" (服务名)、\"帐号\" 和 \"密码\"; "
+                                  "数据库驱动给出的原因如下.";
+    }
+    void connectFailuresSayWhatToCheckFirst()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, lead);
+        TempAppDir app;
+        app.writeIni("[System]\nIP=10.1.2.3\nPort=1522\nUser=scott\nSID=ORCL\n");
+        QCOMPARE(ConnectErrorText(QStringLiteral("连接失败.   原因: ") + driver),
+                 QStringLiteral("连接失败.   原因: ") + lead + QLatin1Char('\n') + driver);
+        QCOMPARE(ConnectErrorText(QStringLiteral("other text")), QStringLiteral("other text"));
     }
 
     void fillsFieldsFromTheSettingsFile()
@@ -289,7 +324,8 @@ private slots:
             QCOMPARE(boxes.shown.size(), 1);
             QCOMPARE(boxes.shown[0].kind, Kind::Error);
             QCOMPARE(boxes.shown[0].caption, QStringLiteral("连接失败..."));
-            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("连接失败.   原因: ")),
+            QVERIFY2(boxes.shown[0].text.startsWith(QStringLiteral("连接失败.   原因: 服务器 127.0.0.1 的端口 1 上没有 "
+                                                                   "Oracle 监听程序应答")),
                      qPrintable(boxes.shown[0].text));
             QVERIFY(dlg.isVisible());
             QVERIFY(dlg.ButtonEnter->isEnabled());

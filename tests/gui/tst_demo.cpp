@@ -7,11 +7,16 @@
 #include "core/frame/DemoMode.h"
 #include "core/frame/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
+#include "core/generator/PackageRule.h"
 #include "gui/app/Startup.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/TFm_Config.h"
+#include "gui/generator/CodePane.h"
+#include "gui/generator/TFm_Code.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -98,6 +103,78 @@ private slots:
         QCOMPARE(second.rc, 0);
         QCOMPARE(kept, 1);
         QVERIFY(!app.iniExists());
+    }
+
+    // The demo comes with a class-name prefix per table, T_ORDER's key and a
+    // storage directory in its own folder: the first 生成代码 just works.
+    void firstGenerateWorksInTheDemo()
+    {
+        TempAppDir app;
+        ScriptedBoxes boxes;
+        QString path, userEntity, orderEntity;
+        runDemo([&](DemoRun&) {
+            Fm_Main->BarLargeButtonCodeClick();
+            Settle();
+            auto* code = qobject_cast<TFm_Code*>(Fm_Main->ActiveChild());
+            QVERIFY(code);
+            path = code->Settings.FEditPath;
+            code->SetEditTable(QStringLiteral("T_USER"));
+            code->ReadDataBase();
+            code->BuilderCodeEvent();
+            userEntity = code->Pane(QStringLiteral("EntityMemo"))->PaneText();
+            code->SetEditTable(QStringLiteral("T_ORDER"));
+            code->ReadDataBase();
+            code->BuilderCodeEvent();
+            orderEntity = code->Pane(QStringLiteral("EntityMemo"))->PaneText();
+        });
+        QCOMPARE(boxes.shown.size(), 1); // 是否确定退出?
+        QVERIFY(path.startsWith(QDir::toNativeSeparators(AppDir() + QStringLiteral("demo/"))));
+        QVERIFY(HasJavaFolders(path));
+        QCOMPARE(PackageRule(path), QStringLiteral("com.demo.shop"));
+        QVERIFY(userEntity.contains(QStringLiteral("class UserEntity")));
+        QVERIFY(orderEntity.contains(QStringLiteral("class OrderEntity")));
+        QVERIFY(!app.iniExists());
+    }
+
+    // 数据源 in the demo first says that connecting leaves the demo; a
+    // connect that fails keeps the demo database, its settings and captions.
+    void dataSourceInTheDemoAsksAndAFailedConnectKeepsTheDemo()
+    {
+        TempAppDir app;
+        ScriptedBoxes boxes;
+        bool dialogSeen = false, demoAfter = false;
+        QString caption, owner;
+        runDemo([&](DemoRun&) {
+            boxes.answers = {false};
+            Fm_Main->BarLargeButtonDBClick(); // 取消: no dialog
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* dialog = qobject_cast<TFm_Config*>(w); dialog && dialog->isVisible()) {
+                        dialogSeen = true;
+                        dialog->EditIP->setText(QStringLiteral("127.0.0.1"));
+                        dialog->EditPort->setValue(1); // nothing listens there
+                        dialog->EditUser->setText(QStringLiteral("scott"));
+                        dialog->ButtonEnterClick();
+                        dialog->reject();
+                    }
+                }
+            });
+            boxes.answers = {true};
+            Fm_Main->BarLargeButtonDBClick();
+            demoAfter = IsDemoTarget();
+            caption = Fm_Main->windowTitle();
+            owner = SettingsFile().ReadString("System", "User", {});
+        });
+        QVERIFY(dialogSeen);
+        QVERIFY(demoAfter);
+        QCOMPARE(caption, QStringLiteral("Quorvane - 演示数据库"));
+        QCOMPARE(owner, QStringLiteral("DEMO"));
+        QVERIFY(boxes.shown.size() >= 3);
+        QCOMPARE(boxes.shown[0].text, DemoDataSourceQuestion);
+        QCOMPARE(boxes.shown[1].text, DemoDataSourceQuestion);
+        QCOMPARE(boxes.shown[2].kind, Kind::Error);
+        QVERIFY2(boxes.shown[2].text.startsWith(QStringLiteral("连接失败.   原因: ")), qPrintable(boxes.shown[2].text));
+        QCOMPARE(boxes.count(Kind::Error), 1);
     }
 
     // A connection made through 数据源 replaces the demo database (here it

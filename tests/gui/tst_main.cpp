@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能", "窗口"}));
         QCOMPARE(groups(main.RibbonTab3), (QStringList{"操作", "其它"}));
         QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 ", "工具"}));
-        QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "其 它"}));
+        QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "计划", "其 它"}));
 
         auto* type = main.findChild<RibbonRadioGroup*>("EditType");
         QCOMPARE(type->item(0)->text(), QStringLiteral("以主表方式生成"));
@@ -524,7 +524,8 @@ private slots:
     }
 
     // Status panel 0 keeps other texts while no tester window is shown, shows
-    // the statistics while it is, and is emptied once when it goes away.
+    // the statistics while it is, and shows the main window's own text again
+    // when it goes away.
     void timerWritesPanelZeroOnlyForTheTester()
     {
         TFm_Main main;
@@ -553,7 +554,8 @@ private slots:
         Settle();
         QVERIFY(gone.isNull());
         main.TimerTimer();
-        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QString());
+        // The tester's figures went with it: the main window's own text is back.
+        QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
         main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("正在生成代码......"));
         main.TimerTimer();
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("正在生成代码......"));

@@ -354,9 +354,14 @@ private slots:
             {"taken ID", &MenuDetailPanel::EditID, QStringLiteral("2"),
              QStringLiteral("ID 为 2 的菜单已存在: 请换一个 ID 后再保存.")},
             {"name too long", &MenuDetailPanel::EditMENU, QString(51, u'x'),
-             QStringLiteral("菜单名称 最多 50 个字符, 现有 51 个: 请缩短后再保存.")},
+             QStringLiteral(
+                 "菜单名称 最多 50 个字节 (一个汉字占 3 个字节, 最多 16 个汉字), 现有 51 个字节: 请缩短后再保存.")},
+            {"Chinese name too long in bytes", &MenuDetailPanel::EditMENU, QString(17, QChar(0x83dc)),
+             QStringLiteral(
+                 "菜单名称 最多 50 个字节 (一个汉字占 3 个字节, 最多 16 个汉字), 现有 51 个字节: 请缩短后再保存.")},
             {"type too long", &MenuDetailPanel::EditTYPE, QStringLiteral("abcdefghijk"),
-             QStringLiteral("类型 最多 10 个字符, 现有 11 个: 请缩短后再保存.")},
+             QStringLiteral(
+                 "类型 最多 10 个字节 (一个汉字占 3 个字节, 最多 3 个汉字), 现有 11 个字节: 请缩短后再保存.")},
             {"not a number", &MenuDetailPanel::EditSID, QStringLiteral("x1"),
              QStringLiteral("PID 必须是数字, \"x1\" 不是数字.")},
         };
@@ -379,7 +384,8 @@ private slots:
         type(w->Panel->EditID, QStringLiteral("12"));
         type(w->Panel->EditSID, QStringLiteral("-1"));
         type(w->Panel->EditTYPE, QString());
-        type(w->Panel->EditMENU, QStringLiteral("好"));
+        type(w->Panel->EditMENU, QString(16, QChar(0x83dc))); // 48 bytes: taken
+        QCOMPARE(w->Panel->EditMENU->toolTip(), QStringLiteral("最多 50 个字节 (一个汉字占 3 个字节, 最多 16 个汉字)"));
         const int errors = boxes->count(Kind::Error);
         w->ActionSave->trigger();
         QCOMPARE(boxes->count(Kind::Error), errors);
@@ -423,6 +429,42 @@ private slots:
         QCOMPARE(w->Panel->EditMENU->text(), QStringLiteral("首页"));
         QVERIFY(w->DBTreeList->isEnabled());
         QCOMPARE(Column(db, "select MENU from system_menu where ID = 4"), QStringList{"首页"});
+    }
+
+    // Closing the editor (its close box, the program) while an entry holds
+    // edits asks 保存 / 放弃修改 / 继续编辑; the title marks the edits.
+    void closingWithAnEditAsks()
+    {
+        click("4");
+        w->ActionModify->trigger();
+        QCOMPARE(w->windowTitle(), QStringLiteral("菜单管理"));
+        QVERIFY(w->close()); // nothing changed yet: nothing to ask
+        QCOMPARE(boxes->shown.size(), 0);
+        w->show();
+        type(w->Panel->EditMENU, QStringLiteral("改了"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("菜单管理*"));
+
+        boxes->choices = {-1};
+        QVERIFY(!w->close());
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("菜单项 \"首页\" 有未保存的修改. 关闭前是否保存?"));
+        QCOMPARE(boxes->shown[0].choices, (QStringList{"保存", "放弃修改"}));
+        QCOMPARE(boxes->shown[0].back, QStringLiteral("继续编辑"));
+        QCOMPARE(w->State(), TFm_Menu::Mode::Editing);
+        QCOMPARE(w->Panel->EditMENU->text(), QStringLiteral("改了"));
+
+        boxes->choices = {0};
+        QVERIFY(w->close());
+        QCOMPARE(Column(db, "select MENU from system_menu where ID = 4"), QStringList{"改了"});
+        QCOMPARE(w->windowTitle(), QStringLiteral("菜单管理"));
+
+        w->show();
+        click("4");
+        w->ActionModify->trigger();
+        type(w->Panel->EditMENU, QStringLiteral("再改"));
+        boxes->choices = {1};
+        QVERIFY(w->close());
+        QCOMPARE(Column(db, "select MENU from system_menu where ID = 4"), QStringList{"改了"});
     }
 
     void deleteAsksAndOnlyOkDeletes()

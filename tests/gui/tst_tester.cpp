@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -262,6 +264,90 @@ private slots:
             Count(QStringLiteral("select count(*) from test_plan where url = 'http://127.0.0.1/changed' and id = %1")
                       .arg(id)),
             1);
+    }
+
+    // A saved plan whose name was changed is renamed or kept beside a new
+    // one, as the user says; 另存为 and 新建计划 do what they say; edits are
+    // marked in the title and asked about when the window closes.
+    void renamingSaveAsAndNewPlan()
+    {
+        const qint64 login = savePlan(QStringLiteral("login"), server->url("/ok"), {"user=u"});
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        auto* name = Find<QLineEdit>(w, "DBTextEditName");
+        w->ComboBoxPlanCurChange(QStringLiteral("login"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试"));
+        name->setText(QStringLiteral("login2"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试*"));
+
+        const QString question =
+            QStringLiteral("计划 \"login\" 的名称已改为 \"login2\". 重命名该计划, 还是另存为新计划 (原计划保留)?");
+        boxes.choices = {-1};
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, question);
+        QCOMPARE(boxes.shown[0].choices, (QStringList{"重命名", "另存为新计划"}));
+        QCOMPARE(boxes.shown[0].back, QStringLiteral("取消"));
+        QCOMPARE(Count("select count(*) from test_plan where planname = 'login2'"), 0);
+
+        boxes.choices = {1};
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(boxes.shown.size(), 3);
+        QCOMPARE(boxes.shown[2].text, QStringLiteral("已另存为计划 \"login2\"."));
+        QCOMPARE(
+            Count(QStringLiteral("select count(*) from test_plan where planname = 'login' and id = %1").arg(login)), 1);
+        QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(login)), 1);
+        const int copy = Count("select id from test_plan where planname = 'login2' and save = 1");
+        QVERIFY(copy > 0);
+        QCOMPARE(
+            Count(
+                QStringLiteral("select count(*) from test_plan_param where pid = %1 and paramname = 'user'").arg(copy)),
+            1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试"));
+        QCOMPARE(o.bar->ComboBoxPlan->currentText(), QStringLiteral("login2"));
+
+        // 重命名 renames the shown plan; the first one stays.
+        name->setText(QStringLiteral("login3"));
+        boxes.choices = {0};
+        o.bar->BarLargeButtonSavePlan->click();
+        QCOMPARE(
+            Count(QStringLiteral("select count(*) from test_plan where planname = 'login3' and id = %1").arg(copy)), 1);
+        QCOMPARE(Count("select count(*) from test_plan where planname = 'login'"), 1);
+
+        // 另存为 asks the name; a name in use is refused.
+        const int before = int(boxes.shown.size());
+        boxes.texts = {QStringLiteral("login")};
+        o.bar->BarButtonSaveAsPlan->click();
+        QCOMPARE(boxes.shown.size(), before + 2);
+        QVERIFY(boxes.shown[before].asksText);
+        QCOMPARE(boxes.shown[before].text, QStringLiteral("新计划的名称:"));
+        QCOMPARE(boxes.shown[before + 1].text, QStringLiteral("已有名为 \"login\" 的计划, 请换一个名称."));
+        boxes.texts = {QStringLiteral(" copy ")};
+        o.bar->BarButtonSaveAsPlan->click();
+        QCOMPARE(Count("select count(*) from test_plan where save = 1"), 3);
+        QCOMPARE(name->text(), QStringLiteral("copy"));
+
+        // 新建计划: an empty plan; one with edits is asked about on close.
+        o.bar->BarButtonNewPlan->click();
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(o.bar->ComboBoxPlan->currentText(), QString());
+        name->setText(QStringLiteral("draft"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试*"));
+        const int asked = int(boxes.shown.size());
+        boxes.choices = {-1};
+        o.main->CloseChild(w);
+        Settle();
+        QCOMPARE(boxes.shown.size(), asked + 1);
+        QCOMPARE(boxes.shown[asked].text, QStringLiteral("计划 \"draft\" 有未保存的修改. 关闭前是否保存?"));
+        QCOMPARE(boxes.shown[asked].choices, (QStringList{"保存", "放弃修改"}));
+        QCOMPARE(boxes.shown[asked].back, QStringLiteral("继续编辑"));
+        QCOMPARE(o.main->Children().size(), 1);
+        boxes.choices = {1};
+        o.main->CloseChild(w);
+        Settle();
+        QCOMPARE(o.main->Children().size(), 0);
+        QCOMPARE(Count("select count(*) from test_plan where planname = 'draft'"), 0);
     }
 
     // 历史计划: a typed name ended with Enter, or an emptied box, opens that
@@ -550,6 +636,11 @@ private slots:
         o.bar->BarLargeButtonStartThread->click();
         QTest::qWait(30);
         o.bar->BarLargeButtonStopThread->click();
+        // Requests already sent are awaited: said so, not the end yet.
+        QVERIFY2(Find<QLabel>(w, "LabelRunState")
+                     ->text()
+                     .startsWith(QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 ")),
+                 qPrintable(Find<QLabel>(w, "LabelRunState")->text()));
         QVERIFY(WaitForRunEnd(w));
         const std::int64_t counted = o.main->RunStats().Snapshot().RequestCount;
         QVERIFY2(counted < 4000, "a stop spares the workers not yet started");
@@ -560,6 +651,7 @@ private slots:
         o.bar->BarLargeButtonStartThread->click();
         QTest::qWait(50);
         QPointer<TFm_Test> closing = w;
+        boxes.choices = {1}; // the plan was never saved: 放弃修改
         o.main->CloseActiveChild();
         Settle();
         QVERIFY(!closing);
@@ -576,7 +668,8 @@ private slots:
             QTest::qWait(100);
         QVERIFY(stats->Snapshot().RequestCount > 0);
         QCOMPARE(stats->Snapshot().RequestCount, std::int64_t(server->seen().size()) - 5 - counted);
-        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("新计划 有未保存的修改. 关闭前是否保存?"));
     }
 
     // A run against a closed port: every failure in Chinese with the
@@ -673,6 +766,30 @@ private slots:
         w->TimerTimer();
         w->TimerTimer();
         QCOMPARE(boxes.count(Kind::Error), 1);
+    }
+
+    // A lost connection is said once, in the status bar and a banner with
+    // 重新连接, never by a box every tick; reconnected, the monitor goes on.
+    void lostConnectionIsSaidOnceWithReconnect()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        ScriptedConnection connection; // not connected from here on
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        QCOMPARE(boxes.shown.size(), 0);
+        QVERIFY(Find<QFrame>(w, "ConnectionBanner")->isVisible());
+        QCOMPARE(Find<QLabel>(w, "ConnectionBannerText")->text(), kConnectionLostText);
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), kConnectionLostText);
+        QCOMPARE(Find<QPushButton>(w, "ButtonReconnect")->text(), QStringLiteral("重新连接"));
+
+        connection.result = true;
+        Find<QPushButton>(w, "ButtonReconnect")->click();
+        QCOMPARE(connection.attempts, 1);
+        QVERIFY(!Find<QFrame>(w, "ConnectionBanner")->isVisible());
+        QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("已重新连接到数据库."));
+        QCOMPARE(boxes.shown.size(), 0);
     }
 
     // A failing monitor statement shows one error box; while it is open no

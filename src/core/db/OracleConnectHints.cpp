@@ -62,6 +62,37 @@ QString OracleConnectHint(const QString& error, const QString& clientDir)
     return {};
 }
 
+QString OracleConnectLead(const QString& error, const QString& host, const QString& port, const QString& instance,
+                          const QString& user)
+{
+    const auto has = [&](const char* pattern) {
+        return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption)
+            .match(error)
+            .hasMatch();
+    };
+    if (has("ENOTFOUND|EAI_AGAIN|getaddrinfo|ORA-12545"))
+        return QStringLiteral("找不到服务器 \"%1\": 请检查 \"服务器地址\".").arg(host);
+    if (has("timed out|timeout|ORA-12170|ETIMEDOUT"))
+        return QStringLiteral("连接服务器 %1 的端口 %2 超时: 请检查 \"服务器地址\" 和 \"端口\", 以及网络和防火墙.")
+            .arg(host, port);
+    if (has("NJS-503|NJS-511|ECONNREFUSED|ORA-12541|EHOSTUNREACH|ENETUNREACH"))
+        return QStringLiteral("服务器 %1 的端口 %2 上没有 Oracle 监听程序应答: 请检查 \"服务器地址\" 和 \"端口\", "
+                              "以及数据库是否已启动.")
+            .arg(host, port);
+    if (has("ORA-01017"))
+        return QStringLiteral("帐号 \"%1\" 或密码不正确: 请检查 \"帐号\" 和 \"密码\".").arg(user);
+    if (has("ORA-28000"))
+        return QStringLiteral("帐号 \"%1\" 已被锁定: 请 DBA 解锁该帐号.").arg(user);
+    if (has("ORA-28001"))
+        return QStringLiteral("帐号 \"%1\" 的密码已过期: 请 DBA 或用 SQL*Plus 重新设置密码.").arg(user);
+    if (has("NJS-518|NJS-519|ORA-12514|ORA-12505"))
+        return QStringLiteral("服务器上没有名为 \"%1\" 的服务或实例: 请检查 \"实例\" (服务名).").arg(instance);
+    if (has("NJS-138|NJS-116|NJS-533|DPI-10(47|50|72)"))
+        return QStringLiteral("这台数据库服务器需要 Oracle Instant Client 才能连接 (做法见下面的提示).");
+    return QStringLiteral("请检查 \"服务器地址\"、\"端口\"、\"实例\" (服务名)、\"帐号\" 和 \"密码\"; "
+                          "数据库驱动给出的原因如下.");
+}
+
 QString OracleStatementHint(const QString& error)
 {
     if (Starts(error, "^(NJS-123|DPI-1067):"))

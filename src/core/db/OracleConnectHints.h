@@ -18,6 +18,12 @@
 // Instant Client folder the connect was given (may be empty).
 QString OracleConnectHint(const QString& error, const QString& clientDir);
 
+// The sentence a connect failure starts with, before the driver's message:
+// which of the data-source fields to check (服务器地址, 端口, 实例, 帐号,
+// 密码) or that an Instant Client is needed, naming the values used.
+QString OracleConnectLead(const QString& error, const QString& host, const QString& port, const QString& instance,
+                          const QString& user);
+
 // The hint for a failed statement, or an empty text.
 QString OracleStatementHint(const QString& error);
 

@@ -18,6 +18,15 @@ QString DemoFolderPath();
 // file that cannot be created or written.
 void EnterDemoFolder();
 
+// The demo's generator settings, where none are stored yet: a class-name
+// prefix and (for T_ORDER, which has no ID column) a key for each demo table,
+// and a storage directory with its four Java folders inside the demo folder
+// (DemoProjectSource), so that the first 生成代码 and 写入项目 work. Throws
+// AppError when a folder cannot be made.
+class SettingsFile;
+void SeedDemoGeneratorSettings(const SettingsFile& settings, const QString& folder);
+inline const QString DemoProjectSource = QStringLiteral("project/src/com/demo/shop");
+
 // (Re)opens the target connection ("UniConnection") on the demo database in
 // the demo folder, creating the database file when missing. Throws AppError.
 void ConnectDemoTarget();
@@ -29,4 +38,8 @@ bool IsDemoTarget();
 
 // The texts that tell the user the program runs on the demo database.
 inline const QString DemoCaptionSuffix = QStringLiteral(" - 演示数据库");
+// Asked before 数据源 opens on the demo database.
+inline const QString DemoDataSourceQuestion = QStringLiteral(
+    "现在使用的是演示数据库. 在数据源中连接到 Oracle 数据库后, 本次运行将离开演示模式 "
+    "(演示数据仍保存在 demo 文件夹中, 用 --demo 启动即可回来); 连接失败时继续使用演示数据库.\n\n是否继续?");
 inline const QString DemoStatusText = QStringLiteral("演示数据库: 无需 Oracle 服务器, 数据保存在 demo 文件夹中");

@@ -63,3 +63,28 @@ void ResetForTableRead(KeyState& key, RunState& run);
 // written: the team sets it in the file.
 void LoadCodeSettings(const SettingsFile& file, GenerationSettings& settings);
 void SaveCodeSettings(const SettingsFile& file, const GenerationSettings& settings);
+
+// What the user chose for one table: its class-name prefix and, for a table
+// without an ID column, its key column. A prefix or key is typed for one
+// table and must never be used for another, so each table keeps its own in
+// section CodeTables of the settings file (keys "<TABLE>.ClassName" and
+// "<TABLE>.Key", the table name as Oracle knows it, every character other
+// than an ASCII letter, digit, "_" or "$" percent-encoded).
+struct TableChoices {
+    QString ClassName;
+    QString Key;
+    bool HasClassName = false; // the key is present (an empty prefix may be stored)
+};
+TableChoices LoadTableChoices(const SettingsFile& file, const QString& table);
+void SaveTableChoices(const SettingsFile& file, const QString& table, const QString& className, const QString& key);
+
+// Before a window reads `table`: the choices of the table it shows
+// (`shownTable`, empty before its first read) are kept for that table, and
+// the window's prefix and key become those of `table`. `prefixTable` is the
+// table the prefix was typed or loaded for (empty: not known). The prefix
+// stays when it was typed for `table`, or for no known table and `table`
+// has none stored; otherwise it is `table`'s stored prefix or empty. The key
+// stays on a read of the shown table; another table's key is its stored key
+// or empty. Returns true when a non-empty prefix was put aside.
+bool SwitchTableChoices(const SettingsFile& file, GenerationSettings& settings, KeyState& key,
+                        const QString& shownTable, const QString& prefixTable, const QString& table);

@@ -189,6 +189,28 @@ QString MapperFilePath(const QString& text, const QString& basePackage, const QS
     return FoldersBelow(package, basePackage, paneCaption) + name.mid(dot + 1) + QStringLiteral(".xml");
 }
 
+bool SameButRunDate(const QByteArray& onDisk, const QByteArray& generated)
+{
+    if (onDisk == generated)
+        return true;
+    const QList<QByteArray> a = onDisk.split('\n');
+    const QList<QByteArray> b = generated.split('\n');
+    if (a.size() != b.size())
+        return false;
+    static const QRegularExpression stamp(QStringLiteral("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"));
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        if (i >= kRunDateLines)
+            return false;
+        QString x = QString::fromUtf8(a[i]);
+        QString y = QString::fromUtf8(b[i]);
+        if (!x.contains(stamp) || x.replace(stamp, QStringLiteral("#")) != y.replace(stamp, QStringLiteral("#")))
+            return false;
+    }
+    return true;
+}
+
 ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const QString& basePackage,
                              const QString& storageDir)
 {
@@ -233,7 +255,7 @@ ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const 
             if (!f.open(QIODevice::ReadOnly))
                 throw AppError(QStringLiteral("无法读取文件 \"%1\": %2").arg(Native(file.path), f.errorString()));
             file.onDisk = f.readAll();
-            file.state = file.onDisk == file.bytes ? ProjectFileState::Same : ProjectFileState::Differs;
+            file.state = SameButRunDate(file.onDisk, file.bytes) ? ProjectFileState::Same : ProjectFileState::Differs;
         }
         plan.files << file;
     }

@@ -56,7 +56,15 @@ QString JavaFilePath(const QString& text, const QString& basePackage, const QStr
 // The same for a MyBatis mapper, from its namespace: "dao/UserDao.xml".
 QString MapperFilePath(const QString& text, const QString& basePackage, const QString& paneCaption);
 
-// Compares the mode's panes with the files under `storageDir`. Throws
+// Whether a file on disk holds the generated text, but for the run's date
+// ("yyyy-MM-dd HH:mm") in the header comment: the lines may differ only in
+// such a stamp, and only within the first kRunDateLines lines. Such a file
+// counts as the same and keeps its date; a stamp anywhere else is content.
+inline constexpr int kRunDateLines = 12;
+bool SameButRunDate(const QByteArray& onDisk, const QByteArray& generated);
+
+// Compares the mode's panes with the files under `storageDir` (a file that
+// differs only in its run date is the same, SameButRunDate). Throws
 // AppError (nothing planned) when the directory is not set or lacks its
 // four folders, or a pane is empty or cannot be placed.
 ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const QString& basePackage,

@@ -98,17 +98,31 @@ void requireId(const MenuEntry& entry)
 }
 
 // The longest text a column takes, named by its label, before the database
-// is asked (its own refusal names neither in words a user reads).
+// is asked (its own refusal names neither in words a user reads). A
+// VARCHAR2(n) column holds n bytes (AL32UTF8: a Chinese character takes 3),
+// so the UTF-8 bytes are counted, as the database counts them.
 void requireLengths(const MenuEntry& entry)
 {
     for (const MenuColumn& c : MenuColumns()) {
-        if (!c.numeric && c.length > 0 && entry[c.field].size() > c.length)
-            throw AppError(QStringLiteral("%1 最多 %2 个字符, 现有 %3 个: 请缩短后再保存.")
-                               .arg(c.label)
-                               .arg(c.length)
-                               .arg(entry[c.field].size()));
+        const qsizetype bytes = entry[c.field].toUtf8().size();
+        if (!c.numeric && c.length > 0 && bytes > c.length)
+            throw AppError(MenuLengthText(c.label, c.length, int(bytes)));
     }
 }
+
+} // namespace
+
+QString MenuLengthLimit(int bytes)
+{
+    return QStringLiteral("最多 %1 个字节 (一个汉字占 3 个字节, 最多 %2 个汉字)").arg(bytes).arg(bytes / 3);
+}
+
+QString MenuLengthText(const QString& label, int limit, int bytes)
+{
+    return QStringLiteral("%1 %2, 现有 %3 个字节: 请缩短后再保存.").arg(label, MenuLengthLimit(limit)).arg(bytes);
+}
+
+namespace {
 
 QString duplicateIdText(const QString& id)
 {

@@ -20,6 +20,12 @@ inline const QString AllMenuTypes = QStringLiteral("所有类型");
 // The entries' statement for a type filter text: all entries for exactly
 // "所有类型", else the entries whose TYPE equals the bound :type.
 QString MenuQueryStatement(const QString& types);
+
+// A text column's limit in its own terms: VARCHAR2(n) holds n bytes, and a
+// Chinese character takes 3 of them. "最多 50 个字节 (一个汉字占 3 个字节, 最多 16 个汉字)"
+QString MenuLengthLimit(int bytes);
+// The refusal of a text of `bytes` UTF-8 bytes in a column of `limit` bytes.
+QString MenuLengthText(const QString& label, int limit, int bytes);
 inline const QString MenuTypesStatement = QStringLiteral("select type from system_menu group by type order by 1");
 
 class MenuTable {

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeySequence>
+#include <QVariant>
 
 QIcon BarCommand::icon() const
 {
@@ -14,5 +16,10 @@ QAction* BarCommand::makeAction(QObject* parent, const QString& objectName) cons
 {
     auto* action = new QAction(icon(), text(), parent);
     action->setObjectName(objectName.isEmpty() ? name() : objectName);
+    if (keys) {
+        const QKeySequence key(QString::fromLatin1(keys));
+        action->setProperty(CommandKeyProperty, QVariant::fromValue(key));
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(text(), key.toString(QKeySequence::NativeText)));
+    }
     return action;
 }

@@ -21,11 +21,19 @@ struct BarCommand {
     const char* caption; // UTF-8
     const char* glyph;   // UTF-8, drawn in the icon
     QColor colour;
+    // The key that runs the command while its window is the active child
+    // (QKeySequence text, e.g. "Ctrl+G"); shown in the button's tooltip.
+    const char* keys = nullptr;
 
     QString name() const { return QString::fromLatin1(id); }
     QString text() const { return QString::fromUtf8(caption); }
     QIcon icon() const;
     // The window's action for this command: caption and icon of the row,
-    // objectName `objectName`, or the button's when empty.
+    // objectName `objectName`, or the button's when empty; with a key, the
+    // tooltip names it and the action carries it (CommandKeyProperty) for
+    // the main window, which runs the active window's command on that key.
     QAction* makeAction(QObject* parent, const QString& objectName = QString()) const;
 };
+
+// The property of a command's action that holds its QKeySequence.
+inline constexpr const char* CommandKeyProperty = "quorvaneCommandKey";

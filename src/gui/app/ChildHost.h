@@ -35,6 +35,10 @@ public:
     // The status bar texts; the progress panel has none, the keyboard panel's
     // is read-only.
     virtual void SetStatusText(StatusPanel panel, const QString& text) = 0;
+    // A window's own status text (panels Text and Package): kept with the
+    // window and shown while it is the active child, so that one window's
+    // messages never stand under another.
+    virtual void SetWindowStatusText(QWidget* window, StatusPanel panel, const QString& text) = 0;
     // The progress bar of the status bar, for long work in a window.
     virtual QProgressBar* MainProgressBar() const = 0;
     // Closes `child` (one of the host's windows) as its close box would.

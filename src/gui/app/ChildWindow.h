@@ -59,6 +59,10 @@ public:
     // work that would be lost asks the user; false keeps the program open.
     virtual bool confirmClose() { return true; }
 
+    // Ctrl+F reached the main window while this window is active: start its
+    // find (false when it has none).
+    virtual bool startFind() { return false; }
+
     // The window's entry in the windows list of the main window; empty: its
     // caption.
     virtual QString windowListCaption() const { return QString(); }

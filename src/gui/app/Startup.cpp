@@ -25,13 +25,19 @@ void ShowDemoMode(TFm_Main* mainWindow, TDBA* dataModule)
     const QString caption = mainWindow->windowTitle();
     mainWindow->setWindowTitle(caption + DemoCaptionSuffix);
     mainWindow->SetStatusText(TFm_Main::StatusPanel::Text, DemoStatusText);
-    QObject::connect(dataModule, &TDBA::TargetConnectionReset, mainWindow, [mainWindow, caption] {
-        if (IsDemoTarget())
+    const auto follow = [mainWindow, caption] {
+        if (IsDemoTarget()) {
+            // A failed connect went back to the demo database.
+            mainWindow->setWindowTitle(caption + DemoCaptionSuffix);
+            mainWindow->SetStatusText(TFm_Main::StatusPanel::Text, DemoStatusText);
             return;
+        }
         mainWindow->setWindowTitle(caption);
         if (mainWindow->StatusText(TFm_Main::StatusPanel::Text) == DemoStatusText)
             mainWindow->SetStatusText(TFm_Main::StatusPanel::Text, QString());
-    });
+    };
+    QObject::connect(dataModule, &TDBA::TargetConnectionReset, mainWindow, follow);
+    QObject::connect(&TargetConnectionEvents(), &TargetConnectionSignals::Reopened, mainWindow, follow);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "TFm_Main.h"
 
+#include "BarCommand.h"
 #include "ChildWindow.h"
 #include "ChildWindows.h"
 #include "ContextBar.h"
 #include "core/frame/AppPaths.h"
+#include "core/frame/DemoMode.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/Pictures.h"
 #include "gui/frame/TFm_Config.h"
@@ -13,18 +15,21 @@
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -124,6 +129,108 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     Timer->start();
 
     qApp->installEventFilter(this);
+    installCommandKeys();
+}
+
+void TFm_Main::installCommandKeys()
+{
+    // One shortcut per key for the whole window: the command it runs is the
+    // active window's (several windows may offer the same key).
+    const char* const commandKeys[] = {"F5", "Ctrl+G", "Ctrl+S", "Ctrl+Return", "Ctrl+Enter", "Ctrl+N", "Ctrl+E"};
+    for (const char* text : commandKeys) {
+        const QKeySequence key(QString::fromLatin1(text));
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            // Ctrl+Enter on the keypad runs what Ctrl+Return runs.
+            if (!TriggerCommandKey(key) && key == QKeySequence(QStringLiteral("Ctrl+Enter")))
+                TriggerCommandKey(QKeySequence(QStringLiteral("Ctrl+Return")));
+        });
+    }
+    for (const auto& [text, back] : {std::pair{"Ctrl+Tab", false}, std::pair{"Ctrl+Shift+Tab", true},
+                                     std::pair{"Ctrl+F6", false}, std::pair{"Ctrl+Shift+F6", true}}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(text)), this);
+        connect(shortcut, &QShortcut::activated, this, [this, back] { NextWindowOrLeaveGrid(back); });
+    }
+}
+
+bool TFm_Main::TriggerCommandKey(const QKeySequence& key)
+{
+    auto* window = dynamic_cast<ChildWindow*>(boundChild_.data());
+    if (!window)
+        return false;
+    for (const auto& [name, action] : window->barActions()) {
+        if (action && action->property(CommandKeyProperty).value<QKeySequence>() == key) {
+            if (!action->isEnabled())
+                return false;
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFm_Main::NextWindowOrLeaveGrid(bool back)
+{
+    if (mdi_->subWindowList().size() > 1) {
+        back ? mdi_->activatePreviousSubWindow() : mdi_->activateNextSubWindow();
+        return;
+    }
+    // Grids and code panes keep Tab for themselves; Ctrl+Tab leaves them.
+    // A grid inside a grid (a fixed band) counts as the outer one.
+    QWidget* grid = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (w->inherits("QAbstractItemView") || w->inherits("QsciScintilla"))
+            grid = w;
+    }
+    if (!grid)
+        return;
+    QWidget* next = grid;
+    do {
+        next = back ? next->previousInFocusChain() : next->nextInFocusChain();
+    } while (next != grid
+             && (grid->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible()
+                 || !next->isEnabled() || next->window() != window()));
+    if (next != grid)
+        next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+bool TFm_Main::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this)
+        from = this;
+    QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : lastActive_.data();
+    const auto takes = [&](QWidget* w) {
+        if (w->window() != this || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isEnabled()
+            || !w->isVisibleTo(this) || !w->isVisible())
+            return false;
+        // Inside a window: only the active one.
+        for (QWidget* p = w; p && p != this; p = p->parentWidget()) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+                return sub == active && !sub->isMinimized();
+        }
+        return true;
+    };
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (takes(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFm_Main::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && TriggerCommandKey(QKeySequence(Qt::Key_Escape)))
+        return;
+    if (event->matches(QKeySequence::Find)) {
+        if (auto* window = dynamic_cast<ChildWindow*>(boundChild_.data()); window && window->startFind())
+            return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 TFm_Main::~TFm_Main()
@@ -265,11 +372,40 @@ void TFm_Main::buildStatusBar()
     updateKeyboardPanel();
 }
 
-void TFm_Main::SetStatusText(StatusPanel panel, const QString& text)
+void TFm_Main::showPanel(StatusPanel panel, const QString& text)
 {
     const int i = int(panel);
     if (i >= 0 && i < panels_.size())
         panels_[i]->setText(text);
+}
+
+void TFm_Main::SetStatusText(StatusPanel panel, const QString& text)
+{
+    mainStatus_[int(panel)] = text;
+    const QWidget* active = boundChild_ ? boundChild_.data() : nullptr;
+    if (!active || !windowStatus_.value(active).contains(int(panel)))
+        showPanel(panel, text);
+}
+
+void TFm_Main::SetWindowStatusText(QWidget* window, StatusPanel panel, const QString& text)
+{
+    if (!window) {
+        SetStatusText(panel, text);
+        return;
+    }
+    if (!windowStatus_.contains(window))
+        connect(window, &QObject::destroyed, this, [this, window] { windowStatus_.remove(window); });
+    windowStatus_[window][int(panel)] = text;
+    if (window == boundChild_ || window == ActiveChild())
+        showPanel(panel, text);
+}
+
+void TFm_Main::showStatusOf(const QWidget* child)
+{
+    for (StatusPanel panel : {StatusPanel::Text, StatusPanel::Package}) {
+        const QHash<int, QString> own = child ? windowStatus_.value(child) : QHash<int, QString>();
+        showPanel(panel, own.value(int(panel), mainStatus_.value(int(panel))));
+    }
 }
 
 QString TFm_Main::StatusText(StatusPanel panel) const
@@ -649,6 +785,7 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
         ActivateContext(context);
     }
     activateChild(child);
+    showStatusOf(child);
     emit ChildActivated(child);
 }
 
@@ -694,6 +831,8 @@ void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
         lastActive_ = nullptr;
     // The child that is active now shows its own context again.
     QMdiSubWindow* now = mdi_->activeSubWindow();
+    if (!now || now == sub)
+        showStatusOf(nullptr);
     if (now && now != sub) {
         lastActive_ = nullptr;
         onSubWindowActivated(now);
@@ -719,6 +858,9 @@ void TFm_Main::HideContext(int context)
 
 void TFm_Main::BarLargeButtonDBClick()
 {
+    // Connecting to Oracle leaves the demo database: said before the dialog.
+    if (IsDemoTarget() && !MessageBoxes::AskOkCancel(DemoDataSourceQuestion, QStringLiteral("数据源")))
+        return;
     MessageBoxes::Guard([this] {
         TFm_Config dialog(this);
         dialog.exec();

@@ -33,6 +33,7 @@ class QToolButton;
 class QVBoxLayout;
 class QLabel;
 class QMenu;
+class QKeySequence;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
@@ -99,6 +100,13 @@ public:
     // The class a child was created as ("TFm_Menu"), empty for others.
     static QString ChildClassName(const QWidget* child);
 
+    // Runs the command of the active window whose action carries `key`
+    // (BarCommand::keys) when it is enabled; false when there is none.
+    bool TriggerCommandKey(const QKeySequence& key);
+    // Ctrl+Tab / Ctrl+F6: the next (or previous) window; with one window,
+    // Ctrl+Tab leaves a grid for the next control (Tab moves between cells).
+    void NextWindowOrLeaveGrid(bool back);
+
     // Ribbon contexts.
     void SetContextCaption(int context, const QString& caption);
     void ActivateContext(int context);
@@ -106,7 +114,10 @@ public:
 
     // Status bar texts; the progress panel has none, the keyboard panel's
     // is read-only ("小写 数字 插入").
+    // SetStatusText is the main window's own text; a child's own text
+    // (SetWindowStatusText) stands in its place while that child is active.
     void SetStatusText(StatusPanel panel, const QString& text) override;
+    void SetWindowStatusText(QWidget* window, StatusPanel panel, const QString& text) override;
     QString StatusText(StatusPanel panel) const;
     QProgressBar* ProgressBar = nullptr;
     QProgressBar* MainProgressBar() const override { return ProgressBar; }
@@ -165,6 +176,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape and Ctrl+F that no control took: the active window's 停止 /
+    // 取消 and its find.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab outside the windows (the ribbon) go only to what is
+    // shown: never to a page or pane that is not shown, nor into a window
+    // other than the active one.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct ChildKind {
@@ -182,10 +200,16 @@ private:
     void deactivateChild();
     void updateKeyboardPanel();
     void layoutHelpPage();
+    void installCommandKeys();
 
     Ribbon* ribbon_ = nullptr;
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> panels_;
+    QHash<int, QString> mainStatus_;                          // the main window's own texts by panel
+    QHash<const QWidget*, QHash<int, QString>> windowStatus_; // each child's own texts by panel
+    void showPanel(StatusPanel panel, const QString& text);
+    // The texts of `child` (or the main window's, for none) into the panels.
+    void showStatusOf(const QWidget* child);
     QLabel* capsLabel_ = nullptr;
     QLabel* numLabel_ = nullptr;
     QLabel* insertLabel_ = nullptr;

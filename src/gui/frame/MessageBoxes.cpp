@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +14,18 @@ namespace {
 
 bool showDefault(const Request& r)
 {
+    if (r.asksText) {
+        QInputDialog dialog;
+        dialog.setWindowTitle(r.caption);
+        dialog.setLabelText(r.text);
+        dialog.setTextValue(r.answer);
+        dialog.setOkButtonText(QStringLiteral("确定"));
+        dialog.setCancelButtonText(QStringLiteral("取消"));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        r.answer = dialog.textValue();
+        return true;
+    }
     QMessageBox box;
     box.setWindowTitle(r.caption);
     box.setText(r.text);
@@ -23,6 +36,9 @@ bool showDefault(const Request& r)
             buttons << box.addButton(choice, QMessageBox::AcceptRole);
         QAbstractButton* back = box.addButton(r.back, QMessageBox::RejectRole);
         box.setEscapeButton(back);
+        // Enter takes the way back, never a choice that changes something.
+        if (auto* push = qobject_cast<QPushButton*>(back))
+            box.setDefaultButton(push);
         box.exec();
         r.chosen = int(buttons.indexOf(box.clickedButton()));
         return r.chosen >= 0;
@@ -93,6 +109,30 @@ int AskChoice(const QString& text, const QString& caption, const QStringList& ch
     if (!dispatch(r))
         return -1;
     return r.chosen >= 0 && r.chosen < choices.size() ? r.chosen : -1;
+}
+
+QString AskText(const QString& text, const QString& caption, const QString& suggested)
+{
+    Request r{Kind::Question, text, caption};
+    r.asksText = true;
+    r.answer = suggested;
+    if (!dispatch(r))
+        return QString();
+    const QString answer = r.answer.trimmed();
+    return answer.isNull() ? QStringLiteral("") : answer;
+}
+
+UnsavedAnswer AskUnsaved(const QString& what)
+{
+    switch (AskChoice(kUnsavedQuestion.arg(what), QStringLiteral("提示"),
+                      {QStringLiteral("保存"), QStringLiteral("放弃修改")}, QStringLiteral("继续编辑"))) {
+    case 0:
+        return UnsavedAnswer::Save;
+    case 1:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::KeepEditing;
+    }
 }
 
 QString ErrorText(const std::exception& e)

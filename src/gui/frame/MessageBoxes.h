@@ -27,6 +27,10 @@ struct Request {
     QStringList choices = {};
     QString back = {};
     mutable int chosen = 0;
+    // A question that asks for a text (AskText): the handler leaves the
+    // answer in `answer`, which starts as the suggested text.
+    bool asksText = false;
+    mutable QString answer = {};
 };
 
 // Returns true for OK, false for Cancel (only questions offer Cancel).
@@ -46,6 +50,16 @@ bool AskOkCancel(const QString& text, const QString& caption = QStringLiteral("�
 // back; returns the index of the choice taken, or -1 for `back` (also Esc).
 int AskChoice(const QString& text, const QString& caption, const QStringList& choices,
               const QString& back = QStringLiteral("取消"));
+
+// Asks for a line of text, starting with `suggested`; returns the text
+// (trimmed) or a null text when the user cancelled.
+QString AskText(const QString& text, const QString& caption, const QString& suggested);
+
+// Closing a window that holds unsaved edits: 保存 / 放弃修改 / 继续编辑.
+enum class UnsavedAnswer { Save, Discard, KeepEditing };
+// `what`: what holds the edits, e.g. 菜单项 "用户管理".
+UnsavedAnswer AskUnsaved(const QString& what);
+inline const QString kUnsavedQuestion = QStringLiteral("%1 有未保存的修改. 关闭前是否保存?");
 
 // The text of an escaped exception: AppError's message, else what().
 QString ErrorText(const std::exception& e);

@@ -7,6 +7,7 @@
 #include "core/db/OracleBridgeDriver.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
+#include "core/frame/DemoMode.h"
 #include "core/frame/SettingsFile.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <optional>
 
 const QString TFm_Config::LoginCaption = QStringLiteral("登录");
 
@@ -116,11 +119,18 @@ void TFm_Config::ButtonEnterClick()
 {
     if (!ButtonEnter->isEnabled())
         return;
-    MessageBoxes::Guard([this] {
+    // On the demo database a failed attempt must not leave the program
+    // without one: the demo's settings and connection come back.
+    const bool wasDemo = IsDemoTarget();
+    std::optional<ConnectionSettings> before;
+    bool connected = false;
+    MessageBoxes::Guard([&] {
         if (windowTitle() == LoginCaption)
             TFm_Wait::Execute(QStringLiteral("正在验证身份,请稍后......."));
         const SettingsFile file;
         ConnectionSettings settings = LoadConnectionSettings(file); // keeps the file's cipher key
+        if (wasDemo)
+            before = settings;
         settings.IP = EditIP->text();
         settings.Port = EditPort->cleanText();
         settings.User = EditUser->text();
@@ -128,9 +138,18 @@ void TFm_Config::ButtonEnterClick()
         settings.SID = EditSID->text();
         SaveConnectionSettings(file, settings);
         ButtonEnter->setEnabled(false);
-        if (CallStartConnection())
-            accept();
+        connected = CallStartConnection();
     });
+    if (connected) {
+        accept();
+    } else if (wasDemo && !IsTargetConnected()) {
+        MessageBoxes::Guard([&] {
+            if (before)
+                SaveConnectionSettings(SettingsFile(), *before);
+            ConnectDemoTarget();
+            emit TargetConnectionEvents().Reopened();
+        });
+    }
     ButtonEnter->setEnabled(true);
 }
 

@@ -2,8 +2,11 @@
 
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
+#include "core/db/OracleConnectHints.h"
 #include "core/frame/AppError.h"
+#include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
+#include "core/frame/SettingsFile.h"
 
 #include <QString>
 
@@ -55,10 +58,31 @@ bool IsTargetConnected()
     return hook ? hook() : defaultIsConnected();
 }
 
+QString ConnectErrorText(const QString& text)
+{
+    // What to check comes first, with the values the attempt used (those of
+    // the settings file, which the data-source dialog writes before it
+    // connects); the driver's own message follows whole.
+    if (!text.startsWith(ConnectErrorPrefix))
+        return text;
+    const QString driver = text.mid(ConnectErrorPrefix.size());
+    ConnectionSettings s;
+    try {
+        s = LoadConnectionSettings(SettingsFile());
+    } catch (...) {
+    }
+    return ConnectErrorPrefix + OracleConnectLead(driver, s.IP, s.Port, s.SID, s.User) + u'\n' + driver;
+}
+
+void ShowConnectError(const QString& text, const QString& caption)
+{
+    MessageBoxes::ShowError(ConnectErrorText(text), caption);
+}
+
 void WireDataModuleFeedback()
 {
     if (!DBA)
         return;
-    DBA->OnConnectError = [](const QString& text, const QString& caption) { MessageBoxes::ShowError(text, caption); };
+    DBA->OnConnectError = [](const QString& text, const QString& caption) { ShowConnectError(text, caption); };
     DBA->OnBusy = [](bool busy) { ScreenCursor::Set(busy ? Qt::WaitCursor : Qt::ArrowCursor); };
 }

@@ -29,6 +29,13 @@ using IsConnectedFn = std::function<bool()>;
 IsConnectedFn& IsTargetConnectedHook();
 bool IsTargetConnected();
 
+// A failed connect's message ("连接失败.   原因: " and the driver's text)
+// with the sentence that says what to check put before the driver's text
+// (OracleConnectLead); other texts unchanged.
+class QString;
+QString ConnectErrorText(const QString& text);
+void ShowConnectError(const QString& text, const QString& caption);
+
 // Wires the data module's error and busy notifications to the message-box
 // seam and the screen cursor (call once after the data module exists).
 void WireDataModuleFeedback();

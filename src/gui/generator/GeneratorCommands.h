@@ -10,9 +10,9 @@ namespace GeneratorCommands {
 using namespace Pictures::CommandColor;
 
 //                            button objectName               caption       glyph  colour
-inline const BarCommand ReadDataBase{"BarLargeButtonReadDataBase", "读取表信息", "读", Teal};
-inline const BarCommand BuilderCode{"BarLargeButtonBuilderCode", "生成代码", "生", Blue};
-inline const BarCommand WriteProject{"BarLargeButtonWriteProject", "写入项目", "写", Green};
+inline const BarCommand ReadDataBase{"BarLargeButtonReadDataBase", "读取表信息", "读", Teal, "F5"};
+inline const BarCommand BuilderCode{"BarLargeButtonBuilderCode", "生成代码", "生", Blue, "Ctrl+G"};
+inline const BarCommand WriteProject{"BarLargeButtonWriteProject", "写入项目", "写", Green, "Ctrl+S"};
 inline const BarCommand Clear{"BarButtonClear", "清空表历史", "清", Orange};
 inline const BarCommand Sync{"BarButtonSync", "同步表结构", "同", Teal};
 inline const BarCommand ExportAll{"BarButtonExportAll", "导出全部", "导", Teal};

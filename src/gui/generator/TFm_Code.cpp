@@ -42,6 +42,9 @@ const QString InvalidDirectoryCaption = QStringLiteral("信息...");
 const QString PackagePrefix = QStringLiteral("Package: ");
 const QString DiscardEditsQuestion = QStringLiteral("是否放弃对生成代码的修改?");
 const QString DiscardEditsCaption = QStringLiteral("提示");
+// After a read that put aside a prefix typed for another table.
+// %1 the read's status, %2 the table read, %3 the prefix put aside.
+const QString PrefixPutAsideStatus = QStringLiteral("%1 类名前缀已换为表 %2 自己的设置 (原为 \"%3\", 属于另一张表).");
 
 // Marks the window busy for the length of a blocking operation.
 struct BusyScope {
@@ -123,6 +126,7 @@ void TFm_Code::buildGrid(QWidget* page)
     ComboBoxKey->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxKey->setMinimumWidth(180);
     ComboBoxKey->setAccessibleName(QStringLiteral("主键:"));
+    ComboBoxKey->lineEdit()->setAccessibleName(QStringLiteral("主键:"));
     LabelKey->setBuddy(ComboBoxKey);
     keyLayout->addWidget(LabelKey);
     keyLayout->addWidget(ComboBoxKey);
@@ -148,6 +152,7 @@ void TFm_Code::buildPanes()
     auto add = [this](const char* name, const QString& caption, H h, QWidget* parent) {
         auto* pane = new CodePane(QString::fromLatin1(name), caption, h, parent);
         panes_ << pane;
+        connect(pane, &QsciScintilla::modificationChanged, this, &TFm_Code::showEdited);
         connect(pane, &CodePane::FindRequested, FindBarCode, [this, pane] { FindBarCode->Open(pane); });
         const auto findFrom = [this, pane](bool forward) {
             if (FindBarCode->Pane() != pane || FindBarCode->isHidden() || FindBarCode->EditFind->text().isEmpty()) {
@@ -211,6 +216,8 @@ void TFm_Code::FormCreate()
 void TFm_Code::LoadCodeSettings()
 {
     ::LoadCodeSettings(SettingsFile(), Settings);
+    // The stored prefix was saved with the table read last.
+    prefixTable_ = Settings.FEditClassName.isEmpty() ? QString() : CanonicalTableName(Settings.FEditTable);
     setStatus(ChildHost::StatusPanel::Package, PackagePrefix + Settings.FPackage);
 }
 
@@ -225,7 +232,7 @@ BarActions TFm_Code::barActions() const
 void TFm_Code::setStatus(ChildHost::StatusPanel panel, const QString& text) const
 {
     if (host_)
-        host_->SetStatusText(panel, text);
+        host_->SetWindowStatusText(const_cast<TFm_Code*>(this), panel, text);
 }
 
 QProgressBar* TFm_Code::mainProgress() const
@@ -303,6 +310,33 @@ void TFm_Code::SetEditTable(const QString& text)
 void TFm_Code::SetEditClassName(const QString& text)
 {
     Settings.FEditClassName = text;
+    // Typed for the table named in the bar at the time.
+    prefixTable_ = CanonicalTableName(Settings.FEditTable);
+}
+
+void TFm_Code::showClassName()
+{
+    if (!bar_)
+        return;
+    const QSignalBlocker block(bar_->EditClassName);
+    bar_->EditClassName->setText(Settings.FEditClassName);
+}
+
+bool TFm_Code::switchTableChoices()
+{
+    const QString previousPrefix = Settings.FEditClassName;
+    const bool putAside =
+        SwitchTableChoices(SettingsFile(), Settings, Key, shownTable_, prefixTable_, Settings.FEditTable);
+    shownTable_ = CanonicalTableName(Settings.FEditTable);
+    prefixTable_ = shownTable_;
+    showClassName();
+    {
+        const QSignalBlocker block(ComboBoxKey);
+        ComboBoxKey->setEditText(Key.KeyText);
+    }
+    if (putAside)
+        putAsidePrefix_ = previousPrefix;
+    return putAside;
 }
 
 bool TFm_Code::SetEditPath(const QString& text)
@@ -336,7 +370,9 @@ void TFm_Code::showKeyState()
     ComboBoxKey->clear();
     ComboBoxKey->addItems(Key.KeyList);
     ComboBoxKey->setCurrentIndex(-1);
-    ComboBoxKey->setEditText(text); // a read replaces the list, never the text
+    // The key chosen for this table (a read of another table brings that
+    // table's own, SwitchTableChoices).
+    ComboBoxKey->setEditText(Key.KeyText.isEmpty() ? text : Key.KeyText);
     PanelID->setVisible(Key.PanelIDVisible);
 }
 
@@ -355,14 +391,26 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
     reader.callbacks.ShowWait = [](const QString& text) { TFm_Wait::Execute(text); };
     wireReader(reader);
+    QString doneStatus;
+    const auto setStatusText = reader.callbacks.SetStatus;
+    reader.callbacks.SetStatus = [&](const QString& text) {
+        doneStatus = text;
+        setStatusText(text);
+    };
 
-    const bool ok = MessageBoxes::Guard([&] { reader.ReadFieldsEvent(OracleUser); });
+    putAsidePrefix_.clear();
+    const bool ok = MessageBoxes::Guard([&] {
+        switchTableChoices();
+        reader.ReadFieldsEvent(OracleUser);
+    });
     // The grid shows what the read stored, also after an error.
     GridModel->RowsReplaced();
     if (!ok)
         return;
     showKeyState();
     GridColumn->GoToFirstRow();
+    if (!putAsidePrefix_.isEmpty())
+        setStatus(ChildHost::StatusPanel::Text, PrefixPutAsideStatus.arg(doneStatus, shownTable_, putAsidePrefix_));
     emit TableRead();
 }
 
@@ -536,6 +584,11 @@ void TFm_Code::BuilderCodeEvent()
     if (QProgressBar* bar = mainProgress())
         bar->hide();
     setStatus(ChildHost::StatusPanel::Text, kGeneratedStatus);
+    // The prefix and key this table was generated with are its own from now on.
+    MessageBoxes::Guard([this] {
+        const QString table = shownTable_.isEmpty() ? Settings.FEditTable : shownTable_;
+        SaveTableChoices(SettingsFile(), table, Settings.FEditClassName, Key.KeyText);
+    });
     if (!ctx.WriteBacksLeftAlone.isEmpty())
         MessageBoxes::ShowInformation(WriteBacksLeftAloneMessage(ctx.WriteBacksLeftAlone));
     if (ctx.CurrentRow >= 0 && ctx.CurrentRow < Rows.size()) {
@@ -566,9 +619,45 @@ bool TFm_Code::HasUnkeptEdits() const
     return false;
 }
 
+void TFm_Code::showEdited()
+{
+    setWindowTitle(HasUnkeptEdits() ? Caption + QLatin1Char('*') : Caption);
+}
+
+bool TFm_Code::confirmClose()
+{
+    if (!HasUnkeptEdits())
+        return true;
+    const QString table = shownTable_.isEmpty() ? Settings.FEditTable : shownTable_;
+    const QString what = table.isEmpty() ? QStringLiteral("生成的代码 (保存即写入项目)")
+                                         : QStringLiteral("表 %1 生成的代码 (保存即写入项目)").arg(table);
+    switch (MessageBoxes::AskUnsaved(what)) {
+    case MessageBoxes::UnsavedAnswer::Save:
+        WriteProject();
+        return !HasUnkeptEdits();
+    case MessageBoxes::UnsavedAnswer::Discard:
+        return true;
+    case MessageBoxes::UnsavedAnswer::KeepEditing:
+        break;
+    }
+    return false;
+}
+
 bool TFm_Code::ConfirmDiscardEdits()
 {
     return !HasUnkeptEdits() || MessageBoxes::AskOkCancel(DiscardEditsQuestion, DiscardEditsCaption);
+}
+
+bool TFm_Code::startFind()
+{
+    QWidget* page = PageControl->currentWidget();
+    auto* pane = qobject_cast<CodePane*>(page);
+    if (!pane && page == SplitterService)
+        pane = Pane(QStringLiteral("ServiceMemo"));
+    if (!pane)
+        return false;
+    FindBarCode->Open(pane);
+    return true;
 }
 
 QString TFm_Code::windowListCaption() const
@@ -607,7 +696,7 @@ QMap<QString, QString> TFm_Code::PaneTexts() const
 void TFm_Code::closeEvent(QCloseEvent* event)
 {
     // A read or run in progress keeps the window (its state is in use).
-    if (busy_ || !ConfirmDiscardEdits()) {
+    if (busy_ || !confirmClose()) {
         event->ignore();
         return;
     }

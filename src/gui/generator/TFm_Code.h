@@ -94,8 +94,11 @@ public:
     // nor exported; if so asks 是否放弃对生成代码的修改? and returns the answer.
     bool HasUnkeptEdits() const;
     bool ConfirmDiscardEdits();
-    bool confirmClose() override { return ConfirmDiscardEdits(); }
+    // Closing with edits in the panes asks 保存 (写入项目) / 放弃修改 / 继续编辑.
+    bool confirmClose() override;
     QString windowListCaption() const override;
+    // Ctrl+F outside a pane: the find bar on the pane shown (none on the grid).
+    bool startFind() override;
 
     // 写入项目 and 导出全部 after the pending directory check; the panes they
     // kept no longer count as edited.
@@ -163,8 +166,21 @@ private:
     void setStatus(ChildHost::StatusPanel panel, const QString& text) const;
     QProgressBar* mainProgress() const;
 
+    // Before a read: the prefix and key become those of the table to read
+    // (SwitchTableChoices); the bar shows them.
+    bool switchTableChoices();
+    void showClassName();
+    void showEdited();
+
     CodePanes panesText_;
     QList<CodePane*> panes_;
+    // The table whose rows the grid shows (as Oracle knows it; empty before
+    // the first read) and the table the class-name prefix was typed or
+    // loaded for (empty: not known).
+    QString shownTable_;
+    QString prefixTable_;
+    // A prefix the last read put aside (typed for another table).
+    QString putAsidePrefix_;
     bool busy_ = false;
     bool closing_ = false;
     ChildHost* host_ = nullptr;

@@ -12,11 +12,8 @@ RunStatsDisplay::RunStatsDisplay(ChildHost* host, QWidget* window, QLabel* maxLa
         host->OnRunStatsPublished(this, [this](const TRunStatsSnapshot& stats) { show(stats); });
 }
 
-RunStatsDisplay::~RunStatsDisplay()
-{
-    if (shown_ && host_)
-        host_->SetStatusText(ChildHost::StatusPanel::Text, QString());
-}
+// The window's status text goes with the window (the host forgets it).
+RunStatsDisplay::~RunStatsDisplay() = default;
 
 void RunStatsDisplay::show(const TRunStatsSnapshot& stats)
 {
@@ -28,9 +25,9 @@ void RunStatsDisplay::show(const TRunStatsSnapshot& stats)
             maxLabel_->setText(MaxTimerText(stats));
         if (minLabel_)
             minLabel_->setText(MinTimerText(stats));
-        host_->SetStatusText(ChildHost::StatusPanel::Text, StatusText(stats));
+        host_->SetWindowStatusText(window_, ChildHost::StatusPanel::Text, StatusText(stats));
     } else if (shown_) {
         shown_ = false;
-        host_->SetStatusText(ChildHost::StatusPanel::Text, QString());
+        host_->SetWindowStatusText(window_, ChildHost::StatusPanel::Text, QString());
     }
 }

@@ -14,6 +14,7 @@
 #include "core/loadtest/ThreadSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/RowIndicator.h"
+#include "gui/frame/TargetConnection.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -44,6 +46,12 @@
 #include <algorithm>
 
 namespace {
+
+// While a stopped run waits for the requests already sent.
+QString StoppingText(std::int64_t executed, int planned)
+{
+    return QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 %1 / 计划 %2)").arg(executed).arg(planned);
+}
 
 constexpr int kMonitorIntervalMs = 3000;
 constexpr int kLogIntervalMs = 100;
@@ -109,6 +117,8 @@ TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     ActionStartThread = TesterCommands::StartThread.makeAction(this);
     ActionStopThread = TesterCommands::StopThread.makeAction(this);
     ActionSavePlan = TesterCommands::SavePlan.makeAction(this);
+    ActionNewPlan = TesterCommands::NewPlan.makeAction(this);
+    ActionSaveAsPlan = TesterCommands::SaveAsPlan.makeAction(this);
     ActionDeletePlan = TesterCommands::DeletePlan.makeAction(this);
     ActionExport = TesterCommands::Export.makeAction(this);
     ActionLocust = TesterCommands::Locust.makeAction(this);
@@ -119,6 +129,8 @@ TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     guarded(ActionStartThread, &TFm_Test::ActionStartThreadExecute);
     guarded(ActionStopThread, &TFm_Test::ActionStopThreadExecute);
     guarded(ActionSavePlan, &TFm_Test::ActionSavePlanExecute);
+    guarded(ActionNewPlan, &TFm_Test::ActionNewPlanExecute);
+    guarded(ActionSaveAsPlan, &TFm_Test::ActionSaveAsPlanExecute);
     guarded(ActionDeletePlan, &TFm_Test::ActionDeletePlanExecute);
     guarded(ActionExport, &TFm_Test::ActionExportExecute);
     guarded(ActionLocust, &TFm_Test::ActionLocustExecute);
@@ -178,7 +190,39 @@ void TFm_Test::buildWindow()
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+
+    // Said once, without a modal box, while the target connection is lost.
+    ConnectionBanner = new QFrame(this);
+    ConnectionBanner->setObjectName(QStringLiteral("ConnectionBanner"));
+    ConnectionBanner->setStyleSheet(
+        QStringLiteral("#ConnectionBanner { background: #fff4ce; border: 1px solid #e0b84c; }"));
+    auto* banner = new QHBoxLayout(ConnectionBanner);
+    banner->setContentsMargins(8, 4, 8, 4);
+    auto* bannerText = new QLabel(kConnectionLostText, ConnectionBanner);
+    bannerText->setObjectName(QStringLiteral("ConnectionBannerText"));
+    bannerText->setWordWrap(true);
+    ButtonReconnect = new QPushButton(QStringLiteral("重新连接"), ConnectionBanner);
+    ButtonReconnect->setObjectName(QStringLiteral("ButtonReconnect"));
+    banner->addWidget(bannerText, 1);
+    banner->addWidget(ButtonReconnect);
+    connect(ButtonReconnect, &QPushButton::clicked, this, [this] {
+        MessageBoxes::Guard([] { CallStartConnection(); });
+        TimerTimer();
+    });
+    ConnectionBanner->hide();
+    layout->addWidget(ConnectionBanner);
     layout->addWidget(rows);
+}
+
+void TFm_Test::showConnectionLost(bool lost)
+{
+    if (lost == connectionLost_)
+        return;
+    connectionLost_ = lost;
+    ConnectionBanner->setVisible(lost);
+    if (host_)
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
+                                   lost ? kConnectionLostText : QStringLiteral("已重新连接到数据库."));
 }
 
 QWidget* TFm_Test::buildPlanPanel()
@@ -219,6 +263,9 @@ QWidget* TFm_Test::buildPlanPanel()
     connect(params_, &QAbstractItemModel::modelReset, this, placeEmptyText);
     connect(params_, &QAbstractItemModel::rowsInserted, this, placeEmptyText);
     connect(params_, &QAbstractItemModel::rowsRemoved, this, placeEmptyText);
+    connect(params_, &QAbstractItemModel::modelReset, this, &TFm_Test::showPlanEdited);
+    connect(params_, &QAbstractItemModel::rowsInserted, this, &TFm_Test::showPlanEdited);
+    connect(params_, &QAbstractItemModel::rowsRemoved, this, &TFm_Test::showPlanEdited);
     GridParams->viewport()->installEventFilter(this);
 
     auto* append = new QToolButton(panel);
@@ -359,6 +406,7 @@ BarActions TFm_Test::barActions() const
     namespace C = TesterCommands;
     return {{C::StartThread.name(), ActionStartThread}, {C::StopThread.name(), ActionStopThread},
             {C::SavePlan.name(), ActionSavePlan},       {C::DeletePlan.name(), ActionDeletePlan},
+            {C::NewPlan.name(), ActionNewPlan},         {C::SaveAsPlan.name(), ActionSaveAsPlan},
             {C::Export.name(), ActionExport},           {C::Locust.name(), ActionLocust}};
 }
 
@@ -441,8 +489,30 @@ bool TFm_Test::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool TFm_Test::confirmClose()
+{
+    if (!PlanEdited())
+        return true;
+    const QString name = DBTextEditName->text();
+    const QString what = name.isEmpty() ? QStringLiteral("新计划") : QStringLiteral("计划 \"%1\"").arg(name);
+    switch (MessageBoxes::AskUnsaved(what)) {
+    case MessageBoxes::UnsavedAnswer::Save:
+        MessageBoxes::Guard([this] { ActionSavePlanExecute(); });
+        return !PlanEdited();
+    case MessageBoxes::UnsavedAnswer::Discard:
+        return true;
+    case MessageBoxes::UnsavedAnswer::KeepEditing:
+        break;
+    }
+    return false;
+}
+
 void TFm_Test::closeEvent(QCloseEvent* event)
 {
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
     stopRun();
     if (bar_)
         bar_->ComboBoxPlan->clear();
@@ -483,8 +553,106 @@ void TFm_Test::ButtonAddClick()
     TextEditParamName->setFocus();
 }
 
+bool TFm_Test::PlanEdited() const
+{
+    const QList<TTestPlanParamRow> rows = params_->Rows();
+    if (!plan_ || plan_->SAVE != 1)
+        return !DBTextEditName->text().isEmpty() || !DBTextEditURL->text().isEmpty() || !rows.isEmpty();
+    if (DBTextEditName->text() != plan_->PLANNAME || DBTextEditURL->text() != plan_->URL)
+        return true;
+    // Parameter edits are stored as they are made; parameters added since
+    // the save belong to no plan until the next save.
+    for (const TTestPlanParamRow& row : rows) {
+        if (row.PID.toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void TFm_Test::showPlanEdited()
+{
+    const QString title = QStringLiteral("压力测试");
+    setWindowTitle(PlanEdited() ? title + QLatin1Char('*') : title);
+}
+
+void TFm_Test::ActionNewPlanExecute()
+{
+    if (!confirmClose())
+        return;
+    planBoxText_.clear();
+    if (bar_) {
+        const QSignalBlocker block(bar_->ComboBoxPlan);
+        bar_->ComboBoxPlan->setEditText(QString());
+    }
+    OpenTestQuery(QString());
+    DBTextEditName->setFocus();
+}
+
+void TFm_Test::ActionSaveAsPlanExecute()
+{
+    const QString name =
+        MessageBoxes::AskText(QStringLiteral("新计划的名称:"), QStringLiteral("另存为"), DBTextEditName->text());
+    if (name.isNull())
+        return;
+    savePlanAs(name);
+}
+
+bool TFm_Test::savePlanAs(const QString& name)
+{
+    if (name.isEmpty()) {
+        MessageBoxes::ShowInformation(QStringLiteral("请填写新计划的名称."), QStringLiteral("提示..."));
+        return false;
+    }
+    if (store_.OpenPlanList().contains(name)) {
+        MessageBoxes::ShowInformation(QStringLiteral("已有名为 \"%1\" 的计划, 请换一个名称.").arg(name),
+                                      QStringLiteral("提示..."));
+        return false;
+    }
+    // A copy of the plan and its parameters: the plan it came from keeps
+    // its name, URL and parameter rows.
+    TTestPlanRow plan;
+    plan.PLANNAME = name;
+    plan.URL = DBTextEditURL->text();
+    QList<TTestPlanParamRow> params = params_->Rows();
+    for (TTestPlanParamRow& p : params) {
+        p.ID = 0;
+        p.PID = QString();
+    }
+    store_.SavePlan(plan, params);
+    plan_ = plan;
+    {
+        const QSignalBlocker block(DBTextEditName);
+        DBTextEditName->setText(name);
+    }
+    params_->Reset(params);
+    planBoxText_ = name;
+    OpenPlanList();
+    fillPlanBox();
+    if (bar_) {
+        const QSignalBlocker block(bar_->ComboBoxPlan);
+        bar_->ComboBoxPlan->setEditText(name);
+    }
+    updateActions();
+    MessageBoxes::ShowInformation(QStringLiteral("已另存为计划 \"%1\".").arg(name), QStringLiteral("提示..."));
+    return true;
+}
+
 void TFm_Test::ActionSavePlanExecute()
 {
+    // A saved plan whose name was changed: renamed, or kept beside a new one.
+    if (plan_ && plan_->SAVE == 1 && DBTextEditName->text() != plan_->PLANNAME) {
+        const int choice = MessageBoxes::AskChoice(
+            QStringLiteral("计划 \"%1\" 的名称已改为 \"%2\". 重命名该计划, 还是另存为新计划 (原计划保留)?")
+                .arg(plan_->PLANNAME, DBTextEditName->text()),
+            QStringLiteral("保存计划"), {QStringLiteral("重命名"), QStringLiteral("另存为新计划")},
+            QStringLiteral("取消"));
+        if (choice < 0)
+            return;
+        if (choice == 1) {
+            savePlanAs(DBTextEditName->text());
+            return;
+        }
+    }
     TTestPlanRow plan = plan_.value_or(TTestPlanRow{});
     plan.PLANNAME = DBTextEditName->text();
     plan.URL = DBTextEditURL->text();
@@ -495,6 +663,7 @@ void TFm_Test::ActionSavePlanExecute()
     // A plan saved under a new name is listed at once.
     OpenPlanList();
     fillPlanBox();
+    updateActions();
     MessageBoxes::ShowInformation(QStringLiteral("保存成功!"), QStringLiteral("提示..."));
 }
 
@@ -643,8 +812,12 @@ void TFm_Test::endCreation()
 
 void TFm_Test::ActionStopThreadExecute()
 {
-    if (RunActive())
+    if (RunActive()) {
         stopped_ = true;
+        // No new request goes out; those already sent are awaited and
+        // counted, and the end shows what was really executed.
+        LabelRunState->setText(StoppingText(run_->Statistics().RequestCount, plannedCount_));
+    }
     run_->RequestStop();
     // A creator under way ends at its next worker and says so; without one
     // (the host still being looked up) nothing more will start.
@@ -726,6 +899,8 @@ void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
     if (!runShown_ || !isVisible())
         return;
     const double seconds = double(runClock_.nsecsElapsed()) / 1e9;
+    if (stopped_)
+        LabelRunState->setText(StoppingText(stats.RequestCount, plannedCount_));
     const TRunFigures figures = RunFigures(stats.RequestCount, run_->LatenciesMicros(), seconds);
     LabelRate->setText(RateText(figures));
     LabelWallTime->setText(WallTimeText(seconds));
@@ -757,8 +932,8 @@ void TFm_Test::ActionExportExecute()
         return;
     WriteRunCsv(path, records);
     if (host_)
-        host_->SetStatusText(ChildHost::StatusPanel::Text,
-                             QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
+                                   QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
 }
 
 void TFm_Test::ActionLocustExecute()
@@ -775,8 +950,8 @@ void TFm_Test::ActionLocustExecute()
     options.FileName = QFileInfo(path).fileName();
     WriteLocustScript(path, plan, options);
     if (host_)
-        host_->SetStatusText(ChildHost::StatusPanel::Text,
-                             QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
+                                   QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Test::updateActions()
@@ -784,11 +959,13 @@ void TFm_Test::updateActions()
     const bool hasPlan = !DBTextEditName->text().isEmpty() || !DBTextEditURL->text().isEmpty();
     ActionStartThread->setEnabled(hasPlan);
     ActionSavePlan->setEnabled(hasPlan);
+    ActionSaveAsPlan->setEnabled(hasPlan);
     ActionDeletePlan->setEnabled(hasPlan);
     ActionLocust->setEnabled(hasPlan);
     const bool active = RunActive();
     ActionStopThread->setEnabled(active);
     ActionExport->setEnabled(!active && run_->Statistics().RequestCount > 0);
+    showPlanEdited();
 }
 
 // ---------------------------------------------------------------- monitor
@@ -821,6 +998,13 @@ void TFm_Test::TimerTimer()
     // box at a time is enough for a lost connection.
     if (monitorBusy_)
         return;
+    // A lost connection is said once (banner and status bar), not by a box
+    // every tick; the monitor goes on once it is back.
+    if (!IsTargetConnected()) {
+        showConnectionLost(true);
+        return;
+    }
+    showConnectionLost(false);
     monitorBusy_ = true;
     MessageBoxes::Guard([this] { monitorTick(); });
     monitorBusy_ = false;

@@ -36,6 +36,8 @@
 
 class QAction;
 class QCheckBox;
+class QFrame;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,6 +50,9 @@ class RunChart;
 class RunStatsDisplay;
 class TesterBar;
 struct TRunStatsSnapshot;
+
+inline const QString kConnectionLostText =
+    QStringLiteral("与 Oracle 数据库的连接已断开, 性能监控暂停. 请按 \"重新连接\", 或在 数据源 中重新连接.");
 
 class TFm_Test : public QWidget, public ChildWindow {
     Q_OBJECT
@@ -76,6 +81,16 @@ public:
     void ActionStartThreadExecute();
     void ActionStopThreadExecute();
     void ActionSavePlanExecute();
+    // 新建计划: an empty plan (unsaved edits of the shown one are asked about).
+    void ActionNewPlanExecute();
+    // 另存为: asks a name and saves the shown plan under it as a new plan;
+    // the plan it was opened from stays as it was saved.
+    void ActionSaveAsPlanExecute();
+    // Whether the shown plan holds edits that are not saved: a changed name
+    // or URL, parameters added since the last save, or a new plan with
+    // anything in it.
+    bool PlanEdited() const;
+    bool confirmClose() override;
     void ActionDeletePlanExecute();
     void ActionExportExecute();
     void ActionLocustExecute();
@@ -83,6 +98,8 @@ public:
     QAction* ActionStartThread = nullptr;
     QAction* ActionStopThread = nullptr;
     QAction* ActionSavePlan = nullptr;
+    QAction* ActionNewPlan = nullptr;
+    QAction* ActionSaveAsPlan = nullptr;
     QAction* ActionDeletePlan = nullptr;
     QAction* ActionExport = nullptr;
     QAction* ActionLocust = nullptr; // 导出 Locust 脚本
@@ -129,6 +146,10 @@ private:
     void showBreakdown();
     void updateActions();
     void stopRun();
+    // Saves the shown plan as a new plan named `name`; false when refused.
+    bool savePlanAs(const QString& name);
+    void showPlanEdited();
+    void showConnectionLost(bool lost);
 
     TTestPlanStore store_;
     TSessionMonitor monitor_;
@@ -160,7 +181,8 @@ private:
     QStringList pendingResult_; // taken from the sink, still to be shown
     QStringList pendingWorker_;
     bool monitorBusy_ = false;
-    bool monitorOff_ = false; // the user may not read the session views
+    bool connectionLost_ = false; // the banner is shown
+    bool monitorOff_ = false;     // the user may not read the session views
 
     ChildHost* host_ = nullptr;
     // The bar while this window is the active child.
@@ -183,6 +205,9 @@ private:
     QLabel* LabelStatus3 = nullptr;
     QLabel* LabelRate = nullptr;
     QLabel* LabelWallTime = nullptr; // 总耗时 of the run
+    // While the target connection is lost: its text and 重新连接.
+    QFrame* ConnectionBanner = nullptr;
+    QPushButton* ButtonReconnect = nullptr;
     QLabel* LabelRunState = nullptr; // 已完成 / 已停止 with the counts
     QLabel* LabelErrors = nullptr;   // 错误分布
     QLabel* LabelPercentiles = nullptr;

@@ -22,6 +22,9 @@ TesterBar::TesterBar(Ribbon* ribbon)
     BarLargeButtonStartThread = addLargeButton(test, TesterCommands::StartThread);
     BarLargeButtonStopThread = addLargeButton(test, TesterCommands::StopThread);
     BarLargeButtonSavePlan = addLargeButton(test, TesterCommands::SavePlan);
+    RibbonGroup* plans = page()->AddGroup(QStringLiteral("计划"));
+    BarButtonNewPlan = addSmallButton(plans, TesterCommands::NewPlan);
+    BarButtonSaveAsPlan = addSmallButton(plans, TesterCommands::SaveAsPlan);
     BarLargeButtonDeletePlan = addLargeButton(test, TesterCommands::DeletePlan);
     BarLargeButtonExport = addLargeButton(test, TesterCommands::Export);
     BarLargeButtonLocust = addLargeButton(test, TesterCommands::Locust);

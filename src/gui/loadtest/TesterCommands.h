@@ -10,9 +10,11 @@ namespace TesterCommands {
 using namespace Pictures::CommandColor;
 
 //                           button objectName             caption             glyph  colour
-inline const BarCommand StartThread{"BarLargeButtonStartThread", "启动线程", "启", Green};
-inline const BarCommand StopThread{"BarLargeButtonStopThread", "停止线程", "停", Red};
-inline const BarCommand SavePlan{"BarLargeButtonSavePlan", "保存计划", "存", Teal};
+inline const BarCommand StartThread{"BarLargeButtonStartThread", "启动线程", "启", Green, "Ctrl+Return"};
+inline const BarCommand StopThread{"BarLargeButtonStopThread", "停止线程", "停", Red, "Esc"};
+inline const BarCommand SavePlan{"BarLargeButtonSavePlan", "保存计划", "存", Teal, "Ctrl+S"};
+inline const BarCommand NewPlan{"BarButtonNewPlan", "新建计划", "新", Green, "Ctrl+N"};
+inline const BarCommand SaveAsPlan{"BarButtonSaveAsPlan", "另存为", "另", Teal};
 inline const BarCommand DeletePlan{"BarLargeButtonDeletePlan", "删除计划", "删", Orange};
 inline const BarCommand Export{"BarLargeButtonExport", "导出结果", "导", Blue};
 inline const BarCommand Locust{"BarLargeButtonLocust", "导出 Locust 脚本", "L", Purple};

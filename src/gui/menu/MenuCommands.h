@@ -10,11 +10,11 @@ namespace MenuCommands {
 using namespace Pictures::CommandColor;
 
 //                      button objectName        caption     glyph  colour
-inline const BarCommand Append{"BarLargeButtonAppend", "新建", "新", Green};
-inline const BarCommand Modify{"BarLargeButtonModify", "修改", "改", Blue};
+inline const BarCommand Append{"BarLargeButtonAppend", "新建", "新", Green, "Ctrl+N"};
+inline const BarCommand Modify{"BarLargeButtonModify", "修改", "改", Blue, "Ctrl+E"};
 inline const BarCommand Delete{"BarLargeButtonDelete", "删除", "删", Red};
-inline const BarCommand Save{"BarLargeButtonSave", "保存", "存", Teal};
-inline const BarCommand Canel{"BarLargeButtonCanel", "取消", "消", Orange};
+inline const BarCommand Save{"BarLargeButtonSave", "保存", "存", Teal, "Ctrl+S"};
+inline const BarCommand Canel{"BarLargeButtonCanel", "取消", "消", Orange, "Esc"};
 inline const BarCommand Expand{"BarButtonExpand", "展开菜单", "+", Green};
 inline const BarCommand Collect{"BarButtonCollect", "收缩菜单", "-", Green};
 inline const BarCommand Export{"BarButtonExport", "导出SQL", "导", Blue};

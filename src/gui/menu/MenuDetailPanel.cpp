@@ -1,5 +1,7 @@
 #include "gui/menu/MenuDetailPanel.h"
 
+#include "core/menu/MenuTable.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,8 +84,10 @@ MenuDetailPanel::MenuDetailPanel(QWidget* parent) : QFrame(parent)
     EditCOLID->setObjectName(QStringLiteral("EditCOLID"));
     EditCOLID->setAccessibleName(QStringLiteral("序列"));
     connect(EditCOLID, &QSpinBox::valueChanged, this, [this] {
-        if (!loading_)
-            entry_[MenuField::COLID] = EditCOLID->Text();
+        if (loading_)
+            return;
+        entry_[MenuField::COLID] = EditCOLID->Text();
+        emit EntryEdited();
     });
     EditMENU = textEditor(MenuField::MENU, QStringLiteral("EditMENU"));
     EditURL = textEditor(MenuField::URL, QStringLiteral("EditURL"));
@@ -150,9 +154,14 @@ QLineEdit* MenuDetailPanel::textEditor(MenuField field, const QString& name)
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setAccessibleName(MenuColumnOf(field).label);
+    // The limit as the database counts it, where the user types.
+    if (const MenuColumn& c = MenuColumnOf(field); !c.numeric && c.length > 0)
+        e->setToolTip(MenuLengthLimit(c.length));
     connect(e, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-        if (!loading_)
-            entry_[field] = text;
+        if (loading_)
+            return;
+        entry_[field] = text;
+        emit EntryEdited();
     });
     return e;
 }
@@ -173,6 +182,7 @@ QCheckBox* MenuDetailPanel::checkEditor(MenuField field, const QString& name, co
             return;
         }
         entry_[field] = on ? QStringLiteral("1") : QStringLiteral("0");
+        emit EntryEdited();
     });
     return c;
 }

@@ -53,6 +53,10 @@ public:
     QLineEdit* EditMENUGROUPID;
     QLineEdit* EditMENUGROUPNAME;
 
+signals:
+    // The user changed a value (not Show()).
+    void EntryEdited();
+
 private:
     QLineEdit* textEditor(MenuField field, const QString& name);
     QCheckBox* checkEditor(MenuField field, const QString& name, const QString& caption);

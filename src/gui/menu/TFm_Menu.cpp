@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -56,6 +57,7 @@ TFm_Menu::TFm_Menu(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     connect(DBTreeList->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFm_Menu::onCurrentChanged);
 
     Panel = new MenuDetailPanel(this);
+    connect(Panel, &MenuDetailPanel::EntryEdited, this, &TFm_Menu::showEdited);
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->addWidget(DBTreeList);
@@ -185,6 +187,7 @@ void TFm_Menu::activated(BarBinding& binding)
         bar->BarEditFind->setText(model_->FindText());
     }
     binding.connect(bar->BarEditFind, &QLineEdit::textChanged, this, &TFm_Menu::SetFindText);
+    findBox_ = bar->BarEditFind;
     QLineEdit* find = bar->BarEditFind;
     binding.connect(this, &TFm_Menu::FindTextCleared, find, [find] {
         const QSignalBlocker block(find);
@@ -245,6 +248,7 @@ void TFm_Menu::startEdit(Mode mode, int node, const MenuEntry& entry)
     editKey_ = node >= 0 ? model_->Entries()[node][MenuField::ID] : QString();
     DBTreeList->setEnabled(false);
     Panel->Show(entry);
+    editStart_ = Panel->Entry();
     Panel->SetEditable(true);
     Panel->EditID->setFocus();
     updateActions();
@@ -258,6 +262,60 @@ void TFm_Menu::endEdit()
     Panel->SetEditable(false);
     Panel->Show(CurrentEntry());
     updateActions();
+    showEdited();
+}
+
+void TFm_Menu::deactivated()
+{
+    findBox_ = nullptr;
+}
+
+bool TFm_Menu::startFind()
+{
+    if (!findBox_)
+        return false;
+    findBox_->setFocus(Qt::ShortcutFocusReason);
+    findBox_->selectAll();
+    return true;
+}
+
+bool TFm_Menu::HasUnsavedEdits() const
+{
+    return mode_ != Mode::Browsing && Panel->Entry() != editStart_;
+}
+
+void TFm_Menu::showEdited()
+{
+    setWindowTitle(HasUnsavedEdits() ? Caption + QLatin1Char('*') : Caption);
+}
+
+bool TFm_Menu::confirmClose()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    const QString what = mode_ == Mode::Appending
+        ? QStringLiteral("新菜单项 \"%1\"").arg(Panel->Entry()[MenuField::MENU])
+        : QStringLiteral("菜单项 \"%1\"").arg(editStart_[MenuField::MENU]);
+    switch (MessageBoxes::AskUnsaved(what)) {
+    case MessageBoxes::UnsavedAnswer::Save:
+        // A refused save stays in editing, with the database's message.
+        MessageBoxes::Guard([this] { ActionSaveExecute(); });
+        return mode_ == Mode::Browsing;
+    case MessageBoxes::UnsavedAnswer::Discard:
+        return true;
+    case MessageBoxes::UnsavedAnswer::KeepEditing:
+        break;
+    }
+    return false;
+}
+
+void TFm_Menu::closeEvent(QCloseEvent* event)
+{
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TFm_Menu::ActionAppendExecute()
@@ -344,10 +402,17 @@ void TFm_Menu::ActionSaveExecute()
     if (!ActionSave->isEnabled())
         return;
     const MenuEntry entry = Panel->Entry();
-    if (mode_ == Mode::Appending)
+    const bool appended = mode_ == Mode::Appending;
+    if (appended)
         table_.Insert(entry);
     else
         table_.Update(editKey_, entry);
+    // Said where the user looks after a save: what was written.
+    if (host_)
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
+                                   QStringLiteral("%1菜单 \"%2\" (ID %3) 已保存到 system_menu.")
+                                       .arg(appended ? QStringLiteral("新") : QString(), entry[MenuField::MENU],
+                                            entry[MenuField::ID].trimmed()));
     const int node = editNode_;
     mode_ = Mode::Browsing;
     editNode_ = -1;
@@ -411,8 +476,8 @@ void TFm_Menu::ActionExportExecute()
         throw AppError(
             QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
     if (host_)
-        host_->SetStatusText(
-            ChildHost::StatusPanel::Text,
+        host_->SetWindowStatusText(
+            this, ChildHost::StatusPanel::Text,
             QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
 }
 

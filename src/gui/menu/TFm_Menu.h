@@ -16,12 +16,14 @@
 #include "gui/app/ChildHost.h"
 #include "gui/app/ChildWindow.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class QLineEdit;
 struct BarCommand;
 class QActionGroup;
 class QSplitter;
@@ -64,6 +66,9 @@ public:
     // editor and its find box filters this tree.
     BarActions barActions() const override;
     void activated(BarBinding& bar) override;
+    void deactivated() override;
+    // Ctrl+F: the find box of tab 菜单.
+    bool startFind() override;
 
     // Commands (ActionList).
     void ActionAppendExecute();
@@ -77,6 +82,11 @@ public:
     // Shows only the entries whose 菜单名称 or 地址 contain `text` (with their
     // ancestors), expanded; an empty text shows the whole tree again.
     void SetFindText(const QString& text);
+
+    // Whether an entry being appended or edited differs from what it was.
+    bool HasUnsavedEdits() const;
+    // Closing with unsaved edits asks 保存 / 放弃修改 / 继续编辑.
+    bool confirmClose() override;
 
     enum class Mode { Browsing, Appending, Editing };
     Mode State() const { return mode_; }
@@ -102,6 +112,9 @@ public:
     QAction* ActionColl = nullptr;
     QAction* ActionExport = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 signals:
     // The find text was cleared by the editor itself (a saved entry that the
     // find would hide); the ribbon's find box follows.
@@ -112,6 +125,7 @@ private:
     void startEdit(Mode mode, int node, const MenuEntry& entry);
     void endEdit();
     void updateActions();
+    void showEdited();
     void onCurrentChanged();
     // Runs `change` on the model keeping the expanded entries expanded, then
     // makes `select()` the current entry (its ancestors expanded).
@@ -129,4 +143,6 @@ private:
     int currentNode_ = -1;
     int editNode_ = -1;
     QString editKey_;
+    MenuEntry editStart_;         // the entry as the append or edit began
+    QPointer<QLineEdit> findBox_; // the bar's find box while this editor is active
 };

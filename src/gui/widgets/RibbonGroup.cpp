@@ -111,6 +111,9 @@ QComboBox* RibbonGroup::AddComboBox(const QString& name, const QString& caption,
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFixedSize(width, RibbonStyle::SmallItemHeight - 2);
     addSmall(captioned(caption, c));
+    // The text part is what has the focus while the user types: it is named
+    // by the caption too, never by what was typed.
+    c->lineEdit()->setAccessibleName(caption);
     return c;
 }
 

@@ -84,6 +84,34 @@ TEST(ProjectWriter, MasterRunCreatesSixFilesThenFindsThemSame)
     EXPECT_EQ(S(ProjectSummary(WriteProjectFiles(plan))), "写入 0, 相同 6, 跳过 0");
 }
 
+// Regenerating an unchanged table a day later: only the header's date
+// differs, so every file is the same and keeps its date; a date stamp
+// below the header is content.
+TEST(ProjectWriter, OnlyTheRunDateChangedCountsAsSame)
+{
+    SourceTree tree;
+    UserRun run;
+    WriteProjectFiles(run.Plan(tree));
+    const QByteArray before = Bytes(tree.File("entity/UserEntity.java"));
+    ASSERT_TRUE(before.contains(FormatRunDate(FixedMoment()).toUtf8()));
+
+    Harness later;
+    EXPECT_EQ(RunGeneration(later.ctx, [] { return FixedMoment().addDays(1).addSecs(3600); }), RunOutcome::Done);
+    const ProjectPlan plan = PlanProjectFiles(later.panes, later.settings.FEditType, later.settings.FPackage, tree.dir);
+    EXPECT_EQ(States(plan), QList<ProjectFileState>(6, ProjectFileState::Same));
+    ExpectCounts(WriteProjectFiles(plan), 0, 6, 0);
+    EXPECT_EQ(Bytes(tree.File("entity/UserEntity.java")), before);
+
+    const QByteArray head = "/**\n * date: 2026-12-13 10:20\n */\n";
+    const QByteArray body = "class A {}\n// due 2026-12-13 10:20\n";
+    EXPECT_TRUE(SameButRunDate(head + body, QByteArray(head).replace("13 10:20", "14 11:20") + body));
+    QByteArray laterBody = head;
+    for (int i = 0; i < kRunDateLines; ++i)
+        laterBody += "//\n";
+    EXPECT_FALSE(SameButRunDate(laterBody + body, laterBody + QByteArray(body).replace("13 10:20", "14 11:20")));
+    EXPECT_FALSE(SameButRunDate(head + body, QByteArray(head).replace("date", "Date") + body));
+}
+
 TEST(ProjectWriter, EditedPaneIsSkippedByDefaultAndWrittenWhenChosen)
 {
     SourceTree tree;

@@ -107,9 +107,9 @@ TEST_F(MenuTableTest, RefusedWritesChangeNothing)
     };
     const Case cases[] = {
         {"duplicate ID", [&] { table.Insert(Menu("1", "-1", "sys", "1", "again")); }, "ID 为 1 的菜单已存在"},
-        {"too long MENU", [&] { table.Insert(Menu("9", "-1", "sys", "1", longMenu)); }, "菜单名称 最多 50 个字符"},
+        {"too long MENU", [&] { table.Insert(Menu("9", "-1", "sys", "1", longMenu)); }, "菜单名称 最多 50 个字节"},
         {"too long MENU on update", [&] { table.Update("2", Menu("2", "-1", "web", "1", longMenu)); },
-         "菜单名称 最多 50 个字符"},
+         "菜单名称 最多 50 个字节"},
         {"update to a taken ID", [&] { table.Update("2", Menu("1", "-1", "web", "1", "x")); }, "ID 为 1 的菜单已存在"},
         {"no ID", [&] { table.Insert(Menu(" ", "-1", "sys", "1", "x")); }, "字段 ID 必须有值"},
         {"no ID on update", [&] { table.Update("2", Menu("", "-1", "web", "1", "x")); }, "字段 ID 必须有值"},
