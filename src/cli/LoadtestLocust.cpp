@@ -1,12 +1,15 @@
 #include "LoadtestLocust.h"
 
+#include "LoadtestProgress.h"
 #include "LocustRun.h"
 #include "core/db/ConnectionNames.h"
 #include "core/frame/AppError.h"
 #include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/LocustScript.h"
+#include "core/loadtest/RunFigures.h"
 #include "core/loadtest/TestPlanStore.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -139,22 +142,52 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
     request.SpawnRate = spawnRate;
     request.CsvPath = csvPath.isEmpty() ? QString() : QFileInfo(csvPath).absoluteFilePath();
 
+    // Ctrl-C, SIGTERM and SIGHUP alike: the first starts no more requests
+    // and waits for the started ones, the second ends the run at once. The
+    // temporary folders go in either case.
     gLocustInterrupts.store(0);
-    auto previous = std::signal(SIGINT, OnLocustInterrupt);
+    const auto previousInt = std::signal(SIGINT, OnLocustInterrupt);
+    const auto previousTerm = std::signal(SIGTERM, OnLocustInterrupt);
+    const auto previousHup = std::signal(SIGHUP, OnLocustInterrupt);
     Err(QStringLiteral("quorvane-cli: Locust: a master and %1 workers on 127.0.0.1, %2 users\n")
             .arg(workers)
             .arg(users));
-    const TLocustRunResult result = RunLocust(request, [] { return gLocustInterrupts.load() > 0; });
-    std::signal(SIGINT, previous);
+    LoadtestProgress progress(users, StderrIsTerminal());
+    QElapsedTimer wall;
+    wall.start();
+    bool stopAnnounced = false;
+    const auto control = [&] {
+        const int interrupts = gLocustInterrupts.load();
+        if (interrupts >= 2) {
+            progress.BreakLine();
+            Err(QStringLiteral("quorvane-cli: 再次中断: 立即退出.\n"));
+            return ELocustControl::EndNow;
+        }
+        if (interrupts == 1) {
+            if (!stopAnnounced) {
+                stopAnnounced = true;
+                progress.BreakLine();
+                Err(QStringLiteral(
+                    "quorvane-cli: 已中断: 不再启动新的线程, 等待已启动的请求结束 (再按 Ctrl-C 立即退出).\n"));
+            }
+            return ELocustControl::Stop;
+        }
+        return ELocustControl::Continue;
+    };
+    const TLocustRunResult result =
+        RunLocust(request, control, [&](const TRunStatsSnapshot& s) { progress.Show(s, wall.elapsed()); });
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    std::signal(SIGHUP, previousHup);
 
-    if (result.Interrupted)
-        Err(QStringLiteral("quorvane-cli: 已中断: Locust 已停止.\n"));
     if (!result.Completed) {
+        progress.BreakLine();
         if (!result.Error.isEmpty())
             Err(QStringLiteral("quorvane-cli: %1\n").arg(result.Error));
         return result.Interrupted ? kInterruptedExit : 1;
     }
     const TRunStatsSnapshot& s = result.Stats;
+    progress.Finish(s);
     Out(StatusText(s) + QLatin1Char('\n'));
     Out(MaxTimerText(s) + QLatin1Char('\n'));
     Out(MinTimerText(s) + QLatin1Char('\n'));
@@ -163,6 +196,8 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
             .arg(result.WallSeconds > 0 ? double(s.RequestCount) / result.WallSeconds : 0.0, 0, 'f', 1));
     Out(QStringLiteral("latency p50: %1  p90: %2  p99: %3\n")
             .arg(Millis(result.P50Ms), Millis(result.P90Ms), Millis(result.P99Ms)));
+    if (result.Interrupted)
+        Out(RunEndText(true, result.Counted, users) + QLatin1Char('\n'));
     std::vector<TErrorBreakdown::Entry> entries;
     for (const auto& [text, count] : result.Breakdown)
         entries.push_back({text, count});
@@ -170,8 +205,12 @@ int LoadtestOnLocust(const CliArgs& cli, const TLoadTestPlan& plan, int users, c
         Out(line + QLatin1Char('\n'));
     if (result.Interrupted)
         return kInterruptedExit;
-    if (s.RequestCount < users) {
-        Err(QStringLiteral("quorvane-cli: %1 requests still unfinished\n").arg(users - s.RequestCount));
+    if (result.Counted != users || result.Sent != users) {
+        // A lost worker's requests, or numbers no worker took: never a success.
+        Err(QStringLiteral("quorvane-cli: planned %1 requests, sent %2, counted %3\n")
+                .arg(users)
+                .arg(result.Sent)
+                .arg(result.Counted));
         return 1;
     }
     return 0;
