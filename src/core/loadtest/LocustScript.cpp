@@ -3,6 +3,8 @@
 #include "FormEncoder.h"
 #include "HostResolver.h"
 #include "HttpClient.h"
+#include "RequestOutcome.h"
+#include "RequestTarget.h"
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
 
@@ -63,6 +65,29 @@ QByteArray CommentText(const QString& text)
             c = QLatin1Char(' ');
     }
     return clean.toUtf8();
+}
+
+// The outcome labels as a Python dict and the readable error rules as a
+// list of (parts, reason), from the tables the engine uses.
+QByteArray OutcomeLabelsLiteral()
+{
+    QByteArray out = "{";
+    for (const TOutcomeLabel& l : kOutcomeLabels)
+        out += PythonText(QString::fromUtf8(l.Key)) + ": " + PythonText(QString::fromUtf8(l.Label)) + ", ";
+    out.chop(2);
+    return out + "}";
+}
+
+QByteArray ReadableErrorsLiteral()
+{
+    QByteArray out = "[\n";
+    for (const TReadableErrorRule& rule : ReadableErrorRules()) {
+        out += "    ((";
+        for (const char* part : rule.Parts)
+            out += PythonText(QString::fromUtf8(part)) + ", ";
+        out += "), " + PythonText(QString::fromUtf8(rule.Reason)) + "),\n";
+    }
+    return out + "]";
 }
 
 } // namespace
@@ -150,6 +175,9 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
     if (const QString problem = UrlProblem(plan.URL); !problem.isEmpty())
         throw AppError(problem);
     const TBodyParts body = SplitBody(plan);
+    const TRequestTarget target = RequestTargetOf(plan.URL);
+    if (!target.Valid)
+        throw AppError(QStringLiteral("地址 \"%1\" 无效.").arg(plan.URL));
     const THttpLimits limits;
     const QString fileName = options.FileName.isEmpty() ? QStringLiteral("plan.py") : options.FileName;
     const QByteArray users = QByteArray::number(std::max(1, options.Users));
@@ -166,6 +194,17 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"TotalTimeout", QByteArray::number(double(limits.totalTimeoutMs) / 1000.0, 'f', 3)},
         {"MaxRedirects", QByteArray::number(kMaxRedirects)},
         {"AnswerLimit", QByteArray::number(limits.maxAnswerBytes)},
+        {"Scheme", PythonText(QString::fromUtf8(target.Scheme))},
+        {"Host", PythonText(QString::fromUtf8(target.Host))},
+        {"HostName", PythonText(QString::fromUtf8(target.HostName))},
+        {"Port", QByteArray::number(target.Port)},
+        {"HostHeader", PythonBytes(target.HostHeader)},
+        {"RequestTarget", PythonBytes(target.Path)},
+        {"HeaderLines", PythonBytes(EngineHeaderLines())},
+        {"OutcomeLabels", OutcomeLabelsLiteral()},
+        {"ReadableErrors", ReadableErrorsLiteral()},
+        {"TooManyRedirects", PythonText(TooManyRedirectsText())},
+        {"AnswerOutOfMemory", PythonText(kAnswerOutOfMemoryText)},
     };
     return Fill(TemplateText(), values);
 }
