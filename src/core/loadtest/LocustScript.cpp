@@ -1,10 +1,14 @@
 #include "LocustScript.h"
 
+#include "ErrorBreakdown.h"
 #include "FormEncoder.h"
 #include "HostResolver.h"
 #include "HttpClient.h"
 #include "RequestOutcome.h"
 #include "RequestTarget.h"
+#include "RunCsv.h"
+#include "RunFigures.h"
+#include "RunStats.h"
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
 
@@ -88,6 +92,34 @@ QByteArray ReadableErrorsLiteral()
         out += "), " + PythonText(QString::fromUtf8(rule.Reason)) + "),\n";
     }
     return out + "]";
+}
+
+// A text with %1, %2 … as a Python format string ("{0}", "{1}" …).
+QByteArray PythonFormat(const QString& pattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'{' || c == u'}') {
+            out += c;
+            out += c;
+        } else if (c == u'%' && i + 1 < pattern.size() && pattern.at(i + 1).isDigit()) {
+            out += QStringLiteral("{%1}").arg(pattern.at(i + 1).digitValue() - 1);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return PythonText(out);
+}
+
+// The CSV's head line (without the byte-order mark), as RunCsv writes it.
+QString CsvHeaderLine()
+{
+    QString text = QString::fromUtf8(RunCsv({}));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace
@@ -205,6 +237,15 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"ReadableErrors", ReadableErrorsLiteral()},
         {"TooManyRedirects", PythonText(TooManyRedirectsText())},
         {"AnswerOutOfMemory", PythonText(kAnswerOutOfMemoryText)},
+        {"StatusFormat", PythonFormat(StatusTextPattern())},
+        {"MaxTimerPrefix", PythonText(MaxTimerText({}))},
+        {"MinTimerPrefix", PythonText(MinTimerText({}))},
+        {"StoppedFormat", PythonFormat(RunEndPattern(true))},
+        {"BreakdownTitle", PythonText(TErrorBreakdown::Title())},
+        {"BreakdownLineFormat", PythonFormat(TErrorBreakdown::LinePattern())},
+        {"BreakdownRestFormat", PythonFormat(TErrorBreakdown::RestPattern())},
+        {"BreakdownShown", QByteArray::number(qulonglong(TErrorBreakdown::kShownTexts))},
+        {"CsvHeader", PythonText(CsvHeaderLine())},
     };
     return Fill(TemplateText(), values);
 }
