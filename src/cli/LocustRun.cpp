@@ -148,8 +148,11 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
         QStringLiteral("--enable-rebalancing"), QStringLiteral("--only-summary"), QStringLiteral("--loglevel"),
         QStringLiteral("WARNING"), QStringLiteral("--quorvane-summary"), summaryPath,
         QStringLiteral("--quorvane-progress"), progressPath, QStringLiteral("--quorvane-stop-file"), stopPath};
-    if (!request.CsvPath.isEmpty())
-        masterArgs << QStringLiteral("--quorvane-csv") << request.CsvPath;
+    // The master writes the rows into the work folder; the caller puts them
+    // in place whole (an old file is never cut by a full disk).
+    const QString csvPath = work.filePath(QStringLiteral("rows.csv"));
+    if (request.WantCsv)
+        masterArgs << QStringLiteral("--quorvane-csv") << csvPath;
     const QStringList workerArgs = {QStringLiteral("-f"),
                                     request.ScriptPath,
                                     QStringLiteral("--worker"),
@@ -260,6 +263,13 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     for (const QJsonValue& entry : o.value(QStringLiteral("breakdown")).toArray()) {
         const QJsonArray pair = entry.toArray();
         result.Breakdown << qMakePair(pair.at(0).toString(), pair.at(1).toInteger());
+    }
+    if (request.WantCsv) {
+        QFile rows(csvPath);
+        if (rows.open(QIODevice::ReadOnly))
+            result.Csv = rows.readAll();
+        else
+            result.CsvError = QStringLiteral("the Locust master wrote no CSV rows: %1").arg(rows.errorString());
     }
     result.Completed = true;
     return result;

@@ -25,8 +25,8 @@ struct TLocustRunRequest {
     QString ScriptPath; // the locustfile
     int Users = 1;
     int Workers = 1;
-    int SpawnRate = 1; // users started per second
-    QString CsvPath;   // empty: no CSV
+    int SpawnRate = 1;    // users started per second
+    bool WantCsv = false; // the rows as CSV in TLocustRunResult::Csv
 };
 
 // What the caller's `control` callback asks of a running swarm.
@@ -49,6 +49,8 @@ struct TLocustRunResult {
     double WallSeconds = 0;
     std::optional<double> P50Ms, P90Ms, P99Ms;
     QList<QPair<QString, qint64>> Breakdown; // error text and count, largest first
+    QByteArray Csv;                          // the whole CSV file (WantCsv), as the master wrote it
+    QString CsvError;                        // why there is none
 };
 
 // Starts the master and the workers, waits until the master ends (the

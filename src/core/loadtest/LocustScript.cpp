@@ -217,6 +217,7 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"File", CommentText(fileName)},
         {"PlanName", CommentText(options.PlanName.isEmpty() ? QStringLiteral("(未命名)") : options.PlanName)},
         {"Users", users},
+        {"SpawnRate", QByteArray::number(options.SpawnRate > 0 ? options.SpawnRate : std::max(1, options.Users))},
         {"URL", PythonText(plan.URL)},
         {"BodyHead", PythonBytes(body.Head)},
         {"BodyTail", PythonBytes(body.Tail)},

@@ -4,6 +4,7 @@
 // run as the local engine does. Needs the `locust` command; skipped without.
 
 #include "CliRunner.h"
+#include "FullDisk.h"
 #include "LocalServers.h"
 
 #include <QDir>
@@ -147,6 +148,9 @@ TEST(CliLocust, EveryNumberOnceWhateverTheSpawnRate)
         EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
         EXPECT_EQ(FirstLine(r.out).toStdString(),
                   QStringLiteral("线程数:%1 (成功:%1/失败:0/异常:0)").arg(c.users).toStdString());
+        // The live line as on a local run: the counts as the rows arrive,
+        // then the closing one.
+        EXPECT_GE(r.err.count(QStringLiteral("线程数:")), 2) << r.err.toStdString();
         std::vector<int> numbers = Numbers(server);
         std::sort(numbers.begin(), numbers.end());
         std::vector<int> expected(c.users);
@@ -293,4 +297,74 @@ TEST(CliLocust, ASecondInterruptEndsAtOnceAndChildrenDieWithTheirParent)
         }
         EXPECT_FALSE(anyAlive);
     }
+}
+
+TEST(CliLocust, TheSmallerThingsAreAsOnALocalRun)
+{
+    if (!HaveLocust())
+        GTEST_SKIP() << "locust is not installed (scripts/setup-deps installs python3-locust)";
+    QTemporaryDir dir;
+    // No file name: refused, nothing written.
+    const CliRun empty = RunCli({"loadtest", "--url", "http://127.0.0.1/", "--locust-export", ""});
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("--locust-export needs the name of the file to write")))
+        << empty.err.toStdString();
+    // The spawn rate given is the one in the file and in the commands shown.
+    const QString file = dir.filePath(QStringLiteral("rate.py"));
+    const CliRun rate = RunCli(
+        {"loadtest", "--url", "http://127.0.0.1/", "--threads", "50", "--spawn-rate", "7", "--locust-export", file});
+    EXPECT_EQ(rate.code, 0) << rate.err.toStdString();
+    EXPECT_TRUE(rate.err.contains(QStringLiteral("  locust -f rate.py --headless -u 50 -r 7\n")))
+        << rate.err.toStdString();
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains("--expect-workers 3 -u 50 -r 7\n"));
+
+    // A million users on one local worker would need about 61 GB: refused
+    // before Locust starts, with what it needs and what the machine has.
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    const bool smallMachine = meminfo.open(QIODevice::ReadOnly) && [&] {
+        for (const QByteArray& line : meminfo.readAll().split('\n'))
+            if (line.startsWith("MemAvailable:"))
+                return line.mid(13).trimmed().split(' ').value(0).toLongLong() < 62700LL * 1024;
+        return false;
+    }();
+    if (smallMachine) {
+        const CliRun huge =
+            RunCli({"loadtest", "--url", "http://127.0.0.1/", "--threads", "1000000", "--locust-workers", "1"});
+        EXPECT_EQ(huge.code, 2);
+        EXPECT_TRUE(huge.err.contains(QStringLiteral("1000000 Locust users on 1 local workers need about 62700 MB")))
+            << huge.err.toStdString();
+    }
+
+    // A host that does not resolve ends the run as a local run ends it.
+    const QStringList unresolved = {"loadtest", "--url", "http://nosuch.invalid/", "--threads", "2"};
+    const CliRun local = RunCli(unresolved);
+    const CliRun onLocust = RunCli(unresolved + QStringList{"--locust-workers", "1"}, kLocustTimeoutMs);
+    EXPECT_EQ(local.code, 1);
+    EXPECT_EQ(onLocust.code, 1);
+    EXPECT_EQ(onLocust.err, local.err);
+
+    // The CSV on a full disk: the old file stays whole.
+    TestHttpServer server;
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    {
+        QFile old(csv);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old rows\n");
+    }
+    CliRun full;
+    {
+        // Room for the locustfile, not for 3000 rows.
+        FileSizeLimit limit(96 * 1024);
+        ASSERT_TRUE(limit.active());
+        full = RunCli({"loadtest", "--url", server.url("/ok"), "--param", "n=", "--auto", "n", "--threads", "3000",
+                       "--spawn-rate", "3000", "--success", "ok", "--locust-workers", "1", "--csv", csv},
+                      kLocustTimeoutMs);
+    }
+    EXPECT_TRUE(full.err.contains(QStringLiteral("CSV"))) << full.err.toStdString();
+    EXPECT_EQ(full.code, 2) << full.err.toStdString();
+    QFile kept(csv);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old rows\n"));
 }

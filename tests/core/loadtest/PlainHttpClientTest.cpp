@@ -573,6 +573,7 @@ TEST(AnswerTable, EngineClientsAndLocustfileAgree)
     flood += "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     const std::string gzipOk("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xcf\x06\x00\x47\xdd\xdc\x79\x02\x00\x00\x00",
                              22);
+    const std::string closed = std::to_string(ClosedPort());
     const QString kSuccess = QStringLiteral("成功"), kFailure = QStringLiteral("失败"), kError = QStringLiteral("异常");
     const struct {
         std::string path;
@@ -603,6 +604,12 @@ TEST(AnswerTable, EngineClientsAndLocustfileAgree)
         {"/badchunk",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n",
          {kError, "Illegal or missing hexadecimal sequence in chunked-encoding"}},
+        // A redirect that fails names the address that failed.
+        {"/toclosed",
+         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + closed + "/x\r\n\r\n",
+         {kError,
+          QString::fromStdString("无法连接到服务器 (Failed to connect to 127.0.0.1 port " + closed
+                                 + " after N ms: Couldn't connect to server)")}},
         {"/http09", "ok, but no status line", {kError, "Received HTTP/0.9 when not allowed"}},
         {"/version", "HTTP/1.2 200 OK\r\n\r\nok", {kError, "Unsupported HTTP version (1.2) in response"}},
         {"/empty", "", {kError, "服务器没有返回应答 (Empty reply from server)"}},
