@@ -50,15 +50,30 @@ QStringList TErrorBreakdown::LinesOf(std::vector<Entry> entries)
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.Count != b.Count ? a.Count > b.Count : a.Text < b.Text;
     });
-    lines << QStringLiteral("错误分布:");
+    lines << Title();
     std::int64_t restCount = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i < kShownTexts)
-            lines << QStringLiteral("  %1  %2").arg(entries[i].Count).arg(EscapeControls(entries[i].Text));
+            lines << LinePattern().arg(entries[i].Count).arg(EscapeControls(entries[i].Text));
         else
             restCount += entries[i].Count;
     }
     if (entries.size() > kShownTexts)
-        lines << QStringLiteral("  其它 %1 种, 共 %2 次").arg(entries.size() - kShownTexts).arg(restCount);
+        lines << RestPattern().arg(entries.size() - kShownTexts).arg(restCount);
     return lines;
+}
+
+QString TErrorBreakdown::Title()
+{
+    return QStringLiteral("错误分布:");
+}
+
+QString TErrorBreakdown::LinePattern()
+{
+    return QStringLiteral("  %1  %2");
+}
+
+QString TErrorBreakdown::RestPattern()
+{
+    return QStringLiteral("  其它 %1 种, 共 %2 次");
 }

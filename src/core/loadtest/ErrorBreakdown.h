@@ -33,6 +33,11 @@ public:
     // The same lines for entries counted elsewhere (a Locust master), in any
     // order; their texts are shown with control characters escaped.
     static QStringList LinesOf(std::vector<Entry> entries);
+    // The texts of those lines: the title, one text's line (%1 the count,
+    // %2 the text) and the line of the rest (%1 texts, %2 times).
+    static QString Title();
+    static QString LinePattern();
+    static QString RestPattern();
     static constexpr std::size_t kShownTexts = 20;
 
     // The text a record counts under (control characters escaped).

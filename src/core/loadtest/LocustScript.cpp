@@ -1,8 +1,14 @@
 #include "LocustScript.h"
 
+#include "ErrorBreakdown.h"
 #include "FormEncoder.h"
 #include "HostResolver.h"
 #include "HttpClient.h"
+#include "RequestOutcome.h"
+#include "RequestTarget.h"
+#include "RunCsv.h"
+#include "RunFigures.h"
+#include "RunStats.h"
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
 
@@ -63,6 +69,57 @@ QByteArray CommentText(const QString& text)
             c = QLatin1Char(' ');
     }
     return clean.toUtf8();
+}
+
+// The outcome labels as a Python dict and the readable error rules as a
+// list of (parts, reason), from the tables the engine uses.
+QByteArray OutcomeLabelsLiteral()
+{
+    QByteArray out = "{";
+    for (const TOutcomeLabel& l : kOutcomeLabels)
+        out += PythonText(QString::fromUtf8(l.Key)) + ": " + PythonText(QString::fromUtf8(l.Label)) + ", ";
+    out.chop(2);
+    return out + "}";
+}
+
+QByteArray ReadableErrorsLiteral()
+{
+    QByteArray out = "[\n";
+    for (const TReadableErrorRule& rule : ReadableErrorRules()) {
+        out += "    ((";
+        for (const char* part : rule.Parts)
+            out += PythonText(QString::fromUtf8(part)) + ", ";
+        out += "), " + PythonText(QString::fromUtf8(rule.Reason)) + "),\n";
+    }
+    return out + "]";
+}
+
+// A text with %1, %2 … as a Python format string ("{0}", "{1}" …).
+QByteArray PythonFormat(const QString& pattern)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'{' || c == u'}') {
+            out += c;
+            out += c;
+        } else if (c == u'%' && i + 1 < pattern.size() && pattern.at(i + 1).isDigit()) {
+            out += QStringLiteral("{%1}").arg(pattern.at(i + 1).digitValue() - 1);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return PythonText(out);
+}
+
+// The CSV's head line (without the byte-order mark), as RunCsv writes it.
+QString CsvHeaderLine()
+{
+    QString text = QString::fromUtf8(RunCsv({}));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace
@@ -150,6 +207,9 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
     if (const QString problem = UrlProblem(plan.URL); !problem.isEmpty())
         throw AppError(problem);
     const TBodyParts body = SplitBody(plan);
+    const TRequestTarget target = RequestTargetOf(plan.URL);
+    if (!target.Valid)
+        throw AppError(QStringLiteral("地址 \"%1\" 无效.").arg(plan.URL));
     const THttpLimits limits;
     const QString fileName = options.FileName.isEmpty() ? QStringLiteral("plan.py") : options.FileName;
     const QByteArray users = QByteArray::number(std::max(1, options.Users));
@@ -157,6 +217,7 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"File", CommentText(fileName)},
         {"PlanName", CommentText(options.PlanName.isEmpty() ? QStringLiteral("(未命名)") : options.PlanName)},
         {"Users", users},
+        {"SpawnRate", QByteArray::number(options.SpawnRate > 0 ? options.SpawnRate : std::max(1, options.Users))},
         {"URL", PythonText(plan.URL)},
         {"BodyHead", PythonBytes(body.Head)},
         {"BodyTail", PythonBytes(body.Tail)},
@@ -166,6 +227,26 @@ QByteArray LocustScript(const TLoadTestPlan& plan, const TLocustScriptOptions& o
         {"TotalTimeout", QByteArray::number(double(limits.totalTimeoutMs) / 1000.0, 'f', 3)},
         {"MaxRedirects", QByteArray::number(kMaxRedirects)},
         {"AnswerLimit", QByteArray::number(limits.maxAnswerBytes)},
+        {"Scheme", PythonText(QString::fromUtf8(target.Scheme))},
+        {"Host", PythonText(QString::fromUtf8(target.Host))},
+        {"HostName", PythonText(QString::fromUtf8(target.HostName))},
+        {"Port", QByteArray::number(target.Port)},
+        {"HostHeader", PythonBytes(target.HostHeader)},
+        {"RequestTarget", PythonBytes(target.Path)},
+        {"HeaderLines", PythonBytes(EngineHeaderLines())},
+        {"OutcomeLabels", OutcomeLabelsLiteral()},
+        {"ReadableErrors", ReadableErrorsLiteral()},
+        {"TooManyRedirects", PythonText(TooManyRedirectsText())},
+        {"AnswerOutOfMemory", PythonText(kAnswerOutOfMemoryText)},
+        {"StatusFormat", PythonFormat(StatusTextPattern())},
+        {"MaxTimerPrefix", PythonText(MaxTimerText({}))},
+        {"MinTimerPrefix", PythonText(MinTimerText({}))},
+        {"StoppedFormat", PythonFormat(RunEndPattern(true))},
+        {"BreakdownTitle", PythonText(TErrorBreakdown::Title())},
+        {"BreakdownLineFormat", PythonFormat(TErrorBreakdown::LinePattern())},
+        {"BreakdownRestFormat", PythonFormat(TErrorBreakdown::RestPattern())},
+        {"BreakdownShown", QByteArray::number(qulonglong(TErrorBreakdown::kShownTexts))},
+        {"CsvHeader", PythonText(CsvHeaderLine())},
     };
     return Fill(TemplateText(), values);
 }

@@ -15,9 +15,10 @@
 #include <QString>
 
 struct TLocustScriptOptions {
-    int Users = 1;    // the planned number of users (Locust's -u)
-    QString PlanName; // shown in the file's head comment
-    QString FileName; // the file's own name, for the commands in its head comment
+    int Users = 1;     // the planned number of users (Locust's -u)
+    int SpawnRate = 0; // users started per second in the file's commands (Locust's -r); 0: Users
+    QString PlanName;  // shown in the file's head comment
+    QString FileName;  // the file's own name, for the commands in its head comment
 };
 
 // The locustfile text (UTF-8). Every value from the plan is written as an

@@ -13,6 +13,7 @@ THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
 #else
 
 #include "AnswerBody.h"
+#include "RequestTarget.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -164,7 +165,8 @@ bool Servable(CURLU* url, const TResolvedHost& resolved, Target& target)
     }
     target.port = port;
     target.hostHeader = port == 80 ? host : host + ':' + QByteArray::number(port);
-    target.path = UrlPart(url, CURLUPART_PATH);
+    // The path URL-encoded (blanks and bytes beyond ASCII), as libcurl sends it.
+    target.path = UrlPart(url, CURLUPART_PATH, CURLU_URLENCODE);
     if (target.path.isEmpty())
         target.path = "/";
     bool query = false;
@@ -390,12 +392,16 @@ private:
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* stop = lf ? lf : end;
         line_.append(p, qsizetype(stop - p));
-        headerBytes_ += stop - p;
         p = lf ? lf + 1 : end;
-        if (line_.size() > kMaxHeaderLine || headerBytes_ > kMaxHeaderBytes)
-            Fail(QStringLiteral("Out of memory")); // what libcurl reports for oversized headers
+        if (line_.size() > kMaxHeaderLine)
+            Fail(QStringLiteral("Out of memory")); // what libcurl reports for an oversized line
         if (!lf)
             return false;
+        // All header lines of an answer, interim answers before it included,
+        // counted with their line ends, as libcurl counts them.
+        headerBytes_ += line_.size() + 1;
+        if (headerBytes_ > kMaxHeaderBytes)
+            Fail(QStringLiteral("Too large response headers: %1 > %2").arg(headerBytes_).arg(kMaxHeaderBytes));
         if (line_.endsWith('\r'))
             line_.chop(1);
         return true;
@@ -623,17 +629,6 @@ private:
     qint64 chunkLeft_ = 0;
 };
 
-// libcurl leaves out a header whose value is empty.
-void AddHeader(QByteArray& out, const char* name, const QByteArray& value)
-{
-    if (value.trimmed().isEmpty())
-        return;
-    out += name;
-    out += ": ";
-    out += value;
-    out += "\r\n";
-}
-
 } // namespace
 
 TPlainHttpClient::TPlainHttpClient(const THttpLimits& limits) : limits_(limits) { }
@@ -748,11 +743,7 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
         return HandOver(url, body, false, 0, limits_.totalTimeoutMs);
 
     // The same header lines, in the same order, as the libcurl client sends.
-    QByteArray headers = "User-Agent: Quorvane\r\nAccept: */*\r\n";
-    AddHeader(headers, "Content-Type", contentType_);
-    AddHeader(headers, "Accept-Charset", acceptCharset_);
-    AddHeader(headers, "Accept-Encoding", acceptEncoding_);
-    AddHeader(headers, "Accept-Language", acceptLanguage_);
+    const QByteArray headers = RequestHeaderLines(contentType_, acceptCharset_, acceptEncoding_, acceptLanguage_);
 
     TAnswerBody answer(limits_.maxAnswerBytes, findOnly_, findText_);
     bool asGet = false;

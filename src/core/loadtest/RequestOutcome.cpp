@@ -19,30 +19,41 @@ TRequestOutcome ClassifyRequest(const QString& resultText, const QString& error,
     return outcome;
 }
 
+const std::vector<TReadableErrorRule>& ReadableErrorRules()
+{
+    static const std::vector<TReadableErrorRule> rules = {
+        {{"Couldn't connect to server", "Connection refused"}, "无法连接到服务器"},
+        {{"resolve host", "resolve proxy", "Name or service not known"}, "无法解析主机名"},
+        {{"timed out", "Timeout was reached"}, "请求超时"},
+        {{"Connection reset"}, "连接被服务器重置"},
+        {{"redirects followed"}, "重定向次数过多"},
+        {{"SSL", "TLS", "certificate"}, "TLS 安全连接失败"},
+        {{"Out of memory", "Maximum file size exceeded", "exceeded the maximum allowed file size",
+          "Too large response headers"},
+         "应答过大, 无法接收"},
+        {{"Empty reply from server"}, "服务器没有返回应答"},
+    };
+    return rules;
+}
+
+QString OutcomeLabel(ERequestOutcome outcome)
+{
+    for (const TOutcomeLabel& l : kOutcomeLabels)
+        if (l.Outcome == outcome)
+            return QString::fromUtf8(l.Label);
+    return {};
+}
+
 QString ReadableRequestError(const QString& clientText)
 {
     const QString text = clientText.trimmed();
     if (text.isEmpty() || text.startsWith(QLatin1String("HTTP/")))
         return clientText;
-    const auto has = [&](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
-    QString reason;
-    if (has("Couldn't connect to server") || has("Connection refused"))
-        reason = QStringLiteral("无法连接到服务器");
-    else if (has("resolve host") || has("resolve proxy") || has("Name or service not known"))
-        reason = QStringLiteral("无法解析主机名");
-    else if (has("timed out") || has("Timeout was reached"))
-        reason = QStringLiteral("请求超时");
-    else if (has("Connection reset"))
-        reason = QStringLiteral("连接被服务器重置");
-    else if (has("redirects followed"))
-        reason = QStringLiteral("重定向次数过多");
-    else if (has("SSL") || has("TLS") || has("certificate"))
-        reason = QStringLiteral("TLS 安全连接失败");
-    else if (has("Out of memory") || has("Maximum file size exceeded") || has("exceeded the maximum allowed file size"))
-        reason = QStringLiteral("应答过大, 无法接收");
-    else if (has("Empty reply from server"))
-        reason = QStringLiteral("服务器没有返回应答");
-    if (reason.isEmpty())
-        return clientText;
-    return reason + QStringLiteral(" (") + text + u')';
+    for (const TReadableErrorRule& rule : ReadableErrorRules()) {
+        for (const char* part : rule.Parts) {
+            if (text.contains(QLatin1String(part), Qt::CaseInsensitive))
+                return QString::fromUtf8(rule.Reason) + QStringLiteral(" (") + text + u')';
+        }
+    }
+    return clientText;
 }

@@ -5,9 +5,32 @@
 
 #include <QString>
 
+#include <vector>
+
+// What a request came to; the labels are the words of the CSV, the log and
+// the locustfile.
+enum class ERequestOutcome { Success, Failure, Error };
+struct TOutcomeLabel {
+    ERequestOutcome Outcome;
+    const char* Key;   // a plain name for generated code
+    const char* Label; // UTF-8
+};
+inline constexpr TOutcomeLabel kOutcomeLabels[] = {
+    {ERequestOutcome::Success, "success", "成功"},
+    {ERequestOutcome::Failure, "failure", "失败"},
+    {ERequestOutcome::Error, "error", "异常"},
+};
+QString OutcomeLabel(ERequestOutcome outcome);
+
 struct TRequestOutcome {
     bool Success = false; // counted in SuccessCount (else in FailureCount)
     bool Error = false;   // counted in ErrorCount
+
+    ERequestOutcome Outcome() const { return Of(Success, Error); }
+    static ERequestOutcome Of(bool success, bool error)
+    {
+        return error ? ERequestOutcome::Error : success ? ERequestOutcome::Success : ERequestOutcome::Failure;
+    }
 };
 
 // `resultText` is the answer followed by the error message, `error` the error
@@ -25,3 +48,11 @@ TRequestOutcome ClassifyRequest(const QString& resultText, const QString& error,
 // "无法连接到服务器 (Failed to connect to 127.0.0.1 port 80 ...)"; an HTTP
 // error status keeps its status line, anything else stays as it came.
 QString ReadableRequestError(const QString& clientText);
+
+// The rules ReadableRequestError applies, first match wins: a client text
+// that contains any of `Parts` (ignoring case) gets `Reason` in front.
+struct TReadableErrorRule {
+    std::vector<const char*> Parts;
+    const char* Reason; // UTF-8
+};
+const std::vector<TReadableErrorRule>& ReadableErrorRules();

@@ -1,5 +1,6 @@
 #include "RunCsv.h"
 
+#include "RequestOutcome.h"
 #include "core/frame/AppError.h"
 #include "core/frame/FileSet.h"
 
@@ -24,8 +25,8 @@ QString Field(const QString& text)
 QString OutcomeText(const TRequestRecord& record)
 {
     if (record.Error)
-        return QStringLiteral("异常");
-    return record.Success ? QStringLiteral("成功") : QStringLiteral("失败");
+        return OutcomeLabel(ERequestOutcome::Error);
+    return OutcomeLabel(record.Success ? ERequestOutcome::Success : ERequestOutcome::Failure);
 }
 
 QByteArray RunCsv(std::vector<TRequestRecord> records)

@@ -73,12 +73,14 @@ TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64
     return s;
 }
 
+QString RunEndPattern(bool stopped)
+{
+    return (stopped ? QStringLiteral("已停止") : QStringLiteral("已完成")) + QStringLiteral(": 已执行 %1 / 计划 %2");
+}
+
 QString RunEndText(bool stopped, std::int64_t executed, std::int64_t planned)
 {
-    return QStringLiteral("%1: 已执行 %2 / 计划 %3")
-        .arg(stopped ? QStringLiteral("已停止") : QStringLiteral("已完成"))
-        .arg(executed)
-        .arg(planned);
+    return RunEndPattern(stopped).arg(executed).arg(planned);
 }
 
 QString WallTimeText(double seconds)

@@ -47,6 +47,8 @@ TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64
 // How a run ended, for the window and the command line: "已停止: 已执行 N / 计划 M"
 // after a stop, else "已完成: 已执行 N / 计划 M".
 QString RunEndText(bool stopped, std::int64_t executed, std::int64_t planned);
+// RunEndText with %1 and %2 in place of the executed and planned counts.
+QString RunEndPattern(bool stopped);
 // "总耗时: 1.234 s" of the whole run.
 QString WallTimeText(double seconds);
 

@@ -80,13 +80,16 @@ std::vector<TRequestRecord> TRunStats::RecordsFrom(std::size_t from) const
     return std::vector<TRequestRecord>(records_.begin() + std::ptrdiff_t(from), records_.end());
 }
 
+QString StatusTextPattern()
+{
+    return QStringLiteral("线程数:%1 (") + OutcomeLabel(ERequestOutcome::Success) + QStringLiteral(":%2/")
+        + OutcomeLabel(ERequestOutcome::Failure) + QStringLiteral(":%3/") + OutcomeLabel(ERequestOutcome::Error)
+        + QStringLiteral(":%4)");
+}
+
 QString StatusText(const TRunStatsSnapshot& s)
 {
-    return QStringLiteral("线程数:%1 (成功:%2/失败:%3/异常:%4)")
-        .arg(s.RequestCount)
-        .arg(s.SuccessCount)
-        .arg(s.FailureCount)
-        .arg(s.ErrorCount);
+    return StatusTextPattern().arg(s.RequestCount).arg(s.SuccessCount).arg(s.FailureCount).arg(s.ErrorCount);
 }
 
 QString MaxTimerText(const TRunStatsSnapshot& s)

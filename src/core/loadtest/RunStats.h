@@ -73,6 +73,8 @@ private:
 
 // "线程数:N (成功:S/失败:F/异常:E)" — the status bar text of the statistics.
 QString StatusText(const TRunStatsSnapshot& s);
+// StatusText with %1 … %4 in place of the four counts (the outcome labels in it).
+QString StatusTextPattern();
 // "最大耗时: " + MaxElapsed and "最小耗时: " + MinElapsed.
 QString MaxTimerText(const TRunStatsSnapshot& s);
 QString MinTimerText(const TRunStatsSnapshot& s);

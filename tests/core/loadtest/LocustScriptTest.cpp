@@ -1,8 +1,13 @@
 #include "core/loadtest/LocustScript.h"
 
 #include "core/frame/AppError.h"
+#include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/FormEncoder.h"
 #include "core/loadtest/HostResolver.h"
+#include "core/loadtest/RequestOutcome.h"
+#include "core/loadtest/RunCsv.h"
+#include "core/loadtest/RunFigures.h"
+#include "core/loadtest/RunStats.h"
 
 #include <QFile>
 #include <QProcess>
@@ -162,4 +167,49 @@ TEST(LocustScript, AUrlTheEngineCannotSendIsRefused)
             EXPECT_FALSE(e.message().contains(QChar(0)));
         }
     }
+}
+
+// The locustfile's texts come from the engine's own tables: its outcome
+// labels, readable errors, summary lines and CSV head are the engine's,
+// checked by running the file's code in the Python that runs Locust.
+TEST(LocustScript, ItsTextsAreTheEngines)
+{
+    QFile locust(QStandardPaths::findExecutable(QStringLiteral("locust")));
+    if (!locust.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "locust is not installed (scripts/setup-deps installs python3-locust)";
+    const QString python = QString::fromUtf8(locust.readLine().trimmed().mid(2)).section(QLatin1Char(' '), 0, 0);
+    QTemporaryDir dir;
+    WriteLocustScript(dir.filePath(QStringLiteral("plan.py")), Plan({"a"}, {"1"}, QString()), {});
+
+    QStringList samples;
+    for (const TReadableErrorRule& rule : ReadableErrorRules())
+        for (const char* part : rule.Parts)
+            samples << QStringLiteral("x %1 y").arg(QString::fromUtf8(part).toUpper());
+    samples << QStringLiteral("HTTP/1.1 502 Bad Gateway") << QStringLiteral("something else") << QString();
+
+    QStringList expected;
+    for (const TOutcomeLabel& l : kOutcomeLabels)
+        expected << QString::fromUtf8(l.Label);
+    expected << StatusText({12, 5, 7, 3, {}, {}}) << MaxTimerText({0, 0, 0, 0, QStringLiteral("00:00:01.500"), {}})
+             << MinTimerText({0, 0, 0, 0, {}, QStringLiteral("00:00:00.001")}) << RunEndText(true, 4, 9)
+             << TErrorBreakdown::LinesOf({{QStringLiteral("a"), 2}}).join(QLatin1Char('|'))
+             << QString::fromUtf8(RunCsv({})).remove(QChar(0xFEFF)).trimmed();
+    for (const QString& s : samples)
+        expected << ReadableRequestError(s);
+
+    QByteArray code = "import sys\nsys.path.insert(0, sys.argv[1])\nimport plan as p\nout = []\n"
+                      "out += [p.OUTCOME_LABELS[k] for k in ('success', 'failure', 'error')]\n"
+                      "out.append(p.STATUS_FORMAT.format(12, 5, 7, 3))\n"
+                      "out.append(p.MAX_TIMER_PREFIX + '00:00:01.500')\n"
+                      "out.append(p.MIN_TIMER_PREFIX + '00:00:00.001')\n"
+                      "out.append(p.STOPPED_FORMAT.format(4, 9))\n"
+                      "out.append('|'.join([p.BREAKDOWN_TITLE, p.BREAKDOWN_LINE_FORMAT.format(2, 'a')]))\n"
+                      "out.append(p.CSV_HEADER_LINE.strip())\n"
+                      "out += [p.readable_error(s) for s in sys.argv[2:]]\n"
+                      "sys.stdout.buffer.write('\\n'.join(out).encode('utf-8'))\n";
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral("-c"), QString::fromUtf8(code), dir.path()} + samples);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }

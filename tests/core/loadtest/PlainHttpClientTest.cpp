@@ -7,9 +7,19 @@
 #include "core/loadtest/PlainHttpClient.h"
 
 #include "LocalServers.h"
+#include "core/frame/TextUtil.h"
 #include "core/loadtest/CurlHttpClient.h"
+#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/LocustScript.h"
+#include "core/loadtest/RequestOutcome.h"
+#include "core/loadtest/RequestTarget.h"
+#include "core/loadtest/RunStats.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -497,4 +507,189 @@ TEST(PlainHttpClient, LeavesWhatItDoesNotServeToLibcurl)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BothWays(server, c.url, {}, true).text, c.text) << c.url.toStdString();
+}
+
+namespace {
+
+// What a request came to as the engine reports it: the outcome's label and
+// the error text (milliseconds masked).
+struct Verdict {
+    QString label;
+    QString error;
+    bool operator==(const Verdict&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Verdict& v)
+{
+    return out << v.label.toStdString() << " \"" << v.error.toStdString() << '"';
+}
+
+Verdict VerdictOf(bool success, bool error, const QString& errorText)
+{
+    return {OutcomeLabel(TRequestOutcome::Of(success, error)), Masked(errorText)};
+}
+
+// One request through a client set up as a load-test worker sets it up.
+Verdict ThroughClient(THttpClient& c, const QString& url, const QByteArray& body)
+{
+    c.SetHandleRedirects(true);
+    c.SetContentType(kFormContentType);
+    c.SetAcceptCharset(kEngineAcceptValue);
+    c.SetAcceptEncoding(kEngineAcceptValue);
+    c.SetAcceptLanguage(kEngineAcceptValue);
+    c.SetFindOnly("ok");
+    QString answer, error;
+    try {
+        answer = QString::fromUtf8(c.Post(url, body));
+    } catch (const EHttpError& e) {
+        error = EscapeControls(ReadableRequestError(e.message()));
+    }
+    const TRequestOutcome o = ClassifyRequest(answer + error, error, QStringLiteral("ok"));
+    return VerdictOf(o.Success, o.Error, error);
+}
+
+// The Python that runs Locust: the interpreter named by the `locust` script.
+QString LocustPython()
+{
+    QFile script(QStandardPaths::findExecutable(QStringLiteral("locust")));
+    if (!script.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray first = script.readLine().trimmed();
+    return first.startsWith("#!") ? QString::fromUtf8(first.mid(2)).section(QLatin1Char(' '), 0, 0) : QString();
+}
+
+} // namespace
+
+// One table of answers, each sent through the engine, the plain client, the
+// libcurl client and the locustfile's own client: all four count it alike,
+// with the same text, and the locustfile sends the plain client's bytes.
+TEST(AnswerTable, EngineClientsAndLocustfileAgree)
+{
+    const QString python = LocustPython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "locust is not installed (scripts/setup-deps installs python3-locust)";
+    std::string flood;
+    for (int i = 0; i < 13000; ++i)
+        flood += "HTTP/1.1 102 Processing\r\n\r\n";
+    flood += "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const std::string gzipOk("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\xcf\x06\x00\x47\xdd\xdc\x79\x02\x00\x00\x00",
+                             22);
+    const std::string closed = std::to_string(ClosedPort());
+    const QString kSuccess = QStringLiteral("成功"), kFailure = QStringLiteral("失败"), kError = QStringLiteral("异常");
+    const struct {
+        std::string path;
+        std::string answer;
+        Verdict expected;
+    } cases[] = {
+        {"/ok", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", {kSuccess, ""}},
+        {"/cut",
+         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nok ok ok",
+         {kError, "transfer closed with 92 bytes remaining to read"}},
+        {"/negative", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nok", {kError, "Invalid Content-Length: value"}},
+        {"/gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 22\r\n\r\n" + gzipOk, {kFailure, ""}},
+        {"/cookie",
+         "HTTP/1.1 302 Found\r\nSet-Cookie: s=1\r\nLocation: /needcookie\r\nContent-Length: 0\r\n\r\n",
+         {kFailure, ""}},
+        {"/needcookie", "HTTP/1.0 200 OK\r\n\r\nno session, no entry", {kFailure, ""}},
+        {"/twolengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 5\r\n\r\nok",
+         {kError, "transfer closed with 3 bytes remaining to read"}},
+        {"/flood", flood, {kError, "应答过大, 无法接收 (Too large response headers: 307204 > 307200)"}},
+        {"/e500",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\nok",
+         {kError, "HTTP/1.1 500 Internal Server Error"}},
+        {"/control", "HTTP/1.1 503 Bad\x01Thing\r\nContent-Length: 0\r\n\r\n", {kError, "HTTP/1.1 503 Bad\\x01Thing"}},
+        {"/chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\no\r\n1;x=y\r\nk\r\n0\r\n\r\n",
+         {kSuccess, ""}},
+        {"/badchunk",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nok\r\n0\r\n\r\n",
+         {kError, "Illegal or missing hexadecimal sequence in chunked-encoding"}},
+        // A redirect that fails names the address that failed.
+        {"/toclosed",
+         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + closed + "/x\r\n\r\n",
+         {kError,
+          QString::fromStdString("无法连接到服务器 (Failed to connect to 127.0.0.1 port " + closed
+                                 + " after N ms: Couldn't connect to server)")}},
+        {"/http09", "ok, but no status line", {kError, "Received HTTP/0.9 when not allowed"}},
+        {"/version", "HTTP/1.2 200 OK\r\n\r\nok", {kError, "Unsupported HTTP version (1.2) in response"}},
+        {"/empty", "", {kError, "服务器没有返回应答 (Empty reply from server)"}},
+        {"/reset",
+         "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok|<reset>",
+         {kError, "连接被服务器重置 (Recv failure: Connection reset by peer)"}},
+        {"/%7e%41/%e8%b7%af%e5%be%84", "HTTP/1.1 200 OK\r\n\r\nok", {kSuccess, ""}},
+    };
+    std::map<std::string, std::string> scripts;
+    for (const auto& c : cases)
+        scripts[c.path] = c.answer;
+    ScriptedServer server(scripts);
+    const auto urlOf = [&](const std::string& path) {
+        // The non-ASCII case is given as a user types it: raw characters and a query.
+        if (path.rfind("/%7e", 0) == 0)
+            return server.url("/%7e%41/路径?q=值");
+        return server.url(path);
+    };
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray driver = "import importlib, sys\nsys.path.insert(0, sys.argv[1])\n"
+                        "for name in sys.argv[2:]:\n"
+                        "    plan = importlib.import_module(name)\n"
+                        "    status, answer, error = plan.engine_post(plan.BODY_HEAD, b'ok')\n"
+                        "    ok = not error.strip(plan.CONTROLS_AND_BLANK) and answer.found\n"
+                        "    label = plan.OUTCOME_LABELS['error' if error.strip(plan.CONTROLS_AND_BLANK) else "
+                        "'success' if ok else 'failure']\n"
+                        "    sys.stdout.buffer.write((label + '\\t' + error + '\\n').encode('utf-8'))\n";
+    QStringList modules;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TLoadTestPlan plan{urlOf(cases[i].path), {QStringLiteral("a")}, {QStringLiteral("1 2")}, {}, "ok"};
+        const QString name = QStringLiteral("case%1").arg(i);
+        WriteLocustScript(dir.filePath(name + QStringLiteral(".py")), plan, {});
+        modules << name;
+    }
+
+    // The locustfile's client, all cases in one Python.
+    server.TakeRequests();
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral("-c"), QString::fromUtf8(driver), dir.path()} + modules);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::vector<std::string> locustRequests = server.TakeRequests();
+
+    std::vector<std::string> plainRequests;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.path);
+        const QString url = urlOf(c.path);
+        const QByteArray body = "a=1%202";
+
+        TLoadTestRun run;
+        run.Start(TLoadTestPlan{url, {QStringLiteral("a")}, {QStringLiteral("1 2")}, {}, "ok"}, 1);
+        ASSERT_TRUE(run.WaitIdle(60s));
+        ASSERT_EQ(run.Stats()->Records().size(), 1u);
+        const TRequestRecord r = run.Stats()->Records().front();
+        EXPECT_EQ(VerdictOf(r.Success, r.Error, r.ErrorMessage), c.expected) << "engine";
+        for (const std::string& request : server.TakeRequests())
+            plainRequests.push_back(request);
+
+        TPlainHttpClient plain;
+        EXPECT_EQ(ThroughClient(plain, url, body), c.expected) << "plain client";
+        const std::vector<std::string> plainOnce = server.TakeRequests();
+        TCurlHttpClient curl;
+        EXPECT_EQ(ThroughClient(curl, url, body), c.expected) << "libcurl";
+        EXPECT_EQ(server.TakeRequests(), plainOnce) << "libcurl's request bytes";
+
+        const QStringList fields = lines.value(qsizetype(i)).split(QLatin1Char('\t'));
+        EXPECT_EQ((Verdict{fields.value(0), Masked(fields.value(1))}), c.expected) << "locustfile";
+    }
+    // Byte for byte the engine's requests, redirects included (no cookie).
+    EXPECT_EQ(locustRequests, plainRequests);
+    const std::string expectedFirst = "POST /ok HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port())
+        + "\r\nUser-Agent: Quorvane\r\nAccept: */*\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Accept-Charset: UTF-8\r\nAccept-Encoding: UTF-8\r\nAccept-Language: UTF-8\r\nContent-Length: 7\r\n\r\n"
+          "a=1%202";
+    ASSERT_FALSE(plainRequests.empty());
+    EXPECT_EQ(plainRequests.front(), expectedFirst);
+    EXPECT_EQ(plainRequests.back().substr(0, plainRequests.back().find("\r\n")),
+              "POST /%7e%41/%e8%b7%af%e5%be%84?q=\xE5\x80\xBC HTTP/1.0");
 }
