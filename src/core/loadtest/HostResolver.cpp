@@ -1,5 +1,6 @@
 #include "HostResolver.h"
 
+#include "CurlUrlPart.h"
 #include "core/frame/AppError.h"
 #include "core/frame/TextUtil.h"
 
@@ -23,17 +24,6 @@
 #endif
 
 namespace {
-
-// One part of a URL as the HTTP client parses it; empty when missing.
-QByteArray UrlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
-{
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
-        return {};
-    QByteArray value(text);
-    curl_free(text);
-    return value;
-}
 
 bool IsNumericAddress(const QByteArray& host)
 {
@@ -108,7 +98,7 @@ QString UrlProblem(const QString& url)
                                       CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME);
     if (rc != CURLUE_OK)
         return problem(QString::fromUtf8(curl_url_strerror(rc)));
-    const QByteArray scheme = UrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
+    const QByteArray scheme = CurlUrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
     if (scheme != "http" && scheme != "https")
         return problem(QStringLiteral("只支持 http 和 https, 不支持 \"%1\"").arg(QString::fromUtf8(scheme)));
     return {};
@@ -119,17 +109,17 @@ TResolvedHost ResolveUrlHost(const QString& url, const THostLookup& lookup)
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.toUtf8().constData(), 0) != CURLUE_OK)
         return {}; // each request reports the malformed URL
-    const QByteArray scheme = UrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
+    const QByteArray scheme = CurlUrlPart(parsed.get(), CURLUPART_SCHEME).toLower();
     if (scheme != "http" && scheme != "https")
         return {};
-    QByteArray host = UrlPart(parsed.get(), CURLUPART_HOST);
+    QByteArray host = CurlUrlPart(parsed.get(), CURLUPART_HOST);
     // An international name in the ASCII form the client sends and looks up.
     if (std::any_of(host.cbegin(), host.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         host = QUrl::toAce(QString::fromUtf8(host));
     if (host.isEmpty() || host.startsWith('[') || IsNumericAddress(host))
         return {}; // an address ("[::1]" for IPv6): nothing to look up
     bool numeric = false;
-    const int port = UrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numeric);
+    const int port = CurlUrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numeric);
     if (!numeric)
         return {};
 

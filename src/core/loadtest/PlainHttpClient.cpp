@@ -13,6 +13,7 @@ THttpClientFactory DefaultHttpClientFactory(const THttpLimits& limits)
 #else
 
 #include "AnswerBody.h"
+#include "CurlUrlPart.h"
 #include "RequestTarget.h"
 
 #include <arpa/inet.h>
@@ -52,20 +53,6 @@ constexpr long kDefaultConnectTimeoutMs = 300000;
 constexpr int kMaxChunkSizeDigits = 16;
 
 using UrlPtr = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
-
-// One part of a parsed URL; `present` tells a missing part from an empty one.
-QByteArray UrlPart(CURLU* url, CURLUPart part, unsigned flags = 0, bool* present = nullptr)
-{
-    char* text = nullptr;
-    const bool found = curl_url_get(url, part, &text, flags) == CURLUE_OK && text;
-    if (present)
-        *present = found;
-    if (!found)
-        return {};
-    QByteArray value(text);
-    curl_free(text);
-    return value;
-}
 
 long MsSince(Clock::time_point start)
 {
@@ -129,17 +116,17 @@ struct Target {
 // without user name whose host is an address or the looked-up host.
 bool Servable(CURLU* url, const TResolvedHost& resolved, Target& target)
 {
-    if (UrlPart(url, CURLUPART_SCHEME).toLower() != "http")
+    if (CurlUrlPart(url, CURLUPART_SCHEME).toLower() != "http")
         return false;
     bool user = false, password = false, options = false;
-    UrlPart(url, CURLUPART_USER, 0, &user);
-    UrlPart(url, CURLUPART_PASSWORD, 0, &password);
-    UrlPart(url, CURLUPART_OPTIONS, 0, &options);
+    CurlUrlPart(url, CURLUPART_USER, 0, &user);
+    CurlUrlPart(url, CURLUPART_PASSWORD, 0, &password);
+    CurlUrlPart(url, CURLUPART_OPTIONS, 0, &options);
     if (user || password || options)
         return false;
-    const QByteArray host = UrlPart(url, CURLUPART_HOST);
+    const QByteArray host = CurlUrlPart(url, CURLUPART_HOST);
     bool numericPort = false;
-    const int port = UrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numericPort);
+    const int port = CurlUrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numericPort);
     if (host.isEmpty() || !numericPort || port <= 0 || port > 65535)
         return false;
 
@@ -166,11 +153,11 @@ bool Servable(CURLU* url, const TResolvedHost& resolved, Target& target)
     target.port = port;
     target.hostHeader = port == 80 ? host : host + ':' + QByteArray::number(port);
     // The path URL-encoded (blanks and bytes beyond ASCII), as libcurl sends it.
-    target.path = UrlPart(url, CURLUPART_PATH, CURLU_URLENCODE);
+    target.path = CurlUrlPart(url, CURLUPART_PATH, CURLU_URLENCODE);
     if (target.path.isEmpty())
         target.path = "/";
     bool query = false;
-    const QByteArray queryText = UrlPart(url, CURLUPART_QUERY, 0, &query);
+    const QByteArray queryText = CurlUrlPart(url, CURLUPART_QUERY, 0, &query);
     if (query)
         target.path += '?' + queryText;
     return true;
@@ -801,7 +788,7 @@ QByteArray TPlainHttpClient::Post(const QString& url, const QByteArray& body)
                 long msLeft = 0;
                 if (limits_.totalTimeoutMs > 0)
                     msLeft = std::max(1L, limits_.totalTimeoutMs - MsSince(start));
-                return HandOver(QString::fromUtf8(UrlPart(current.get(), CURLUPART_URL)), body, asGet, followed + 1,
+                return HandOver(QString::fromUtf8(CurlUrlPart(current.get(), CURLUPART_URL)), body, asGet, followed + 1,
                                 msLeft);
             }
         }

@@ -1,23 +1,12 @@
 #include "RequestTarget.h"
 
+#include "CurlUrlPart.h"
+
 #include <curl/curl.h>
 
 #include <memory>
 
 namespace {
-
-QByteArray Part(CURLU* url, CURLUPart part, unsigned flags = 0, bool* present = nullptr)
-{
-    char* text = nullptr;
-    const bool found = curl_url_get(url, part, &text, flags) == CURLUE_OK && text;
-    if (present)
-        *present = found;
-    if (!found)
-        return {};
-    QByteArray value(text);
-    curl_free(text);
-    return value;
-}
 
 void AddHeader(QByteArray& out, const char* name, const QByteArray& value)
 {
@@ -54,15 +43,15 @@ TRequestTarget RequestTargetOf(const QString& text)
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.toUtf8().constData(), 0) != CURLUE_OK)
         return target;
-    target.Scheme = Part(url.get(), CURLUPART_SCHEME).toLower();
+    target.Scheme = CurlUrlPart(url.get(), CURLUPART_SCHEME).toLower();
     bool user = false, password = false, options = false;
-    Part(url.get(), CURLUPART_USER, 0, &user);
-    Part(url.get(), CURLUPART_PASSWORD, 0, &password);
-    Part(url.get(), CURLUPART_OPTIONS, 0, &options);
+    CurlUrlPart(url.get(), CURLUPART_USER, 0, &user);
+    CurlUrlPart(url.get(), CURLUPART_PASSWORD, 0, &password);
+    CurlUrlPart(url.get(), CURLUPART_OPTIONS, 0, &options);
     target.HasUser = user || password || options;
-    target.Host = Part(url.get(), CURLUPART_HOST);
+    target.Host = CurlUrlPart(url.get(), CURLUPART_HOST);
     bool numericPort = false;
-    target.Port = Part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numericPort);
+    target.Port = CurlUrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT).toInt(&numericPort);
     if (target.Host.isEmpty() || !numericPort || target.Port <= 0 || target.Port > 65535)
         return target;
     target.HostName = target.Host.startsWith('[') && target.Host.endsWith(']')
@@ -71,11 +60,11 @@ TRequestTarget RequestTargetOf(const QString& text)
     target.HostHeader = target.Port == 80 ? target.Host : target.Host + ':' + QByteArray::number(target.Port);
     // libcurl sends the path URL-encoded (blanks and bytes beyond ASCII),
     // the query as it is.
-    target.Path = Part(url.get(), CURLUPART_PATH, CURLU_URLENCODE);
+    target.Path = CurlUrlPart(url.get(), CURLUPART_PATH, CURLU_URLENCODE);
     if (target.Path.isEmpty())
         target.Path = "/";
     bool query = false;
-    const QByteArray queryText = Part(url.get(), CURLUPART_QUERY, 0, &query);
+    const QByteArray queryText = CurlUrlPart(url.get(), CURLUPART_QUERY, 0, &query);
     if (query)
         target.Path += '?' + queryText;
     target.Valid = true;

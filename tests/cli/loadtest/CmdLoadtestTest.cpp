@@ -124,18 +124,7 @@ namespace {
 // A port that takes connections (the kernel completes them) and never answers.
 class SilentServer {
 public:
-    SilentServer()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4096) != 0)
-            throw std::runtime_error("silent server: no socket");
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-    }
+    SilentServer() { fd_ = ListenOnLoopback(4096, port_, "silent server"); }
     ~SilentServer() { ::close(fd_); }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
 

@@ -2,6 +2,7 @@
 // control characters escaped: a status line carrying terminal escape
 // sequences (a window title, a colour) is printed and stored as \xHH.
 #include "CliRunner.h"
+#include "LocalServers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,15 +25,7 @@ class StatusLineServer {
 public:
     explicit StatusLineServer(std::string statusLine) : statusLine_(std::move(statusLine))
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0)
-            throw std::runtime_error("status line server: no socket");
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = ListenOnLoopback(64, port_, "status line server");
         thread_ = std::thread([this] { run(); });
     }
     ~StatusLineServer()
