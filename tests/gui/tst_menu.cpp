@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -406,6 +407,9 @@ private slots:
                  QStringList{"40主页7webindex.do"});
         QCOMPARE(w->CurrentEntry()[MenuField::MENU], QStringLiteral("主页"));
         QCOMPARE(indexOfId("40").siblingAtColumn(4).data().toString(), QStringLiteral("主页"));
+        // What was written, said in the window.
+        QVERIFY(!w->LabelOutcome->isHidden());
+        QCOMPARE(w->LabelOutcome->text(), QStringLiteral("菜单 \"主页\" (ID 40) 已保存到 system_menu."));
     }
 
     void cancelAsksAndOnlyOkDropsTheEdit()
@@ -643,6 +647,9 @@ private slots:
         QVERIFY(boxes->shown.last().text.startsWith(
             QStringLiteral("无法写入文件 %1: ").arg(QDir::toNativeSeparators(path))));
         QVERIFY(boxes->shown.last().text.endsWith(QStringLiteral(". 请选择另一个位置.")));
+        QVERIFY(!w->LabelOutcome->isHidden());
+        QVERIFY(w->LabelOutcome->text().startsWith(
+            QStringLiteral("没有导出: 无法写入文件 %1: ").arg(QDir::toNativeSeparators(path))));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), old);

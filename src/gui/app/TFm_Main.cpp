@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFm_Main* Fm_Main = nullptr;
 
 namespace {
@@ -755,7 +757,30 @@ void TFm_Main::FillWindowsMenu()
 
 void TFm_Main::CascadeChildren()
 {
-    mdi_->cascadeSubWindows();
+    // Each window gets three quarters of the area (or its minimum, if larger),
+    // stepped down and right so that every title bar stays visible; the steps
+    // start over at the top left when the next one would leave the area.
+    const QSize area = mdi_->viewport()->size();
+    const int step = 28;
+    int x = 0;
+    int y = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible())
+            continue;
+        if (sub->isMinimized() || sub->isMaximized())
+            sub->showNormal();
+        const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+        const int w = std::min(area.width(), std::max(area.width() * 3 / 4, least.width()));
+        const int h = std::min(area.height(), std::max(area.height() * 3 / 4, least.height()));
+        if (x + w > area.width() || y + h > area.height())
+            x = y = 0;
+        sub->setGeometry(x, y, w, h);
+        sub->raise();
+        x += step;
+        y += step;
+    }
+    if (QMdiSubWindow* active = mdi_->activeSubWindow())
+        active->raise();
 }
 
 void TFm_Main::TileChildren()
@@ -765,7 +790,21 @@ void TFm_Main::TileChildren()
 
 void TFm_Main::CloseAllChildren()
 {
-    mdi_->closeAllSubWindows();
+    // One window after the other; a window that keeps itself open (its user
+    // chose to go on editing) stops the command there, says so, and is shown.
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* child = sub->widget();
+        QString caption = WindowListCaption(child);
+        if (caption.endsWith(QLatin1Char('*')))
+            caption.chop(1); // the unsaved mark
+        if (sub->close())
+            continue;
+        mdi_->setActiveSubWindow(sub);
+        SetWindowStatusText(
+            child, StatusPanel::Text,
+            QStringLiteral("全部关闭在窗口 \"%1\" 处停止 (该窗口仍打开); 其后的窗口没有关闭.").arg(caption));
+        return;
+    }
 }
 
 void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)

@@ -93,9 +93,12 @@ public:
     void FillWindowsMenu();
     // The entry of a child in the windows list.
     static QString WindowListCaption(QWidget* child);
+    // Windows stepped down and right, each three quarters of the area.
     void CascadeChildren();
     void TileChildren();
-    // Closes every child window; each may ask first (and stay open).
+    // Closes the child windows in the order they were opened; each may ask
+    // first. One that stays open stops the command: it is activated and its
+    // status text says so.
     void CloseAllChildren();
     // The class a child was created as ("TFm_Menu"), empty for others.
     static QString ChildClassName(const QWidget* child);
