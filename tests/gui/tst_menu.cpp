@@ -394,6 +394,30 @@ private slots:
         QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"7"});
     }
 
+    // Tab goes through the form in reading order: the boxes 权限 come
+    // before 分组, as they are shown.
+    void tabFollowsTheReadingOrder()
+    {
+        const QList<QWidget*> fields = {w->Panel->EditID,           w->Panel->EditSID,    w->Panel->EditTYPE,
+                                        w->Panel->EditCOLID,        w->Panel->EditMENU,   w->Panel->EditURL,
+                                        w->Panel->EditICO,          w->Panel->EditDIRICO, w->Panel->CheckDELFLAG,
+                                        w->Panel->CheckPOWER,       w->Panel->CheckWRITE, w->Panel->EditMENUGROUPID,
+                                        w->Panel->EditMENUGROUPNAME};
+        QList<QWidget*> reached;
+        QWidget* at = fields.first();
+        do {
+            if (fields.contains(at) && at->focusPolicy() & Qt::TabFocus)
+                reached << at;
+            at = at->nextInFocusChain();
+        } while (at != fields.first() && reached.size() < fields.size());
+        QStringList names, expected;
+        for (QWidget* f : reached)
+            names << f->objectName();
+        for (QWidget* f : fields)
+            expected << f->objectName();
+        QCOMPARE(names, expected);
+    }
+
     void modifyWritesTheEntryByItsOldId()
     {
         click("4");

@@ -765,7 +765,7 @@ void TFm_Main::CascadeChildren()
     int x = 0;
     int y = 0;
     for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible())
+        if (sub->isHidden())
             continue;
         if (sub->isMinimized() || sub->isMaximized())
             sub->showNormal();
