@@ -245,6 +245,7 @@ void TFm_Main::keyPressEvent(QKeyEvent* event)
 TFm_Main::~TFm_Main()
 {
     qApp->removeEventFilter(this);
+    mdi_->viewport()->removeEventFilter(this);
     Timer->stop();
     // Children go first, without their close handlers, while the lock they
     // may use still exists; then the lock.
