@@ -753,7 +753,7 @@ private slots:
         press("BarButtonClear");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Question);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否确定清空当前表的历史配置信息?"));
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否确定清空当前表的历史配置信息?\n表: T_USER"));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(code->GridModel->rowCount(), 8);
         QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);

@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(Count("select count(*) from test_plan"), 2);
         o.bar->BarLargeButtonDeletePlan->click(); // OK
         QCOMPARE(boxes.count(Kind::Question), 2);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除当前测试计划!"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除当前测试计划!\n计划: \"three\""));
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where id = %1").arg(id)), 0);
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(id)), 0);

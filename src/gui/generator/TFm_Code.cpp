@@ -476,7 +476,10 @@ void TFm_Code::ClearDataBaseEvent()
         return;
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
     reader.callbacks.SetStatus = [this](const QString& text) { setStatus(ChildHost::StatusPanel::Text, text); };
-    reader.callbacks.ConfirmClear = [] { return MessageBoxes::AskOkCancel(kClearQuestion, kClearCaption); };
+    // The question names the table whose settings it clears.
+    const QString table = shownTable_.isEmpty() ? Settings.FEditTable : shownTable_;
+    const QString question = table.isEmpty() ? kClearQuestion : kClearQuestion + QStringLiteral("\n表: %1").arg(table);
+    reader.callbacks.ConfirmClear = [question] { return MessageBoxes::AskOkCancel(question, kClearCaption); };
     reader.callbacks.RowsChanged = [this] { GridModel->RowsReplaced(); };
     MessageBoxes::Guard([&] { reader.ClearDataBaseEvent(); });
 }

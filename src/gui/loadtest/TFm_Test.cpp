@@ -687,7 +687,11 @@ void TFm_Test::ActionSavePlanExecute()
 
 void TFm_Test::ActionDeletePlanExecute()
 {
-    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前测试计划!"), QStringLiteral("提示")))
+    // The question names the plan it deletes.
+    QString question = QStringLiteral("是否确定删除当前测试计划!");
+    if (plan_ && !plan_->PLANNAME.isEmpty())
+        question += QStringLiteral("\n计划: \"%1\"").arg(plan_->PLANNAME);
+    if (!MessageBoxes::AskOkCancel(question, QStringLiteral("提示")))
         return;
     store_.DeletePlan(plan_ ? plan_->ID : 0, params_->Rows());
     showPlan(TOpenedPlan{});
