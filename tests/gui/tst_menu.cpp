@@ -398,6 +398,7 @@ private slots:
     // before 分组, as they are shown.
     void tabFollowsTheReadingOrder()
     {
+        w->ActionAppend->trigger(); // the check boxes take the focus while editing
         const QList<QWidget*> fields = {w->Panel->EditID,           w->Panel->EditSID,    w->Panel->EditTYPE,
                                         w->Panel->EditCOLID,        w->Panel->EditMENU,   w->Panel->EditURL,
                                         w->Panel->EditICO,          w->Panel->EditDIRICO, w->Panel->CheckDELFLAG,

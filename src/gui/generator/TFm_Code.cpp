@@ -264,7 +264,12 @@ void TFm_Code::activated(BarBinding& binding)
     binding.connect(bar->EditUser, &QLineEdit::textChanged, this, &TFm_Code::SetEditUser);
     binding.connect(bar->EditTable, &QComboBox::currentTextChanged, this, &TFm_Code::SetEditTable);
     binding.connect(bar->EditClassName, &QLineEdit::textChanged, this, &TFm_Code::SetEditClassName);
-    binding.connect(bar, &GeneratorBar::PathEdited, this, &TFm_Code::SetEditPath);
+    // A command in progress checked the typed directory before it began; the
+    // box losing the focus to its wait window checks nothing again.
+    binding.connect(bar, &GeneratorBar::PathEdited, this, [this](const QString& text) {
+        if (!busy_)
+            SetEditPath(text);
+    });
 }
 
 void TFm_Code::deactivated()
