@@ -646,12 +646,21 @@ private slots:
         QCOMPARE(code->Settings.FEditPath, good.path());
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QStringLiteral("Package: com.x"));
 
+        // A directory without one of the folders: the box names the four and
+        // the ones missing, and offers to create them (declined here).
+        boxes->choices = {-1, -1, -1};
         editPath()->setText(bad.path());
         emit editPath()->editingFinished();
         QCOMPARE(boxes->shown.size(), 1);
-        QCOMPARE(boxes->shown[0].kind, Kind::Error);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!"));
+        QCOMPARE(boxes->shown[0].kind, Kind::Question);
+        QCOMPARE(boxes->shown[0].text,
+                 QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!\n存储目录 ")
+                     + QDir::toNativeSeparators(bad.path())
+                     + QStringLiteral(" 须含有 action、service、entity、dao 四个文件夹, 缺少: dao.\n"
+                                      "要在该目录中创建缺少的文件夹吗?"));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("信息..."));
+        QCOMPARE(boxes->shown[0].choices, QStringList{QStringLiteral("创建文件夹")});
+        QCOMPARE(boxes->shown[0].back, QStringLiteral("取消"));
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.x"));
         QCOMPARE(code->Settings.FEditPath, good.path());
         QCOMPARE(editPath()->text(), bad.path()); // stays visible in the box
@@ -685,12 +694,41 @@ private slots:
         QCOMPARE(code->Settings.FPackage, QStringLiteral("com.z"));
         QCOMPARE(code->Settings.FEditPath, third.path());
 
+        // The offer taken: the missing folders are made and the directory is in force.
+        const QDir fourth(demo->app.dir.filePath(QStringLiteral("s/src/com/w")));
+        QVERIFY(fourth.mkpath(QStringLiteral("service")));
+        boxes->choices = {0};
+        editPath()->setText(fourth.path());
+        emit editPath()->editingFinished();
+        QCOMPARE(boxes->shown.size(), 4);
+        QVERIFY(boxes->shown[3].text.contains(QStringLiteral("缺少: action、entity、dao.")));
+        for (const char* folder : kJavaFolders)
+            QVERIFY(QFileInfo(fourth.filePath(QString::fromLatin1(folder))).isDir());
+        QCOMPARE(code->Settings.FPackage, QStringLiteral("com.w"));
+        QCOMPARE(code->Settings.FEditPath, fourth.path());
+
+        // A directory that does not exist is refused with no offer.
+        const QString missing = demo->app.dir.filePath(QStringLiteral("t/src/com/v"));
+        editPath()->setText(missing);
+        emit editPath()->editingFinished();
+        QCOMPARE(boxes->shown.size(), 5);
+        QCOMPARE(boxes->shown[4].kind, Kind::Error);
+        QCOMPARE(boxes->shown[4].text,
+                 QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!\n目录 ")
+                     + QDir::toNativeSeparators(missing)
+                     + QStringLiteral(" 不存在. 存储目录是项目 src 下含有 action、service、entity、dao "
+                                      "四个文件夹的目录."));
+        QCOMPARE(code->Settings.FEditPath, fourth.path());
+        QVERIFY(!QFileInfo::exists(missing));
+        editPath()->setText(fourth.path());
+        emit editPath()->editingFinished();
+
         // A cancelled dialog empties the box and checks nothing.
         chosen.clear();
         settingsBar()->EditPathEllipsis->trigger();
         QCOMPARE(editPath()->text(), QString());
-        QCOMPARE(boxes->shown.size(), 3);
-        QCOMPARE(code->Settings.FEditPath, third.path());
+        QCOMPARE(boxes->shown.size(), 5);
+        QCOMPARE(code->Settings.FEditPath, fourth.path());
 
         // The dialog opens at the directory in the box (or the nearest folder
         // above it that exists), not at the program's folder.
@@ -715,7 +753,7 @@ private slots:
         press("BarButtonClear");
         QCOMPARE(boxes->shown.size(), 1);
         QCOMPARE(boxes->shown[0].kind, Kind::Question);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否确定清空当前表的历史配置信息?"));
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("是否确定清空当前表的历史配置信息?\n表: T_USER"));
         QCOMPARE(boxes->shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(code->GridModel->rowCount(), 8);
         QCOMPARE(stored(QStringLiteral("T_USER")).size(), 8);
@@ -978,13 +1016,88 @@ private slots:
         QTest::keyClicks(editPath(), bad);
         code->Pane("EntityMemo")->SetPaneText(QStringLiteral("before"));
         main->SetWindowStatusText(boundWindow(), TFm_Main::StatusPanel::Text, QStringLiteral("before"));
+        boxes->choices = {-1};
         settingsBar()->BarLargeButtonBuilderCode->click();
         reactivate();
         QCOMPARE(boxes->shown.size(), 1);
-        QCOMPARE(boxes->shown[0].text, QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!"));
+        QVERIFY(boxes->shown[0].text.startsWith(QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!\n")));
         QCOMPARE(code->Pane("EntityMemo")->PaneText(), QStringLiteral("before"));
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("before"));
         QCOMPARE(code->Settings.FEditPath, other + QStringLiteral("/"));
+    }
+
+    // Reading a table needs no storage directory: a typed one that fails the
+    // check is said once, and the table is read all the same.
+    // 全部关闭 closes the windows in order and stops at the first one that
+    // stays open, saying so; 层叠 leaves every window a usable size.
+    void closeAllStopsAtTheWindowThatStays()
+    {
+        TFm_Code* first = open();
+        TFm_Code* second = open();
+        read(QStringLiteral("T_USER"));
+        usePath();
+        press("BarLargeButtonBuilderCode");
+        CodePane* entity = second->Pane("EntityMemo");
+        second->PageControl->setCurrentIndex(1);
+        entity->setFocus();
+        QTest::keyClicks(entity, "// mine");
+        TFm_Code* third = open();
+        QVERIFY(first != second && second != third);
+
+        boxes->choices = {-1}; // 继续编辑
+        main->CloseAllChildren();
+        Settle();
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(main->Children().size(), 2);
+        QVERIFY(main->Children().contains(second));
+        QVERIFY(main->Children().contains(third));
+        QCOMPARE(boundWindow(), second);
+        QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("全部关闭在窗口 \"生成代码 - T_USER\" 处停止 (该窗口仍打开); 其后的窗口没有关闭."));
+
+        main->CascadeChildren();
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (QMdiSubWindow* sub : main->mdiArea()->subWindowList()) {
+            QVERIFY(sub->width() >= area.width() * 3 / 4);
+            QVERIFY(sub->height() >= area.height() * 3 / 4);
+            QVERIFY(area.contains(sub->geometry()));
+        }
+
+        boxes->choices = {1}; // 放弃修改
+        main->CloseAllChildren();
+        Settle();
+        QVERIFY(main->Children().isEmpty());
+    }
+
+    // The title names the table read into the window, and follows the next read.
+    void titleNamesTheTable()
+    {
+        TFm_Code* code = open();
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码"));
+        read(QStringLiteral("t_order"));
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码 - T_ORDER"));
+        read(QStringLiteral("T_USER"));
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码 - T_USER"));
+        QCOMPARE(TFm_Main::WindowListCaption(code), QStringLiteral("生成代码 - T_USER"));
+    }
+
+    void readingNeedsNoStorageDirectory()
+    {
+        TFm_Code* code = open();
+        const QString before = code->Settings.FEditPath;
+        const QString bad = demo->app.dir.filePath(QStringLiteral("nothing"));
+        QVERIFY(QDir().mkpath(bad));
+        editPath()->setFocus();
+        QTest::keyClicks(editPath(), bad);
+        boxes->choices = {-1};
+        read(QStringLiteral("T_USER"));
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(code->GridModel->rowCount(), 8);
+        QCOMPARE(code->Settings.FEditPath, before);
+        // Read again with the same text: not asked again.
+        read(QStringLiteral("T_ORDER"));
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(code->GridModel->rowCount(), 4);
     }
 
     // A directory typed into one window is not lost when another window is
@@ -1078,7 +1191,7 @@ private slots:
         QVERIFY(edited.startsWith(QStringLiteral("// mine")));
 
         // 退出当前页: the question; 继续编辑 keeps the window and the edit.
-        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码*"));
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码 - T_USER*"));
         const QString closeQuestion =
             QStringLiteral("表 T_USER 生成的代码 (保存即写入项目) 有未保存的修改. 关闭前是否保存?");
         boxes->choices = {-1};
@@ -1119,7 +1232,7 @@ private slots:
         press("BarButtonExportAll");
         ProjectCommands::ChooseExportFolder() = defaultFolder;
         QCOMPARE(boxes->shown.last().text, QStringLiteral("已导出 11 个文件到 %1.").arg(QDir::toNativeSeparators(out)));
-        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码"));
+        QCOMPARE(code->windowTitle(), QStringLiteral("生成代码 - T_USER"));
         const int shown = boxes->shown.size();
         press("BarButtonQuit");
         QCOMPARE(boxes->shown.size(), shown);

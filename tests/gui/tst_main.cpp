@@ -460,6 +460,12 @@ private slots:
         main.show();
         main.FillWindowsMenu();
         QCOMPARE(main.WindowsMenu->actions().first()->text(), QStringLiteral("没有打开的窗口"));
+        // The empty workspace says what to do first, in three lines.
+        QVERIFY(main.EmptyWorkspaceHint()->isVisible());
+        QCOMPARE(main.EmptyWorkspaceHint()->text(),
+                 QStringLiteral("先连接数据库: 配置管理 → 数据源 (或以 quorvane --demo 打开演示数据库).\n"
+                                "然后 代码生成: 输入表名, 读取表信息 (F5), 生成代码 (Ctrl+G), 写入项目 (Ctrl+S).\n"
+                                "或 菜单配置: 维护 system_menu 表; 压力测试: 保存计划, 启动线程 (Ctrl+Enter)."));
         button(main, "BarLargeButtonCode")->click();
         button(main, "BarLargeButtonMenu")->click();
         button(main, "BarLargeButtonCreateThread")->click();
@@ -469,6 +475,7 @@ private slots:
         for (QAction* a : main.WindowsMenu->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{"生成代码", "菜单管理", "压力测试", QString(), "层叠", "平铺", "全部关闭"}));
+        QVERIFY(!main.EmptyWorkspaceHint()->isVisible());
         QVERIFY(main.WindowsMenu->actions()[2]->isChecked());
         main.WindowsMenu->actions()[0]->trigger();
         Settle();
@@ -495,6 +502,18 @@ private slots:
         QCOMPARE(closes, 3);
         QVERIFY(main.Children().isEmpty());
         QCOMPARE(main.ribbon()->ShownTabCaptions(), QStringList{"配置管理"});
+        QVERIFY(main.EmptyWorkspaceHint()->isVisible());
+    }
+
+    // The help page names every window and the keys.
+    void helpCoversEveryWindowAndTheKeyboard()
+    {
+        TFm_Main main;
+        const QString help = main.findChild<QLabel*>(QStringLiteral("HelpText"))->text();
+        for (const char* part : {"数据源", "代码生成", "菜单配置", "菜单管理", "压力测试", "写入项目", "导出结果",
+                                 "全部关闭", "F5 ", "Ctrl+G ", "Ctrl+S ", "Ctrl+N ", "Ctrl+E ", "Ctrl+Enter ", "Esc ",
+                                 "Ctrl+F ", "Ctrl+Tab ", "Ctrl+F6 ", "Tab / Shift+Tab"})
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 
     void exitAsksForConfirmation()

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -393,6 +394,31 @@ private slots:
         QCOMPARE(Column(db, "select count(*) from system_menu"), QStringList{"7"});
     }
 
+    // Tab goes through the form in reading order: the boxes 权限 come
+    // before 分组, as they are shown.
+    void tabFollowsTheReadingOrder()
+    {
+        w->ActionAppend->trigger(); // the check boxes take the focus while editing
+        const QList<QWidget*> fields = {w->Panel->EditID,           w->Panel->EditSID,    w->Panel->EditTYPE,
+                                        w->Panel->EditCOLID,        w->Panel->EditMENU,   w->Panel->EditURL,
+                                        w->Panel->EditICO,          w->Panel->EditDIRICO, w->Panel->CheckDELFLAG,
+                                        w->Panel->CheckPOWER,       w->Panel->CheckWRITE, w->Panel->EditMENUGROUPID,
+                                        w->Panel->EditMENUGROUPNAME};
+        QList<QWidget*> reached;
+        QWidget* at = fields.first();
+        do {
+            if (fields.contains(at) && at->focusPolicy() & Qt::TabFocus)
+                reached << at;
+            at = at->nextInFocusChain();
+        } while (at != fields.first() && reached.size() < fields.size());
+        QStringList names, expected;
+        for (QWidget* f : reached)
+            names << f->objectName();
+        for (QWidget* f : fields)
+            expected << f->objectName();
+        QCOMPARE(names, expected);
+    }
+
     void modifyWritesTheEntryByItsOldId()
     {
         click("4");
@@ -406,6 +432,9 @@ private slots:
                  QStringList{"40主页7webindex.do"});
         QCOMPARE(w->CurrentEntry()[MenuField::MENU], QStringLiteral("主页"));
         QCOMPARE(indexOfId("40").siblingAtColumn(4).data().toString(), QStringLiteral("主页"));
+        // What was written, said in the window.
+        QVERIFY(!w->LabelOutcome->isHidden());
+        QCOMPARE(w->LabelOutcome->text(), QStringLiteral("菜单 \"主页\" (ID 40) 已保存到 system_menu."));
     }
 
     void cancelAsksAndOnlyOkDropsTheEdit()
@@ -643,6 +672,9 @@ private slots:
         QVERIFY(boxes->shown.last().text.startsWith(
             QStringLiteral("无法写入文件 %1: ").arg(QDir::toNativeSeparators(path))));
         QVERIFY(boxes->shown.last().text.endsWith(QStringLiteral(". 请选择另一个位置.")));
+        QVERIFY(!w->LabelOutcome->isHidden());
+        QVERIFY(w->LabelOutcome->text().startsWith(
+            QStringLiteral("没有导出: 无法写入文件 %1: ").arg(QDir::toNativeSeparators(path))));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), old);

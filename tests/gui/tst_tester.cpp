@@ -277,9 +277,9 @@ private slots:
         TFm_Test* w = o.window;
         auto* name = Find<QLineEdit>(w, "DBTextEditName");
         w->ComboBoxPlanCurChange(QStringLiteral("login"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试 - login"));
         name->setText(QStringLiteral("login2"));
-        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试*"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试 - login*"));
 
         const QString question =
             QStringLiteral("计划 \"login\" 的名称已改为 \"login2\". 重命名该计划, 还是另存为新计划 (原计划保留)?");
@@ -304,7 +304,7 @@ private slots:
             Count(
                 QStringLiteral("select count(*) from test_plan_param where pid = %1 and paramname = 'user'").arg(copy)),
             1);
-        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力测试 - login2"));
         QCOMPARE(o.bar->ComboBoxPlan->currentText(), QStringLiteral("login2"));
 
         // 重命名 renames the shown plan; the first one stays.
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(Count("select count(*) from test_plan"), 2);
         o.bar->BarLargeButtonDeletePlan->click(); // OK
         QCOMPARE(boxes.count(Kind::Question), 2);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除当前测试计划!"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("是否确定删除当前测试计划!\n计划: \"three\""));
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("提示"));
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan where id = %1").arg(id)), 0);
         QCOMPARE(Count(QStringLiteral("select count(*) from test_plan_param where pid = %1").arg(id)), 0);
@@ -535,6 +535,8 @@ private slots:
         QVERIFY(script.contains("SUCCESS_TEXT = \"ok\"\n"));
         QVERIFY(script.contains("PLANNED_USERS = 1500\n"));
         QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text),
+                 QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(Find<QLabel>(o.window, "LabelOutcome")->text(),
                  QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
         QVERIFY(server->seen().empty()); // nothing was sent
         QVERIFY(boxes.shown.isEmpty());
@@ -703,6 +705,8 @@ private slots:
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()).count(QStringLiteral(",异常,") + refused), 20);
+        QCOMPARE(Find<QLabel>(w, "LabelOutcome")->text(),
+                 QStringLiteral("已导出 20 行到 %1").arg(QDir::toNativeSeparators(csv)));
 
         // The next run starts with an empty breakdown.
         Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
@@ -711,6 +715,12 @@ private slots:
         QVERIFY(WaitForRunEnd(w));
         QVERIFY(!errors->isVisible());
         QVERIFY(boxes.shown.isEmpty());
+
+        // An export that cannot be written says why, in the window too.
+        TFm_Test::ExportFileChooser() = [&](QWidget*) { return demo->app.dir.path(); };
+        o.bar->BarLargeButtonExport->click();
+        QCOMPARE(boxes.count(MessageBoxes::Kind::Error), 1);
+        QVERIFY(Find<QLabel>(w, "LabelOutcome")->text().startsWith(QStringLiteral("没有导出结果: ")));
     }
 
     // The live chart's time axis ends with the run, its counts on round

@@ -1,5 +1,6 @@
 #include "core/generator/PackageRule.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString PackageRule(const QString& directory, QChar separator)
@@ -18,4 +19,43 @@ bool HasJavaFolders(const QString& directory, QChar separator)
             return false;
     }
     return true;
+}
+
+QStringList MissingJavaFolders(const QString& directory, QChar separator)
+{
+    QStringList missing;
+    for (const char* folder : kJavaFolders) {
+        if (!QFileInfo(directory + separator + QLatin1String(folder)).isDir())
+            missing.append(QLatin1String(folder));
+    }
+    return missing;
+}
+
+QString InvalidDirectoryText(const QString& directory, QChar separator)
+{
+    QStringList all;
+    for (const char* folder : kJavaFolders)
+        all.append(QLatin1String(folder));
+    const QString shown = QDir::toNativeSeparators(directory);
+    if (!QFileInfo(directory).isDir())
+        return QStringLiteral("%1\n目录 %2 不存在. 存储目录是项目 src 下含有 %3 四个文件夹的目录.")
+            .arg(kInvalidDirectoryMessage, shown, all.join(QStringLiteral("、")));
+    return QStringLiteral("%1\n存储目录 %2 须含有 %3 四个文件夹, 缺少: %4.")
+        .arg(kInvalidDirectoryMessage, shown, all.join(QStringLiteral("、")),
+             MissingJavaFolders(directory, separator).join(QStringLiteral("、")));
+}
+
+QString CreateJavaFolders(const QString& directory, QChar separator)
+{
+    if (!QFileInfo(directory).isDir())
+        return QStringLiteral("目录 %1 不存在.").arg(QDir::toNativeSeparators(directory));
+    QStringList failed;
+    for (const QString& folder : MissingJavaFolders(directory, separator)) {
+        if (!QDir(directory).mkdir(folder))
+            failed.append(folder);
+    }
+    if (failed.isEmpty())
+        return {};
+    return QStringLiteral("无法在 %1 中创建文件夹 %2.")
+        .arg(QDir::toNativeSeparators(directory), failed.join(QStringLiteral("、")));
 }

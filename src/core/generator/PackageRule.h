@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 // From the first "src" (exact case): the text from four characters after its
 // start (skipping "src" and the separator) to the end, every separator
@@ -24,3 +25,15 @@ inline const char* const kJavaFolders[] = {"action", "service", "entity", "dao"}
 bool HasJavaFolders(const QString& directory, QChar separator = QDir::separator());
 
 inline const QString kInvalidDirectoryMessage = QStringLiteral("当前目录无效,原因是当前目录缺少规定的四个文件夹!");
+
+// The folders of kJavaFolders that <directory> lacks, in the order checked.
+QStringList MissingJavaFolders(const QString& directory, QChar separator = QDir::separator());
+
+// The refusal of a storage directory: kInvalidDirectoryMessage, then the
+// directory, the four folders it must hold and the ones it lacks (or that
+// the directory does not exist).
+QString InvalidDirectoryText(const QString& directory, QChar separator = QDir::separator());
+
+// Makes the folders <directory> lacks (the directory itself must exist).
+// Returns an empty text, or what could not be made.
+QString CreateJavaFolders(const QString& directory, QChar separator = QDir::separator());

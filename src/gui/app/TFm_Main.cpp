@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFm_Main* Fm_Main = nullptr;
 
 namespace {
@@ -103,6 +105,13 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     mdi_->setBackground(QColor(0xc9, 0xd7, 0xea));
     v->addWidget(mdi_, 1);
     setCentralWidget(central);
+    emptyHint_ = new QLabel(EmptyWorkspaceText, mdi_->viewport());
+    emptyHint_->setObjectName(QStringLiteral("EmptyWorkspaceHint"));
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setStyleSheet(QStringLiteral("color: #1d3f70;"));
+    emptyHint_->setGeometry(mdi_->viewport()->rect());
+    mdi_->viewport()->installEventFilter(this);
     // Closing a window brings back the one used before it (a generator
     // window closed among several leaves the previous generator window, with
     // its tab, rather than whichever was opened first); Ctrl+Tab follows the
@@ -236,6 +245,7 @@ void TFm_Main::keyPressEvent(QKeyEvent* event)
 TFm_Main::~TFm_Main()
 {
     qApp->removeEventFilter(this);
+    mdi_->viewport()->removeEventFilter(this);
     Timer->stop();
     // Children go first, without their close handlers, while the lock they
     // may use still exists; then the lock.
@@ -430,6 +440,8 @@ void TFm_Main::updateKeyboardPanel()
 // state that was set before the program started). Insert starts as on.
 bool TFm_Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && emptyHint_ && watched == mdi_->viewport())
+        emptyHint_->setGeometry(mdi_->viewport()->rect());
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget*>(watched) == QApplication::focusWidget()) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -516,13 +528,29 @@ void TFm_Main::buildHelpPage()
     tf.setPixelSize(22);
     title->setFont(tf);
     title->setStyleSheet(QStringLiteral("color: #1d3f70;"));
-    auto* text = new QLabel(QStringLiteral("Quorvane 代码生成器\n\n"
-                                           "配置管理: 数据源、代码生成、菜单配置、压力测试.\n"
-                                           "代码生成: 读取表信息后在表格中调整列的选项, 然后生成各层代码.\n"
-                                           "菜单配置: 以树形维护 system_menu 表.\n"
-                                           "压力测试: 保存测试计划并以多线程提交请求.\n\n%1")
-                                .arg(DataFoldersHelpText()),
-                            content);
+    auto* text = new QLabel(
+        QStringLiteral(
+            "Quorvane 代码生成器\n\n"
+            "窗口\n"
+            "数据源 (配置管理): Oracle 的地址、端口、服务名、用户和密码; 连接后即可读取表. 演示模式 (quorvane --demo) "
+            "使用自带的演示数据库.\n"
+            "代码生成: 选择表名后 读取表信息, 在表格中调整列的选项 (标题、查询、列表、主键等), 选择类名前缀和存储目录 "
+            "(src 下含 action、service、entity、dao 四个文件夹的目录, 缺少时可创建), 然后 生成代码; "
+            "各层代码在各自的页中, "
+            "可修改、查找, 写入项目 逐个文件比较后写入存储目录, 导出全部 写到另一个文件夹.\n"
+            "菜单配置 (窗口 菜单管理): 以树形维护 system_menu 表: 新建、修改、删除、保存、取消, 导出SQL "
+            "写出所选菜单及其下级.\n"
+            "压力测试: 历史计划中保存、另存为、新建计划; 启动线程 以所设线程数提交请求, "
+            "结果区显示计数、耗时分布和错误分布; "
+            "导出结果 写出 CSV, 导出 Locust 脚本 写出可由 Locust 运行的脚本.\n"
+            "窗口 (配置管理): 在打开的窗口之间切换, 层叠、平铺、全部关闭.\n\n"
+            "键盘\n"
+            "F5 读取表信息; Ctrl+G 生成代码; Ctrl+S 保存 (写入项目、保存计划、保存菜单); Ctrl+N 新建; Ctrl+E 修改; "
+            "Ctrl+Enter 启动线程; Esc 停止线程或取消编辑; Ctrl+F 查找, F3 / Shift+F3 下一个 / 上一个; "
+            "Ctrl+Tab 或 Ctrl+F6 下一个窗口 (Ctrl+Shift+Tab 上一个), 在表格或代码中 Ctrl+Tab 离开它; "
+            "Tab / Shift+Tab 在窗口中的输入框之间移动. 每个按钮的提示中写有它的快捷键.\n\n%1")
+            .arg(DataFoldersHelpText()),
+        content);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -755,7 +783,30 @@ void TFm_Main::FillWindowsMenu()
 
 void TFm_Main::CascadeChildren()
 {
-    mdi_->cascadeSubWindows();
+    // Each window gets three quarters of the area (or its minimum, if larger),
+    // stepped down and right so that every title bar stays visible; the steps
+    // start over at the top left when the next one would leave the area.
+    const QSize area = mdi_->viewport()->size();
+    const int step = 28;
+    int x = 0;
+    int y = 0;
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isHidden())
+            continue;
+        if (sub->isMinimized() || sub->isMaximized())
+            sub->showNormal();
+        const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+        const int w = std::min(area.width(), std::max(area.width() * 3 / 4, least.width()));
+        const int h = std::min(area.height(), std::max(area.height() * 3 / 4, least.height()));
+        if (x + w > area.width() || y + h > area.height())
+            x = y = 0;
+        sub->setGeometry(x, y, w, h);
+        sub->raise();
+        x += step;
+        y += step;
+    }
+    if (QMdiSubWindow* active = mdi_->activeSubWindow())
+        active->raise();
 }
 
 void TFm_Main::TileChildren()
@@ -765,13 +816,28 @@ void TFm_Main::TileChildren()
 
 void TFm_Main::CloseAllChildren()
 {
-    mdi_->closeAllSubWindows();
+    // One window after the other; a window that keeps itself open (its user
+    // chose to go on editing) stops the command there, says so, and is shown.
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* child = sub->widget();
+        QString caption = WindowListCaption(child);
+        if (caption.endsWith(QLatin1Char('*')))
+            caption.chop(1); // the unsaved mark
+        if (sub->close())
+            continue;
+        mdi_->setActiveSubWindow(sub);
+        SetWindowStatusText(
+            child, StatusPanel::Text,
+            QStringLiteral("全部关闭在窗口 \"%1\" 处停止 (该窗口仍打开); 其后的窗口没有关闭.").arg(caption));
+        return;
+    }
 }
 
 void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
 {
     // The area also reports activation when the whole main window regains
     // focus (after a dialog); only a change of child counts.
+    updateEmptyHint();
     if (!sub || sub == lastActive_)
         return;
     deactivateChild();
@@ -837,6 +903,24 @@ void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
         lastActive_ = nullptr;
         onSubWindowActivated(now);
     }
+    updateEmptyHint(sub);
+}
+
+const QString TFm_Main::EmptyWorkspaceText =
+    QStringLiteral("先连接数据库: 配置管理 → 数据源 (或以 quorvane --demo 打开演示数据库).\n"
+                   "然后 代码生成: 输入表名, 读取表信息 (F5), 生成代码 (Ctrl+G), 写入项目 (Ctrl+S).\n"
+                   "或 菜单配置: 维护 system_menu 表; 压力测试: 保存计划, 启动线程 (Ctrl+Enter).");
+
+void TFm_Main::updateEmptyHint(QMdiSubWindow* closing)
+{
+    bool empty = true;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub != closing)
+            empty = false;
+    }
+    emptyHint_->setVisible(empty);
+    if (!empty)
+        emptyHint_->lower();
 }
 
 void TFm_Main::SetContextCaption(int context, const QString& caption)

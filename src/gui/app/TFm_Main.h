@@ -93,9 +93,12 @@ public:
     void FillWindowsMenu();
     // The entry of a child in the windows list.
     static QString WindowListCaption(QWidget* child);
+    // Windows stepped down and right, each three quarters of the area.
     void CascadeChildren();
     void TileChildren();
-    // Closes every child window; each may ask first (and stay open).
+    // Closes the child windows in the order they were opened; each may ask
+    // first. One that stays open stops the command: it is activated and its
+    // status text says so.
     void CloseAllChildren();
     // The class a child was created as ("TFm_Menu"), empty for others.
     static QString ChildClassName(const QWidget* child);
@@ -152,6 +155,9 @@ public:
     QToolButton* AddApplicationMenuCommand(const QString& name, const QString& caption, const QIcon& icon);
     QWidget* HelpPage() const { return helpPage_; }
     QLabel* LogoImage() const { return logo_; }
+    // Shown in the empty workspace: what to do first.
+    QLabel* EmptyWorkspaceHint() const { return emptyHint_; }
+    static const QString EmptyWorkspaceText;
 
     Ribbon* ribbon() const { return ribbon_; }
     QMdiArea* mdiArea() const { return mdi_; }
@@ -215,6 +221,9 @@ private:
     QLabel* insertLabel_ = nullptr;
     QWidget* helpPage_ = nullptr;
     QLabel* logo_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
+    // Shows the empty workspace's hint when no window is open but `closing`.
+    void updateEmptyHint(QMdiSubWindow* closing = nullptr);
     QList<QToolButton*> appMenuCommands_; // placed into the menu by buildHelpPage
     QVBoxLayout* appMenuNav_ = nullptr;
     QHash<QString, ChildKind> kinds_;

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ const QString TFm_Code::Caption = QStringLiteral("生成代码");
 namespace {
 
 const QString InvalidDirectoryCaption = QStringLiteral("信息...");
+const QString CreateFoldersChoice = QStringLiteral("创建文件夹");
 const QString PackagePrefix = QStringLiteral("Package: ");
 const QString DiscardEditsQuestion = QStringLiteral("是否放弃对生成代码的修改?");
 const QString DiscardEditsCaption = QStringLiteral("提示");
@@ -262,7 +264,12 @@ void TFm_Code::activated(BarBinding& binding)
     binding.connect(bar->EditUser, &QLineEdit::textChanged, this, &TFm_Code::SetEditUser);
     binding.connect(bar->EditTable, &QComboBox::currentTextChanged, this, &TFm_Code::SetEditTable);
     binding.connect(bar->EditClassName, &QLineEdit::textChanged, this, &TFm_Code::SetEditClassName);
-    binding.connect(bar, &GeneratorBar::PathEdited, this, &TFm_Code::SetEditPath);
+    // A command in progress checked the typed directory before it began; the
+    // box losing the focus to its wait window checks nothing again.
+    binding.connect(bar, &GeneratorBar::PathEdited, this, [this](const QString& text) {
+        if (!busy_)
+            SetEditPath(text);
+    });
 }
 
 void TFm_Code::deactivated()
@@ -274,9 +281,8 @@ void TFm_Code::deactivated()
         const QString text = bar_->EditPath->text();
         if (HasJavaFolders(text))
             SetEditPath(text);
-        else
-            QTimer::singleShot(0, this,
-                               [] { MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption); });
+        else if (text != refusedPath_)
+            QTimer::singleShot(0, this, [this, text] { SetEditPath(text); });
     }
     bar_ = nullptr;
 }
@@ -289,6 +295,15 @@ bool TFm_Code::CheckPendingPath()
     if (text.trimmed().isEmpty())
         return true; // a blank box checks nothing and refuses nothing
     return SetEditPath(text);
+}
+
+void TFm_Code::TakePendingPathForRead()
+{
+    // Reading a table needs no storage directory: a typed one is checked
+    // (once: a text already refused is not asked about again) and the read
+    // goes on whatever the answer.
+    if (bar_ && bar_->PathPending() && bar_->EditPath->text() != refusedPath_)
+        CheckPendingPath();
 }
 
 void TFm_Code::SetEditType(const QString& value)
@@ -343,15 +358,35 @@ bool TFm_Code::SetEditPath(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    if (!HasJavaFolders(text)) {
-        MessageBoxes::ShowError(kInvalidDirectoryMessage, InvalidDirectoryCaption);
+    if (!HasJavaFolders(text) && !offerJavaFolders(text)) {
+        refusedPath_ = text;
         return false;
     }
+    refusedPath_.clear();
     Settings.FPackage = PackageRule(text);
     Settings.FEditPath = text;
     setStatus(ChildHost::StatusPanel::Package, PackagePrefix + Settings.FPackage);
     if (bar_ && bar_->EditPath->text() == text)
         bar_->PathTaken(text);
+    return true;
+}
+
+bool TFm_Code::offerJavaFolders(const QString& text)
+{
+    const QString refusal = InvalidDirectoryText(text);
+    if (!QFileInfo(text).isDir()) {
+        MessageBoxes::ShowError(refusal, InvalidDirectoryCaption);
+        return false;
+    }
+    if (MessageBoxes::AskChoice(refusal + QStringLiteral("\n要在该目录中创建缺少的文件夹吗?"), InvalidDirectoryCaption,
+                                {CreateFoldersChoice})
+        != 0)
+        return false;
+    const QString failed = CreateJavaFolders(text);
+    if (!failed.isEmpty()) {
+        MessageBoxes::ShowError(failed, InvalidDirectoryCaption);
+        return false;
+    }
     return true;
 }
 
@@ -378,8 +413,9 @@ void TFm_Code::showKeyState()
 
 void TFm_Code::ReadDataBase()
 {
-    if (busy_ || !CheckPendingPath())
+    if (busy_)
         return;
+    TakePendingPathForRead();
     ReadFieldsEvent(LoadConnectionSettings(SettingsFile()).User);
 }
 
@@ -405,6 +441,7 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
     });
     // The grid shows what the read stored, also after an error.
     GridModel->RowsReplaced();
+    showEdited();
     if (!ok)
         return;
     showKeyState();
@@ -444,15 +481,19 @@ void TFm_Code::ClearDataBaseEvent()
         return;
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
     reader.callbacks.SetStatus = [this](const QString& text) { setStatus(ChildHost::StatusPanel::Text, text); };
-    reader.callbacks.ConfirmClear = [] { return MessageBoxes::AskOkCancel(kClearQuestion, kClearCaption); };
+    // The question names the table whose settings it clears.
+    const QString table = shownTable_.isEmpty() ? Settings.FEditTable : shownTable_;
+    const QString question = table.isEmpty() ? kClearQuestion : kClearQuestion + QStringLiteral("\n表: %1").arg(table);
+    reader.callbacks.ConfirmClear = [question] { return MessageBoxes::AskOkCancel(question, kClearCaption); };
     reader.callbacks.RowsChanged = [this] { GridModel->RowsReplaced(); };
     MessageBoxes::Guard([&] { reader.ClearDataBaseEvent(); });
 }
 
 void TFm_Code::SyncTableEvent()
 {
-    if (busy_ || !CheckPendingPath())
+    if (busy_)
         return;
+    TakePendingPathForRead();
     BusyScope busy(busy_);
     TableReader reader(Settings, Key, Run, Rows, SettingsFile(), Store);
     wireReader(reader);
@@ -621,7 +662,9 @@ bool TFm_Code::HasUnkeptEdits() const
 
 void TFm_Code::showEdited()
 {
-    setWindowTitle(HasUnkeptEdits() ? Caption + QLatin1Char('*') : Caption);
+    // The title names the table read into the window, then the edit mark.
+    const QString title = shownTable_.isEmpty() ? Caption : Caption + QStringLiteral(" - ") + shownTable_;
+    setWindowTitle(HasUnkeptEdits() ? title + QLatin1Char('*') : title);
 }
 
 bool TFm_Code::confirmClose()
@@ -662,7 +705,10 @@ bool TFm_Code::startFind()
 
 QString TFm_Code::windowListCaption() const
 {
-    return Settings.FEditTable.isEmpty() ? windowTitle() : windowTitle() + QStringLiteral(" - ") + Settings.FEditTable;
+    // The title names the table once one is read; before, the table typed.
+    if (!shownTable_.isEmpty() || Settings.FEditTable.isEmpty())
+        return windowTitle();
+    return windowTitle() + QStringLiteral(" - ") + Settings.FEditTable;
 }
 
 void TFm_Code::WriteProject()

@@ -81,14 +81,18 @@ public:
     void SetEditTable(const QString& text);
     void SetEditClassName(const QString& text);
     // The directory check: a blank text does nothing; a directory without the
-    // four Java folders shows the error box and keeps the previous directory
-    // and package; otherwise sets FEditPath and FPackage and shows the package.
-    // Returns whether the directory was taken.
+    // four Java folders says which it lacks and offers to create them (a
+    // directory that does not exist is refused); refused, the previous
+    // directory and package stay; otherwise sets FEditPath and FPackage and
+    // shows the package. Returns whether the directory was taken.
     bool SetEditPath(const QString& text);
     // A directory typed into the bar's 存储目录 and not yet checked (the box
     // still has the focus): checked now. False when it failed the check (the
     // error box was shown); the command that asked stops then.
     bool CheckPendingPath();
+    // 读取表信息 and 同步表结构 need no storage directory: a typed one not yet
+    // refused is checked, and the command goes on whatever the outcome.
+    void TakePendingPathForRead();
 
     // Whether a pane holds edits that were neither written into the project
     // nor exported; if so asks 是否放弃对生成代码的修改? and returns the answer.
@@ -182,6 +186,11 @@ private:
     // A prefix the last read put aside (typed for another table).
     QString putAsidePrefix_;
     bool busy_ = false;
+    // The last directory text refused (not asked about again by a read).
+    QString refusedPath_;
+    // The box for a directory without the four folders: names what it lacks
+    // and offers to create them. True when they exist now.
+    bool offerJavaFolders(const QString& text);
     bool closing_ = false;
     ChildHost* host_ = nullptr;
     // The settings bar while this window is the active child.

@@ -211,6 +211,12 @@ void TFm_Test::buildWindow()
     });
     ConnectionBanner->hide();
     layout->addWidget(ConnectionBanner);
+    LabelOutcome = new QLabel(this);
+    LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
+    LabelOutcome->setWordWrap(true);
+    LabelOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelOutcome->hide();
+    layout->addWidget(LabelOutcome);
     layout->addWidget(rows);
 }
 
@@ -223,6 +229,15 @@ void TFm_Test::showConnectionLost(bool lost)
     if (host_)
         host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
                                    lost ? kConnectionLostText : QStringLiteral("已重新连接到数据库."));
+}
+
+void TFm_Test::sayOutcome(const QString& text)
+{
+    LabelOutcome->setText(text);
+    LabelOutcome->setAccessibleName(text);
+    LabelOutcome->show();
+    if (host_)
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text, text);
 }
 
 QWidget* TFm_Test::buildPlanPanel()
@@ -571,7 +586,10 @@ bool TFm_Test::PlanEdited() const
 
 void TFm_Test::showPlanEdited()
 {
-    const QString title = QStringLiteral("压力测试");
+    // The title names the open plan, as saved (the name box may hold an edit).
+    QString title = QStringLiteral("压力测试");
+    if (plan_ && !plan_->PLANNAME.isEmpty())
+        title += QStringLiteral(" - ") + plan_->PLANNAME;
     setWindowTitle(PlanEdited() ? title + QLatin1Char('*') : title);
 }
 
@@ -669,7 +687,11 @@ void TFm_Test::ActionSavePlanExecute()
 
 void TFm_Test::ActionDeletePlanExecute()
 {
-    if (!MessageBoxes::AskOkCancel(QStringLiteral("是否确定删除当前测试计划!"), QStringLiteral("提示")))
+    // The question names the plan it deletes.
+    QString question = QStringLiteral("是否确定删除当前测试计划!");
+    if (plan_ && !plan_->PLANNAME.isEmpty())
+        question += QStringLiteral("\n计划: \"%1\"").arg(plan_->PLANNAME);
+    if (!MessageBoxes::AskOkCancel(question, QStringLiteral("提示")))
         return;
     store_.DeletePlan(plan_ ? plan_->ID : 0, params_->Rows());
     showPlan(TOpenedPlan{});
@@ -930,10 +952,13 @@ void TFm_Test::ActionExportExecute()
     const QString path = ExportFileChooser()(this);
     if (path.isEmpty())
         return;
-    WriteRunCsv(path, records);
-    if (host_)
-        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
-                                   QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(path));
+    try {
+        WriteRunCsv(path, records);
+    } catch (const std::exception& e) {
+        sayOutcome(QStringLiteral("没有导出结果: %1").arg(MessageBoxes::ErrorText(e)));
+        throw;
+    }
+    sayOutcome(QStringLiteral("已导出 %1 行到 %2").arg(records.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Test::ActionLocustExecute()
@@ -948,10 +973,13 @@ void TFm_Test::ActionLocustExecute()
     options.Users = threadCount_;
     options.PlanName = planName;
     options.FileName = QFileInfo(path).fileName();
-    WriteLocustScript(path, plan, options);
-    if (host_)
-        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
-                                   QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
+    try {
+        WriteLocustScript(path, plan, options);
+    } catch (const std::exception& e) {
+        sayOutcome(QStringLiteral("没有导出 Locust 脚本: %1").arg(MessageBoxes::ErrorText(e)));
+        throw;
+    }
+    sayOutcome(QStringLiteral("已导出 Locust 脚本到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Test::updateActions()

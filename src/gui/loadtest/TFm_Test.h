@@ -150,6 +150,8 @@ private:
     bool savePlanAs(const QString& name);
     void showPlanEdited();
     void showConnectionLost(bool lost);
+    // Says `text` in LabelOutcome and in the status bar.
+    void sayOutcome(const QString& text);
 
     TTestPlanStore store_;
     TSessionMonitor monitor_;
@@ -208,6 +210,8 @@ private:
     // While the target connection is lost: its text and 重新连接.
     QFrame* ConnectionBanner = nullptr;
     QPushButton* ButtonReconnect = nullptr;
+    // What the last export wrote where, or why it wrote nothing.
+    QLabel* LabelOutcome = nullptr;
     QLabel* LabelRunState = nullptr; // 已完成 / 已停止 with the counts
     QLabel* LabelErrors = nullptr;   // 错误分布
     QLabel* LabelPercentiles = nullptr;

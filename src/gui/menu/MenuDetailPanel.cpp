@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <iterator>
 
 // ---------------------------------------------------------------- spin box
 
@@ -145,6 +146,14 @@ MenuDetailPanel::MenuDetailPanel(QWidget* parent) : QFrame(parent)
     v->addWidget(power);
     v->addWidget(group);
     v->addStretch();
+
+    // Tab follows the reading order: the fields top to bottom (类型 before
+    // 序列 on their row), then the boxes 权限 and 分组 as they are shown.
+    QWidget* const order[] = {EditID,     EditSID,         EditTYPE,         EditCOLID,    EditMENU,
+                              EditURL,    EditICO,         EditDIRICO,       CheckDELFLAG, CheckPOWER,
+                              CheckWRITE, EditMENUGROUPID, EditMENUGROUPNAME};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     Show(MenuEntry());
 }

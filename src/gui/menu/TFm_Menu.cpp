@@ -20,11 +20,13 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -67,9 +69,17 @@ TFm_Menu::TFm_Menu(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     Splitter->setCollapsible(1, false);
     Panel->resize(kPanelWidth, Panel->height());
     Splitter->setSizes({1000, kPanelWidth});
-    auto* h = new QHBoxLayout(this);
+    LabelOutcome = new QLabel(this);
+    LabelOutcome->setObjectName(QStringLiteral("LabelOutcome"));
+    LabelOutcome->setWordWrap(true);
+    LabelOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelOutcome->setContentsMargins(4, 2, 4, 2);
+    LabelOutcome->hide();
+    auto* h = new QVBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(Splitter);
+    h->setSpacing(0);
+    h->addWidget(Splitter, 1);
+    h->addWidget(LabelOutcome);
 
     ActionList = new QActionGroup(this);
     ActionList->setObjectName(QStringLiteral("ActionList"));
@@ -403,16 +413,19 @@ void TFm_Menu::ActionSaveExecute()
         return;
     const MenuEntry entry = Panel->Entry();
     const bool appended = mode_ == Mode::Appending;
-    if (appended)
-        table_.Insert(entry);
-    else
-        table_.Update(editKey_, entry);
+    try {
+        if (appended)
+            table_.Insert(entry);
+        else
+            table_.Update(editKey_, entry);
+    } catch (const std::exception& e) {
+        sayOutcome(QStringLiteral("菜单 \"%1\" 没有保存: %2").arg(entry[MenuField::MENU], MessageBoxes::ErrorText(e)));
+        throw;
+    }
     // Said where the user looks after a save: what was written.
-    if (host_)
-        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text,
-                                   QStringLiteral("%1菜单 \"%2\" (ID %3) 已保存到 system_menu.")
-                                       .arg(appended ? QStringLiteral("新") : QString(), entry[MenuField::MENU],
-                                            entry[MenuField::ID].trimmed()));
+    sayOutcome(
+        QStringLiteral("%1菜单 \"%2\" (ID %3) 已保存到 system_menu.")
+            .arg(appended ? QStringLiteral("新") : QString(), entry[MenuField::MENU], entry[MenuField::ID].trimmed()));
     const int node = editNode_;
     mode_ = Mode::Browsing;
     editNode_ = -1;
@@ -424,6 +437,15 @@ void TFm_Menu::ActionSaveExecute()
         emit FindTextCleared();
     }
     endEdit();
+}
+
+void TFm_Menu::sayOutcome(const QString& text)
+{
+    LabelOutcome->setText(text);
+    LabelOutcome->setAccessibleName(text);
+    LabelOutcome->show();
+    if (host_)
+        host_->SetWindowStatusText(this, ChildHost::StatusPanel::Text, text);
 }
 
 void TFm_Menu::ActionCanelExecute()
@@ -472,13 +494,12 @@ void TFm_Menu::ActionExportExecute()
     const QList<int> nodes = model_->Tree().Subtree(currentNode_);
     const QByteArray text = MenuInsertScript(model_->Entries(), nodes).toUtf8();
     QString reason;
-    if (!TryWriteFileWhole(path, text, &reason))
+    if (!TryWriteFileWhole(path, text, &reason)) {
+        sayOutcome(QStringLiteral("没有导出: 无法写入文件 %1: %2.").arg(QDir::toNativeSeparators(path), reason));
         throw AppError(
             QStringLiteral("无法写入文件 %1: %2. 请选择另一个位置.").arg(QDir::toNativeSeparators(path), reason));
-    if (host_)
-        host_->SetWindowStatusText(
-            this, ChildHost::StatusPanel::Text,
-            QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
+    }
+    sayOutcome(QStringLiteral("已导出 %1 条菜单到 %2").arg(nodes.size()).arg(QDir::toNativeSeparators(path)));
 }
 
 void TFm_Menu::updateActions()

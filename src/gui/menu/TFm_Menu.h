@@ -27,6 +27,7 @@ class QLineEdit;
 struct BarCommand;
 class QActionGroup;
 class QSplitter;
+class QLabel;
 class MenuDetailPanel;
 class MenuTreeModel;
 class MenuTreeView;
@@ -102,6 +103,8 @@ public:
     MenuTreeView* DBTreeList = nullptr;
     MenuDetailPanel* Panel = nullptr;
     QSplitter* Splitter = nullptr;
+    // What the last 保存 or 导出 wrote where, or why it wrote nothing.
+    QLabel* LabelOutcome = nullptr;
     QActionGroup* ActionList = nullptr;
     QAction* ActionAppend = nullptr;
     QAction* ActionModify = nullptr;
@@ -121,6 +124,8 @@ signals:
     void FindTextCleared();
 
 private:
+    // Says `text` in LabelOutcome and in the status bar.
+    void sayOutcome(const QString& text);
     QAction* addAction(const BarCommand& command, const QString& name, void (TFm_Menu::*handler)());
     void startEdit(Mode mode, int node, const MenuEntry& entry);
     void endEdit();
