@@ -651,7 +651,8 @@ private slots:
                  QStringLiteral("已停止: 已执行 %1 / 计划 4000").arg(counted));
 
         o.bar->BarLargeButtonStartThread->click();
-        QTest::qWait(50);
+        // Closed while the run is under way: once its first request is in.
+        QTRY_VERIFY_WITH_TIMEOUT(std::int64_t(server->seen().size()) > 5 + counted, 60000);
         QPointer<TFm_Test> closing = w;
         boxes.choices = {1}; // the plan was never saved: 放弃修改
         o.main->CloseActiveChild();

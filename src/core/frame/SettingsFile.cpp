@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QLockFile>
 #include <QStringDecoder>
 
 namespace {
@@ -140,6 +141,11 @@ QStringList texts(const IniLines& ini)
 
 } // namespace
 
+namespace {
+// How long a write waits for another process's write of the same file.
+constexpr int kSettingsLockWaitMs = 10000;
+} // namespace
+
 SettingsFile::SettingsFile() : path_(SettingsFilePath()) { }
 
 SettingsFile::SettingsFile(QString path) : path_(std::move(path)) { }
@@ -164,6 +170,16 @@ void SettingsFile::WriteString(const QString& section, const QString& key, const
     const auto fail = [this](const QString& reason) {
         throw ELocalFileError(QStringLiteral("无法写入配置文件 \"%1\": %2").arg(path_, reason));
     };
+
+    // Read, change and replace the file as one step against other processes
+    // (the desktop program and the command line, or two first starts of the
+    // demo): without it a key written by one could be lost by the other's
+    // rewrite of the text it had read before.
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(kSettingsLockWaitMs))
+        fail(QStringLiteral(
+                 "另一个程序一直在写入此文件 (锁文件 \"%1.lock\"); 请稍后再试, 或在没有其它程序运行时删除该锁文件")
+                 .arg(path_));
 
     bool exists = false;
     IniLines ini = load(path_, &exists);
