@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -170,15 +171,16 @@ private:
     std::vector<SeenRequest> seen_;
 };
 
-// A listening socket that accepts every connection and resets it at once.
-class ResettingServer {
+// A server on 127.0.0.1 that hands every connection it accepts to `serve`,
+// one after another, on its own thread; `serve` closes the connection.
+class AcceptingServer {
 public:
-    ResettingServer()
+    AcceptingServer(int backlog, const char* who, std::function<void(int client)> serve) : serve_(std::move(serve))
     {
-        fd_ = ListenOnLoopback(4096, port_, "resetting server");
+        fd_ = ListenOnLoopback(backlog, port_, who);
         thread_ = std::thread([this] { run(); });
     }
-    ~ResettingServer()
+    ~AcceptingServer()
     {
         stop_ = true;
         thread_.join();
@@ -194,16 +196,27 @@ private:
             if (::poll(&p, 1, 50) <= 0)
                 continue;
             const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            linger hard{1, 0};
-            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            ::close(client);
+            if (client >= 0)
+                serve_(client);
         }
     }
 
+    std::function<void(int)> serve_;
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// A listening socket that accepts every connection and resets it at once.
+class ResettingServer : public AcceptingServer {
+public:
+    ResettingServer()
+        : AcceptingServer(4096, "resetting server", [](int client) {
+              linger hard{1, 0};
+              ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+              ::close(client);
+          })
+    {
+    }
 };

@@ -21,63 +21,37 @@
 namespace {
 
 // Answers every request with one fixed status line.
-class StatusLineServer {
+class StatusLineServer : public AcceptingServer {
 public:
-    explicit StatusLineServer(std::string statusLine) : statusLine_(std::move(statusLine))
+    explicit StatusLineServer(std::string statusLine)
+        : AcceptingServer(64, "status line server", [statusLine](int client) {
+              // The request: headers, then as many body bytes as announced.
+              std::string request;
+              char buffer[4096];
+              std::size_t headersEnd = std::string::npos;
+              std::size_t wanted = 0;
+              while (true) {
+                  pollfd c{client, POLLIN, 0};
+                  if (::poll(&c, 1, 2000) <= 0)
+                      break;
+                  const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                  if (n <= 0)
+                      break;
+                  request.append(buffer, size_t(n));
+                  if (headersEnd == std::string::npos && (headersEnd = request.find("\r\n\r\n")) != std::string::npos) {
+                      const std::size_t at = request.find("Content-Length: ");
+                      wanted = headersEnd + 4 + (at < headersEnd ? std::stoul(request.substr(at + 16)) : 0);
+                  }
+                  if (headersEnd != std::string::npos && request.size() >= wanted)
+                      break;
+              }
+              const std::string answer = statusLine + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+              (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+              ::shutdown(client, SHUT_WR);
+              ::close(client);
+          })
     {
-        fd_ = ListenOnLoopback(64, port_, "status line server");
-        thread_ = std::thread([this] { run(); });
     }
-    ~StatusLineServer()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
-
-private:
-    void run()
-    {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0)
-                continue;
-            // The request: headers, then as many body bytes as announced.
-            std::string request;
-            char buffer[4096];
-            std::size_t headersEnd = std::string::npos;
-            std::size_t wanted = 0;
-            while (true) {
-                pollfd c{client, POLLIN, 0};
-                if (::poll(&c, 1, 2000) <= 0)
-                    break;
-                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                request.append(buffer, size_t(n));
-                if (headersEnd == std::string::npos && (headersEnd = request.find("\r\n\r\n")) != std::string::npos) {
-                    const std::size_t at = request.find("Content-Length: ");
-                    wanted = headersEnd + 4 + (at < headersEnd ? std::stoul(request.substr(at + 16)) : 0);
-                }
-                if (headersEnd != std::string::npos && request.size() >= wanted)
-                    break;
-            }
-            const std::string answer = statusLine_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-            ::shutdown(client, SHUT_WR);
-            ::close(client);
-        }
-    }
-
-    std::string statusLine_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 } // namespace
