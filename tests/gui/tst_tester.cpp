@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -615,6 +616,47 @@ private slots:
         QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
         QTest::qWait(200);
         QCOMPARE(o.main->RunStats().Snapshot().RequestCount, std::int64_t(0));
+        QVERIFY(server->seen().empty());
+    }
+
+    // A refused run is refused by the core: the window (an error box,
+    // nothing sent) and quorvane-cli loadtest (stderr) say the same words.
+    void refusalsAreTheSameInTheWindowAndOnTheCommandLine()
+    {
+        const struct {
+            const char* url;
+            int cliExit;
+            QString message; // empty: the resolver's reason, checked by its start
+        } cases[] = {
+            {"http://127.0.0.1:65536/", 2,
+             QStringLiteral("地址 \"http://127.0.0.1:65536/\" 无效: Port number was not a decimal number between 0 "
+                            "and 65535. 请检查测试地址.")},
+            {"ftp://127.0.0.1/x", 2,
+             QStringLiteral("地址 \"ftp://127.0.0.1/x\" 无效: 只支持 http 和 https, 不支持 \"ftp\". 请检查测试地址.")},
+            {"http://nohost.invalid/", 1, QString()},
+        };
+        Opened o = open();
+        o.bar->EditThread->setValue(3);
+        for (const auto& c : cases) {
+            ScriptedBoxes boxes;
+            Find<QLineEdit>(o.window, "DBTextEditURL")->setText(QString::fromLatin1(c.url));
+            o.bar->BarLargeButtonStartThread->click();
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.count(Kind::Error), 1, 30000);
+            const QString said = boxes.shown[0].text;
+            if (c.message.isEmpty())
+                QVERIFY2(said.startsWith(QStringLiteral("无法解析主机 nohost.invalid")), qPrintable(said));
+            else
+                QCOMPARE(said, c.message);
+            QTRY_VERIFY(!o.window->RunActive());
+
+            QProcess cli;
+            cli.start(QStringLiteral(QUORVANE_BINARY_DIR "/quorvane-cli"),
+                      {QStringLiteral("loadtest"), QStringLiteral("--url"), QString::fromLatin1(c.url),
+                       QStringLiteral("--threads"), QStringLiteral("3")});
+            QVERIFY(cli.waitForFinished(60000));
+            QCOMPARE(cli.exitCode(), c.cliExit);
+            QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("quorvane-cli: ") + said + '\n');
+        }
         QVERIFY(server->seen().empty());
     }
 

@@ -47,12 +47,6 @@
 
 namespace {
 
-// While a stopped run waits for the requests already sent.
-QString StoppingText(std::int64_t executed, int planned)
-{
-    return QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 %1 / 计划 %2)").arg(executed).arg(planned);
-}
-
 constexpr int kMonitorIntervalMs = 3000;
 constexpr int kLogIntervalMs = 100;
 // Lines still to be shown are appended for at most this long per tick, and
@@ -111,7 +105,7 @@ TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     setObjectName(QStringLiteral("Fm_Test"));
     setWindowTitle(QStringLiteral("压力测试"));
 
-    run_ = std::make_unique<TLoadTestRun>(host ? host->SharedRunStats() : std::make_shared<TRunStats>());
+    session_ = std::make_unique<TLoadTestSession>(host ? host->SharedRunStats() : std::make_shared<TRunStats>());
 
     // Named after the bar buttons they drive.
     ActionStartThread = TesterCommands::StartThread.makeAction(this);
@@ -703,38 +697,28 @@ void TFm_Test::ActionDeletePlanExecute()
 
 void TFm_Test::ActionStartThreadExecute()
 {
-    // A URL no worker could use is refused before the run: nothing is reset.
-    if (const QString problem = UrlProblem(TTestPlanStore::RunPlan(DBTextEditURL->text(), {}, {}).URL);
-        !problem.isEmpty()) {
+    const TLoadTestPlan plan = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
+    // A run the workers could not make is refused before it: nothing is reset.
+    if (const QString problem = TLoadTestSession::Problem(plan, threadCount_); !problem.isEmpty()) {
         MessageBoxes::ShowError(problem);
         return;
     }
     SaveThreadSettings(SettingsFile(), ThreadSettings{QString::number(threadCount_), TextSuccess->text()});
-    // Starting again during a run ends the earlier run's starting of workers.
-    joinCreator();
 
     // Lines of workers of an earlier run still under way go to the earlier
     // sink, which is dropped here: they never reach the emptied views.
     sink_ = std::make_shared<TQueuedLogSink>();
     sink_->SetResultLogEnabled(!LogsCheckBox->isChecked());
-    run_->SetLogSink(sink_);
-    run_->Reset();
+    session_->Engine().SetLogSink(sink_);
     pendingResult_.clear();
     pendingWorker_.clear();
     EditLog->clear();
     SysMemo->clear();
 
-    runPlan_ = TTestPlanStore::RunPlan(DBTextEditURL->text(), params_->Rows(), TextSuccess->text());
-    ++runNumber_;
-    creating_ = true;
-    startedWorkers_.store(0);
-    plannedCount_ = threadCount_;
-    stopped_ = false;
     breakdown_.Clear();
     recordsSeen_ = 0;
     LabelErrors->clear();
     LabelErrors->hide();
-    LabelRunState->setText(QStringLiteral("运行中: 计划 %1").arg(plannedCount_));
     LabelWallTime->setText(WallTimeText(0));
     runShown_ = true;
     runClock_.start();
@@ -744,117 +728,48 @@ void TFm_Test::ActionStartThreadExecute()
     Chart->StartRun();
     LabelRate->setText(RateText({}));
     LabelPercentiles->setText(PercentilesText({}));
-    lookUpHostAndStart();
+
+    // The host is looked up and the workers started off this thread; its
+    // word comes back here.
+    const int run = ++runNumber_;
+    QPointer<TFm_Test> self(this);
+    session_->Start(plan, threadCount_, [self, run](const QString& error) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, run, error] {
+                if (self)
+                    self->creationEnded(run, error);
+            },
+            Qt::QueuedConnection);
+    });
+    LabelRunState->setText(session_->StateText());
     updateActions();
 }
 
-void TFm_Test::lookUpHostAndStart()
-{
-    // The URL's host is looked up once, off this thread (a slow name server
-    // must not freeze the window); the workers start when it is known. A
-    // stop or another start meanwhile makes the answer stale.
-    const QString url = runPlan_.URL;
-    const int run = runNumber_;
-    auto host = std::make_shared<TResolvedHost>();
-    auto error = std::make_shared<QString>();
-    QThread* thread = QThread::create([url, host, error] {
-        try {
-            *host = ResolveUrlHost(url);
-        } catch (const AppError& e) {
-            *error = e.message();
-        } catch (...) {
-            *error = QStringLiteral("无法解析主机: 未知错误.");
-        }
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, run, url, host, error] {
-        if (run != runNumber_ || !creating_ || run_->StopRequested())
-            return;
-        if (!error->isEmpty()) {
-            endCreation();
-            MessageBoxes::ShowError(*error);
-            return;
-        }
-        run_->UseResolvedHost(url, *host);
-        startCreator();
-    });
-    thread->start();
-}
-
-void TFm_Test::startCreator()
-{
-    // Creating a thread while thousands run can take tens of milliseconds;
-    // here it never holds up the window. The engine's state this thread uses
-    // is set before it starts and changed again only after it is joined.
-    const int run = runNumber_;
-    creator_ = std::thread([this, run, plan = runPlan_, count = plannedCount_] {
-        QString error;
-        for (int i = 0; i < count && !run_->StopRequested(); ++i) {
-            try {
-                run_->StartWorker(plan, i);
-            } catch (const AppError& e) {
-                error = e.message();
-                break;
-            } catch (const std::exception& e) {
-                error = QStringLiteral("无法启动第 %1 线程: %2").arg(i).arg(QString::fromLocal8Bit(e.what()));
-                break;
-            }
-            startedWorkers_.store(i + 1);
-        }
-        QMetaObject::invokeMethod(
-            this, [this, run, error] { creatorDone(run, error); }, Qt::QueuedConnection);
-    });
-}
-
-void TFm_Test::creatorDone(int run, const QString& error)
+void TFm_Test::creationEnded(int run, const QString& error)
 {
     if (run != runNumber_)
         return;
-    if (creator_.joinable())
-        creator_.join();
-    endCreation();
+    updateActions();
     if (!error.isEmpty())
         MessageBoxes::ShowError(error);
 }
 
-void TFm_Test::joinCreator()
-{
-    if (!creator_.joinable())
-        return;
-    if (creating_)
-        run_->RequestStop();
-    creator_.join();
-}
-
-void TFm_Test::endCreation()
-{
-    creating_ = false;
-    updateActions();
-}
-
 void TFm_Test::ActionStopThreadExecute()
 {
-    if (RunActive()) {
-        stopped_ = true;
-        // No new request goes out; those already sent are awaited and
-        // counted, and the end shows what was really executed.
-        LabelRunState->setText(StoppingText(run_->Statistics().RequestCount, plannedCount_));
-    }
-    run_->RequestStop();
-    // A creator under way ends at its next worker and says so; without one
-    // (the host still being looked up) nothing more will start.
-    if (!creator_.joinable())
-        endCreation();
+    // No new request goes out; those already sent are awaited and counted,
+    // and the end shows what was really executed.
+    session_->Stop();
+    if (runShown_)
+        LabelRunState->setText(session_->StateText());
+    updateActions();
 }
 
 void TFm_Test::stopRun()
 {
-    if (!run_)
+    if (!session_)
         return;
-    if (RunActive())
-        run_->RequestStop();
-    joinCreator();
-    creating_ = false;
+    session_->Stop();
     // The engine keeps only a weak reference: lines of workers still running
     // are dropped from here on.
     sink_.reset();
@@ -862,7 +777,7 @@ void TFm_Test::stopRun()
 
 bool TFm_Test::RunActive() const
 {
-    return creating_ || run_->PendingThreads() > 0;
+    return session_->Active();
 }
 
 namespace {
@@ -899,14 +814,14 @@ void TFm_Test::drainLogs()
         // The run is over: its final figures and the spread of its answers.
         runShown_ = false;
         lastAnswerSeconds_ = double(runClock_.nsecsElapsed()) / 1e9;
-        const TRunStatsSnapshot stats = run_->Statistics();
-        const std::vector<std::int64_t> latencies = run_->LatenciesMicros();
+        const TRunStatsSnapshot stats = session_->Engine().Statistics();
+        const std::vector<std::int64_t> latencies = session_->Engine().LatenciesMicros();
         const TRunFigures figures = RunFigures(stats.RequestCount, latencies, lastAnswerSeconds_);
         LabelRate->setText(RateText(figures));
         LabelWallTime->setText(WallTimeText(lastAnswerSeconds_));
         LabelPercentiles->setText(PercentilesText(figures));
         showBreakdown();
-        LabelRunState->setText(RunEndText(stopped_, stats.RequestCount, plannedCount_));
+        LabelRunState->setText(session_->StateText());
         Chart->AddSample(
             SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount, stats.SuccessCount));
         prevRequests_ = stats.RequestCount;
@@ -921,9 +836,8 @@ void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
     if (!runShown_ || !isVisible())
         return;
     const double seconds = double(runClock_.nsecsElapsed()) / 1e9;
-    if (stopped_)
-        LabelRunState->setText(StoppingText(stats.RequestCount, plannedCount_));
-    const TRunFigures figures = RunFigures(stats.RequestCount, run_->LatenciesMicros(), seconds);
+    LabelRunState->setText(session_->StateText());
+    const TRunFigures figures = RunFigures(stats.RequestCount, session_->Engine().LatenciesMicros(), seconds);
     LabelRate->setText(RateText(figures));
     LabelWallTime->setText(WallTimeText(seconds));
     LabelPercentiles->setText(PercentilesText(figures));
@@ -936,7 +850,7 @@ void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
 void TFm_Test::showBreakdown()
 {
     // Only the requests counted since the last look are read.
-    const std::vector<TRequestRecord> fresh = run_->Stats()->RecordsFrom(recordsSeen_);
+    const std::vector<TRequestRecord> fresh = session_->Engine().Stats()->RecordsFrom(recordsSeen_);
     recordsSeen_ += fresh.size();
     breakdown_.Add(fresh);
     const QStringList lines = breakdown_.Lines();
@@ -946,7 +860,7 @@ void TFm_Test::showBreakdown()
 
 void TFm_Test::ActionExportExecute()
 {
-    const std::vector<TRequestRecord> records = run_->Stats()->Records();
+    const std::vector<TRequestRecord> records = session_->Engine().Stats()->Records();
     if (records.empty())
         return;
     const QString path = ExportFileChooser()(this);
@@ -992,7 +906,7 @@ void TFm_Test::updateActions()
     ActionLocust->setEnabled(hasPlan);
     const bool active = RunActive();
     ActionStopThread->setEnabled(active);
-    ActionExport->setEnabled(!active && run_->Statistics().RequestCount > 0);
+    ActionExport->setEnabled(!active && session_->Engine().Statistics().RequestCount > 0);
     showPlanEdited();
 }
 

@@ -16,7 +16,7 @@
 // requests under way finish and are still counted.
 
 #include "core/loadtest/ErrorBreakdown.h"
-#include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/LoadTestSession.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/SessionMonitor.h"
 #include "core/loadtest/TestPlanStore.h"
@@ -114,7 +114,6 @@ public:
     bool RunActive() const;
     // Log lines taken from the run but not yet shown in the log views.
     bool LogsPending() const { return !pendingResult_.isEmpty() || !pendingWorker_.isEmpty(); }
-    TLoadTestRun& Run() { return *run_; }
 
     // Where 导出结果 writes; by default a save dialog (empty: cancelled).
     static std::function<QString(QWidget* parent)>& ExportFileChooser();
@@ -136,11 +135,7 @@ private:
     void fillPlanBox();
     void planBoxLeft(const QString& text);
     void monitorTick();
-    void lookUpHostAndStart();
-    void startCreator();
-    void creatorDone(int run, const QString& error);
-    void joinCreator();
-    void endCreation();
+    void creationEnded(int run, const QString& error);
     void drainLogs();
     void showFigures(const TRunStatsSnapshot& stats);
     void showBreakdown();
@@ -163,15 +158,9 @@ private:
     int threadCount_ = 1000;
 
     // The run.
-    std::unique_ptr<TLoadTestRun> run_;
+    std::unique_ptr<TLoadTestSession> session_;
     std::shared_ptr<TQueuedLogSink> sink_;
-    TLoadTestPlan runPlan_;
-    bool creating_ = false; // workers are still being started (or the host looked up)
-    std::thread creator_;   // starts the workers of the current run
-    std::atomic<int> startedWorkers_{0};
-    int runNumber_ = 0;    // runs started; a late answer of an earlier one is ignored
-    int plannedCount_ = 0; // the thread count the run was started with
-    bool stopped_ = false; // 停止线程 was pressed during the run
+    int runNumber_ = 0; // runs started; a late word of an earlier one is ignored
     TErrorBreakdown breakdown_;
     std::size_t recordsSeen_ = 0; // records already counted in breakdown_
     bool runShown_ = false;       // the figures of the current run are still being followed

@@ -1,6 +1,7 @@
 #include "TesterBar.h"
 
 #include "TesterCommands.h"
+#include "core/loadtest/ThreadSettings.h"
 #include "gui/app/ChildHost.h"
 #include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
@@ -17,7 +18,8 @@ TesterBar::TesterBar(Ribbon* ribbon)
     : ContextBar(ribbon, ChildHost::ContextTest, QStringLiteral("RibbonTab5"), QStringLiteral("测试管理"))
 {
     RibbonGroup* test = page()->AddGroup(QStringLiteral("测试"));
-    EditThread = test->AddSpinBox(QStringLiteral("EditThread"), QStringLiteral("计划线程"), 207, 1, 4000, 1000);
+    EditThread = test->AddSpinBox(QStringLiteral("EditThread"), QStringLiteral("计划线程"), 207, kMinThreads,
+                                  kMaxThreads, kDefaultThreads);
     ComboBoxPlan = test->AddComboBox(QStringLiteral("ComboBoxPlan"), QStringLiteral("历史计划"), 207);
     BarLargeButtonStartThread = addLargeButton(test, TesterCommands::StartThread);
     BarLargeButtonStopThread = addLargeButton(test, TesterCommands::StopThread);

@@ -16,7 +16,7 @@ class TesterBar : public ContextBar {
 public:
     explicit TesterBar(Ribbon* ribbon);
 
-    QSpinBox* EditThread = nullptr; // 1 to 4000, designed value 1000
+    QSpinBox* EditThread = nullptr; // kMinThreads to kMaxThreads, designed value kDefaultThreads
     QComboBox* ComboBoxPlan = nullptr;
     QToolButton* BarLargeButtonStartThread = nullptr;
     QToolButton* BarLargeButtonStopThread = nullptr;
