@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     TFm_Main main;
     RegisterChildWindows(&main);
     main.show();
-    main.BarLargeButtonCodeClick();
+    main.OpenOrActivateChild(QStringLiteral("TFm_Code"));
     auto* code = qobject_cast<TFm_Code*>(main.ActiveChild());
     code->Settings.FEditTable = QStringLiteral("T_WIDE");
     code->Settings.FEditClassName = QStringLiteral("Wide");

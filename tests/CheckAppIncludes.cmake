@@ -1,37 +1,34 @@
-# Fails when a file of src/gui/app includes a feature's header: one of
-# src/gui/{generator,menu,loadtest} or src/core/{generator,menu,loadtest}.
-# Only ChildWindows.cpp, the one place that knows every feature, may; the
-# main window itself may include the run statistics it shows
-# (core/loadtest/RunStats.h). Run as
+# Fails when a file of src/gui/app or src/gui/shell includes a feature's
+# header: one of src/gui/{generator,menu,loadtest} or
+# src/core/{generator,menu,loadtest}. Only gui/app/ChildWindows.cpp, the one
+# place that lists every feature, may. Run as
 #   cmake -DSOURCE_DIR=<tree> -P CheckAppIncludes.cmake
 cmake_minimum_required(VERSION 3.16)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
-set(src ${SOURCE_DIR}/src)
-set(allowed ${src}/core/loadtest/RunStats.h)
-file(GLOB files ${src}/gui/app/*.h ${src}/gui/app/*.cpp)
+get_filename_component(src ${SOURCE_DIR}/src ABSOLUTE)
+file(GLOB files ${src}/gui/app/*.h ${src}/gui/app/*.cpp ${src}/gui/shell/*.h ${src}/gui/shell/*.cpp)
 set(violations "")
 foreach(file IN LISTS files)
   get_filename_component(name ${file} NAME)
-  if(name STREQUAL "ChildWindows.cpp")
+  get_filename_component(dir ${file} DIRECTORY)
+  if(file STREQUAL "${src}/gui/app/ChildWindows.cpp")
     continue()
   endif()
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" header "${line}")
     # Where the compiler would find it: beside the file, then under src.
-    foreach(candidate ${src}/gui/app/${header} ${src}/${header})
+    foreach(candidate ${dir}/${header} ${src}/${header})
       get_filename_component(candidate ${candidate} ABSOLUTE)
       if(EXISTS ${candidate})
-        if(NOT candidate IN_LIST allowed)
-          foreach(feature gui/generator gui/menu gui/loadtest core/generator core/menu core/loadtest)
-            string(FIND "${candidate}" "${src}/${feature}/" at)
-            if(at EQUAL 0)
-              list(APPEND violations "${name}: #include \"${header}\"")
-            endif()
-          endforeach()
-        endif()
+        foreach(feature gui/generator gui/menu gui/loadtest core/generator core/menu core/loadtest)
+          string(FIND "${candidate}" "${src}/${feature}/" at)
+          if(at EQUAL 0)
+            list(APPEND violations "${name}: #include \"${header}\"")
+          endif()
+        endforeach()
         break()
       endif()
     endforeach()
@@ -39,5 +36,5 @@ foreach(file IN LISTS files)
 endforeach()
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "src/gui/app includes feature headers outside ChildWindows.cpp:\n  ${text}")
+  message(FATAL_ERROR "src/gui/app or src/gui/shell includes feature headers outside ChildWindows.cpp:\n  ${text}")
 endif()

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/TFm_Config.h"
+#include "gui/widgets/Ribbon.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +22,9 @@ private slots:
         TempAppDir app;
         TFm_Main main;
         // all contextual tabs shown, so hidden pages count as well
-        for (int c : {TFm_Main::ContextCode, TFm_Main::ContextMenu, TFm_Main::ContextTest})
-            main.ActivateContext(c);
+        for (int c : {main.ContextOf(QStringLiteral("TFm_Code")), main.ContextOf(QStringLiteral("TFm_Menu")),
+                      main.ContextOf(QStringLiteral("TFm_Test"))})
+            main.ribbon()->ActivateContext(c);
         const QStringList problems = UnnamedControls(&main);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         // the ones the end-to-end test presses

@@ -6,14 +6,15 @@
 #include "GuiTestSupport.h"
 #include "core/frame/AppError.h"
 #include "core/loadtest/RunStats.h"
-#include "gui/app/ChildWindow.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/generator/GeneratorBar.h"
 #include "gui/generator/TFm_Code.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/menu/MenuEditorBar.h"
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/TFm_Menu.h"
+#include "gui/shell/ChildWindow.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonRadioGroup.h"
 
@@ -103,14 +104,14 @@ class ChildWindowsTest : public QObject {
                 generators << g;
                 return g;
             },
-            TFm_Main::ContextCode);
+            main.ContextOf(QStringLiteral("TFm_Code")));
         main.RegisterChildFactory(
             QStringLiteral("TFm_Menu"),
             [this](ChildHost*) {
                 menuEditor = new FakeMenuEditor;
                 return menuEditor.data();
             },
-            TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+            main.ContextOf(QStringLiteral("TFm_Menu")), ChildCount::AtMostOne);
     }
 
     static void activate(TFm_Main& main, QWidget* child)
@@ -174,7 +175,7 @@ private slots:
         Settle();
         auto* menu = qobject_cast<TFm_Menu*>(main.ActiveChild());
         QVERIFY(menu);
-        auto* bar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        auto* bar = qobject_cast<MenuEditorBar*>(main.BarOf(QStringLiteral("TFm_Menu")));
         QCOMPARE(bar->BarComboType->itemText(0), QStringLiteral("所有类型"));
         QCOMPARE(bar->BarComboType->count(), 4); // 所有类型, admin, mobile, report
         const int all = menu->Model()->Entries().size();
@@ -215,7 +216,7 @@ private slots:
         main.show();
         main.RegisterChildFactory(
             QStringLiteral("TFm_Menu"), [](ChildHost*) -> QWidget* { throw AppError(QStringLiteral("菜单表不存在.")); },
-            TFm_Main::ContextMenu, TFm_Main::ChildCount::AtMostOne);
+            main.ContextOf(QStringLiteral("TFm_Menu")), ChildCount::AtMostOne);
 
         main.findChild<QToolButton*>("BarLargeButtonMenu")->click();
         Settle();
@@ -235,8 +236,8 @@ private slots:
         TFm_Main main;
         registerFakes(main);
         main.show();
-        auto* bar = qobject_cast<GeneratorBar*>(main.contextBar(TFm_Main::ContextCode));
-        auto* menuBar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        auto* bar = qobject_cast<GeneratorBar*>(main.BarOf(QStringLiteral("TFm_Code")));
+        auto* menuBar = qobject_cast<MenuEditorBar*>(main.BarOf(QStringLiteral("TFm_Menu")));
         QVERIFY(bar && menuBar);
         QToolButton* read = bar->BarLargeButtonReadDataBase;
         QCOMPARE(read, main.findChild<QToolButton*>("BarLargeButtonReadDataBase"));
@@ -299,9 +300,9 @@ private slots:
                 editor->append->setObjectName(QStringLiteral("BarLargeButtonApend"));
                 return editor;
             },
-            TFm_Main::ContextMenu);
+            main.ContextOf(QStringLiteral("TFm_Menu")));
         main.show();
-        auto* menuBar = qobject_cast<MenuEditorBar*>(main.contextBar(TFm_Main::ContextMenu));
+        auto* menuBar = qobject_cast<MenuEditorBar*>(main.BarOf(QStringLiteral("TFm_Menu")));
         QTest::ignoreMessage(QtWarningMsg, "RibbonTab4Bar: no button BarLargeButtonApend for the action 新建");
         main.OpenChild("TFm_Menu");
         QVERIFY(!menuBar->BarLargeButtonAppend->defaultAction());
@@ -315,7 +316,7 @@ private slots:
         TFm_Main main;
         registerFakes(main);
         main.show();
-        auto* bar = qobject_cast<GeneratorBar*>(main.contextBar(TFm_Main::ContextCode));
+        auto* bar = qobject_cast<GeneratorBar*>(main.BarOf(QStringLiteral("TFm_Code")));
         main.OpenChild("TFm_Code");
         main.OpenChild("TFm_Code");
         QCOMPARE(generators.size(), 2);
@@ -368,8 +369,8 @@ private slots:
     {
         TFm_Main main;
         main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
-        QSignalSpy spy(&main, &TFm_Main::RunStatsPublished);
-        main.RunStats().AddResult("00:00:00.500", "ok", "", "ok", 500000);
+        QSignalSpy spy(RunStatsPublisher::Of(&main), &RunStatsPublisher::Published);
+        RunStatsPublisher::Of(&main)->Stats().AddResult("00:00:00.500", "ok", "", "ok", 500000);
         QVERIFY(spy.wait(2000));
         const auto stats = spy.takeFirst().at(0).value<TRunStatsSnapshot>();
         QCOMPARE(stats.RequestCount, 1);

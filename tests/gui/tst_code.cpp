@@ -94,7 +94,7 @@ class CodeWindowTest : public QObject {
     template <typename T>
     T* bar(const char* name) const
     {
-        return main->RibbonTab3->findChild<T*>(QString::fromLatin1(name));
+        return main->ContextPage(QStringLiteral("TFm_Code"))->findChild<T*>(QString::fromLatin1(name));
     }
     QComboBox* editTable() const { return bar<QComboBox>("EditTable"); }
     QLineEdit* editPath() const { return bar<QLineEdit>("EditPath"); }
@@ -116,7 +116,7 @@ class CodeWindowTest : public QObject {
     }
     TFm_Code* open()
     {
-        main->BarLargeButtonCodeClick();
+        main->OpenOrActivateChild(QStringLiteral("TFm_Code"));
         reactivate();
         auto* code = qobject_cast<TFm_Code*>(main->ActiveChild());
         return code;
@@ -220,8 +220,9 @@ private slots:
         QCOMPARE(code->Settings.FEditType, QStringLiteral("0"));
         QCOMPARE(code->Settings.FEditTables, (QStringList{"T_ORDER", "T_ORDER_ITEM", "T_USER"}));
         QCOMPARE(code->Settings.FEditUser, QStringLiteral("tester"));
-        QCOMPARE(main->ribbon()->ContextCaption(TFm_Main::ContextCode), QStringLiteral("生成代码"));
-        QVERIFY(main->ribbon()->IsTabShown(main->RibbonTab3));
+        QCOMPARE(main->ribbon()->ContextCaption(main->ContextOf(QStringLiteral("TFm_Code"))),
+                 QStringLiteral("生成代码"));
+        QVERIFY(main->ribbon()->IsTabShown(main->ContextPage(QStringLiteral("TFm_Code"))));
         QCOMPARE(bar<QLineEdit>("EditUser")->text(), QStringLiteral("tester"));
         QCOMPARE(editTable()->count(), 3);
 
@@ -242,7 +243,7 @@ private slots:
         // Closing hides the context.
         main->CloseActiveChild();
         Settle();
-        QVERIFY(!main->ribbon()->IsTabShown(main->RibbonTab3));
+        QVERIFY(!main->ribbon()->IsTabShown(main->ContextPage(QStringLiteral("TFm_Code"))));
         QVERIFY(!boundWindow());
         QVERIFY(!settingsBar()->BarLargeButtonReadDataBase->isEnabled());
     }
@@ -504,7 +505,7 @@ private slots:
         const QString package = main->StatusText(TFm_Main::StatusPanel::Package);
         QCOMPARE(package, QStringLiteral("Package: com.acme.shop"));
 
-        main->BarLargeButtonMenuClick();
+        main->OpenOrActivateChild(QStringLiteral("TFm_Menu"));
         reactivate();
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("main"));
         QCOMPARE(main->StatusText(TFm_Main::StatusPanel::Package), QString());
@@ -1301,7 +1302,7 @@ private slots:
     // (操作), and its 退出当前页 closes the new generator window.
     void onePagePerRibbonAfterTheTesterList()
     {
-        main->BarLargeButtonCreateThreadClick();
+        main->OpenOrActivateChild(QStringLiteral("TFm_Test"));
         reactivate();
         auto* plans = main->findChild<QComboBox*>(QStringLiteral("ComboBoxPlan"));
         plans->addItems({QStringLiteral("计划一"), QStringLiteral("计划二")});

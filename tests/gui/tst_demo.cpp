@@ -113,7 +113,7 @@ private slots:
         ScriptedBoxes boxes;
         QString path, userEntity, orderEntity;
         runDemo([&](DemoRun&) {
-            Fm_Main->BarLargeButtonCodeClick();
+            Fm_Main->OpenOrActivateChild(QStringLiteral("TFm_Code"));
             Settle();
             auto* code = qobject_cast<TFm_Code*>(Fm_Main->ActiveChild());
             QVERIFY(code);

@@ -8,6 +8,7 @@
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"
 #include "gui/loadtest/RunStatsDisplay.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
@@ -66,11 +67,11 @@ class MainWindowTest : public QObject {
 
     void registerChildren(TFm_Main& main)
     {
-        using Count = TFm_Main::ChildCount;
+        using Count = ChildCount;
         for (auto [cls, caption, context, count] :
-             {std::tuple{"TFm_Code", "生成代码", int(TFm_Main::ContextCode), Count::Many},
-              std::tuple{"TFm_Menu", "菜单管理", int(TFm_Main::ContextMenu), Count::AtMostOne},
-              std::tuple{"TFm_Test", "压力测试", int(TFm_Main::ContextTest), Count::AtMostOne}}) {
+             {std::tuple{"TFm_Code", "生成代码", int(main.ContextOf(QStringLiteral("TFm_Code"))), Count::Many},
+              std::tuple{"TFm_Menu", "菜单管理", int(main.ContextOf(QStringLiteral("TFm_Menu"))), Count::AtMostOne},
+              std::tuple{"TFm_Test", "压力测试", int(main.ContextOf(QStringLiteral("TFm_Test"))), Count::AtMostOne}}) {
             const QString title = QString::fromUtf8(caption);
             main.RegisterChildFactory(
                 QString::fromLatin1(cls),
@@ -160,9 +161,9 @@ private slots:
             return captions;
         };
         QCOMPARE(groups(main.RibbonTab1), (QStringList{"配置", "功能", "窗口"}));
-        QCOMPARE(groups(main.RibbonTab3), (QStringList{"操作", "其它"}));
-        QCOMPARE(groups(main.RibbonTab4), (QStringList{"常规 ", "工具"}));
-        QCOMPARE(groups(main.RibbonTab5), (QStringList{"测试", "计划", "其 它"}));
+        QCOMPARE(groups(main.ContextPage(QStringLiteral("TFm_Code"))), (QStringList{"操作", "其它"}));
+        QCOMPARE(groups(main.ContextPage(QStringLiteral("TFm_Menu"))), (QStringList{"常规 ", "工具"}));
+        QCOMPARE(groups(main.ContextPage(QStringLiteral("TFm_Test"))), (QStringList{"测试", "计划", "其 它"}));
 
         auto* type = main.findChild<RibbonRadioGroup*>("EditType");
         QCOMPARE(type->item(0)->text(), QStringLiteral("以主表方式生成"));
@@ -186,17 +187,20 @@ private slots:
         // At start only 配置管理 is shown, and selected; the contexts are assigned.
         QCOMPARE(main.ribbon()->ShownTabCaptions(), QStringList{"配置管理"});
         QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab1);
-        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextCode), QStringLiteral("Selection Tools"));
-        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextMenu), QStringLiteral("Base Selection"));
-        QCOMPARE(main.ribbon()->ContextCaption(TFm_Main::ContextTest), QStringLiteral("Test Selection"));
+        QCOMPARE(main.ribbon()->ContextCaption(main.ContextOf(QStringLiteral("TFm_Code"))),
+                 QStringLiteral("Selection Tools"));
+        QCOMPARE(main.ribbon()->ContextCaption(main.ContextOf(QStringLiteral("TFm_Menu"))),
+                 QStringLiteral("Base Selection"));
+        QCOMPARE(main.ribbon()->ContextCaption(main.ContextOf(QStringLiteral("TFm_Test"))),
+                 QStringLiteral("Test Selection"));
 
         // Status bar and timer.
         QVERIFY(main.findChild<QWidget*>("StatusBar"));
         QVERIFY(main.ProgressBar->isHidden());
         QVERIFY(main.findChild<QWidget*>("StatusPanel1")->minimumWidth() >= 80);
         QVERIFY(main.findChild<QWidget*>("StatusPanel2")->minimumWidth() >= 180);
-        QCOMPARE(main.Timer->interval(), 500);
-        QVERIFY(main.Timer->isActive());
+        QCOMPARE(RunStatsPublisher::Of(&main)->Timer->interval(), 500);
+        QVERIFY(RunStatsPublisher::Of(&main)->Timer->isActive());
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Keyboard), QStringLiteral("小写 数字 插入"));
     }
 
@@ -240,10 +244,11 @@ private slots:
         QCOMPARE(main.ActiveChild(), menu);
         QCOMPARE(main.Children().size(), 4);
 
-        // The name matches with or without the leading T, in any case.
-        QVERIFY(main.ActivateChild("tfm_test"));
+        // A window is found by the class it was created as, and only by it.
+        QVERIFY(main.ActivateChild("TFm_Test"));
         QCOMPARE(main.ActiveChild()->objectName(), QStringLiteral("Fm_Test"));
-        QVERIFY(main.ActivateChild("FM_MENU"));
+        QVERIFY(!main.ActivateChild("Fm_Menu"));
+        QVERIFY(main.ActivateChild("TFm_Menu"));
         QCOMPARE(main.ActiveChild(), menu);
         QCOMPARE(main.ActiveChildOfClass("TFm_Menu"), menu);
         QVERIFY(!main.ActiveChildOfClass("TFm_Code"));
@@ -260,25 +265,25 @@ private slots:
 
         button(main, "BarLargeButtonMenu")->click();
         QCOMPARE(ribbon->ShownTabCaptions(), (QStringList{"配置管理", "菜单"}));
-        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab4);
-        QCOMPARE(ribbon->ContextCaption(TFm_Main::ContextMenu), QStringLiteral("菜单管理"));
+        QCOMPARE(ribbon->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Menu")));
+        QCOMPARE(ribbon->ContextCaption(main.ContextOf(QStringLiteral("TFm_Menu"))), QStringLiteral("菜单管理"));
 
         button(main, "BarLargeButtonCreateThread")->click();
         QCOMPARE(ribbon->ShownTabCaptions(), (QStringList{"配置管理", "菜单", "测试管理"}));
-        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab5);
-        QCOMPARE(ribbon->ContextCaption(TFm_Main::ContextTest), QStringLiteral("压力测试"));
+        QCOMPARE(ribbon->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Test")));
+        QCOMPARE(ribbon->ContextCaption(main.ContextOf(QStringLiteral("TFm_Test"))), QStringLiteral("压力测试"));
 
         // Back to the menu editor: its tab is selected again.
         QVERIFY(main.ActivateChild("TFm_Menu"));
-        QCOMPARE(ribbon->CurrentTab(), main.RibbonTab4);
+        QCOMPARE(ribbon->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Menu")));
 
         // 退出 on 菜单 closes only the active child, without a question.
         button(main, "BarLargeButtonQuit")->click();
         Settle();
         QCOMPARE(closes, 1);
         QVERIFY(boxes.shown.isEmpty());
-        QVERIFY(!ribbon->IsContextVisible(TFm_Main::ContextMenu));
-        QVERIFY(ribbon->IsContextVisible(TFm_Main::ContextTest));
+        QVERIFY(!ribbon->IsContextVisible(main.ContextOf(QStringLiteral("TFm_Menu"))));
+        QVERIFY(ribbon->IsContextVisible(main.ContextOf(QStringLiteral("TFm_Test"))));
         QCOMPARE(main.Children().size(), 1);
 
         main.ActivateChild("TFm_Test");
@@ -309,10 +314,10 @@ private slots:
         Settle();
         QCOMPARE(main.Children().size(), 1);
         QCOMPARE(main.ActiveChild(), main.Children().first());
-        QVERIFY(main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+        QVERIFY(main.ribbon()->IsContextVisible(main.ContextOf(QStringLiteral("TFm_Code"))));
         main.CloseActiveChild();
         Settle();
-        QVERIFY(!main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
+        QVERIFY(!main.ribbon()->IsContextVisible(main.ContextOf(QStringLiteral("TFm_Code"))));
     }
 
     // The ribbon pages that are on screen: exactly the selected one.
@@ -361,11 +366,11 @@ private slots:
         QCOMPARE(shownPages(main), QStringList{"配置管理"});
         QTest::mouseClick(button(main, "BarLargeButtonCode"), Qt::LeftButton);
         Settle();
-        QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+        QCOMPARE(main.ribbon()->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Code")));
         QCOMPARE(shownPages(main), QStringList{"操作"});
         // A page of another tab shown by anyone stays off the screen.
         main.RibbonTab1->show();
-        main.RibbonTab5->setVisible(true);
+        main.ContextPage(QStringLiteral("TFm_Test"))->setVisible(true);
         QCOMPARE(shownPages(main), QStringList{"操作"});
         // 退出当前页 acts: the generator window closes.
         QTest::mouseClick(button(main, "BarButtonQuit"), Qt::LeftButton);
@@ -399,8 +404,8 @@ private slots:
             QWidget* active = main.ActiveChild();
             QVERIFY(active);
             QCOMPARE(TFm_Main::ChildClassName(active), QStringLiteral("TFm_Code"));
-            QVERIFY(main.ribbon()->IsContextVisible(TFm_Main::ContextCode));
-            QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+            QVERIFY(main.ribbon()->IsContextVisible(main.ContextOf(QStringLiteral("TFm_Code"))));
+            QCOMPARE(main.ribbon()->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Code")));
             QCOMPARE(shownPages(main), QStringList{"操作"});
             QVERIFY(button(main, "BarButtonQuit")->isEnabled());
         }
@@ -426,14 +431,14 @@ private slots:
         button(main, "BarLargeButtonCode")->click();
         Settle();
         QCOMPARE(TFm_Main::ChildClassName(main.ActiveChild()), QStringLiteral("TFm_Code"));
-        main.ribbon()->SelectTab(main.RibbonTab4);
+        main.ribbon()->SelectTab(main.ContextPage(QStringLiteral("TFm_Menu")));
         QToolButton* menuExit = button(main, "BarLargeButtonQuit");
         QToolButton* testExit = button(main, "BarLargeButtonExit");
         QVERIFY(!menuExit->isEnabled());
         QVERIFY(!testExit->isEnabled());
         QVERIFY(button(main, "BarButtonQuit")->isEnabled());
         menuExit->click();
-        main.CloseActiveChildOfContext(TFm_Main::ContextTest);
+        main.Windows()->CloseActiveChildOfContext(main.ContextOf(QStringLiteral("TFm_Test")));
         Settle();
         QCOMPARE(closes, 0);
         QCOMPARE(main.Children().size(), 3);
@@ -480,7 +485,7 @@ private slots:
         main.WindowsMenu->actions()[0]->trigger();
         Settle();
         QCOMPARE(TFm_Main::ChildClassName(main.ActiveChild()), QStringLiteral("TFm_Code"));
-        QCOMPARE(main.ribbon()->CurrentTab(), main.RibbonTab3);
+        QCOMPARE(main.ribbon()->CurrentTab(), main.ContextPage(QStringLiteral("TFm_Code")));
 
         button(main, "BarButtonTile")->click();
         Settle();
@@ -551,7 +556,7 @@ private slots:
         registerChildren(main);
         main.show();
         main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("代码生成完成."));
-        main.TimerTimer();
+        RunStatsPublisher::Of(&main)->Publish();
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
 
         QWidget* tester = main.OpenChild("TFm_Test");
@@ -559,11 +564,11 @@ private slots:
         maxLabel->setObjectName("LabelMaxTimer");
         auto* minLabel = new QLabel(tester);
         minLabel->setObjectName("LabelMinTimer");
-        new RunStatsDisplay(&main, tester, maxLabel, minLabel);
+        new RunStatsDisplay(&main, RunStatsPublisher::Of(&main), tester, maxLabel, minLabel);
         QCOMPARE(main.ActiveChildOfClass("TFm_Test"), tester);
-        main.RunStats().AddResult("00:00:01.047", "ok", "", "ok", 1047000);
-        main.RunStats().AddResult("00:00:00.020", "boom", "refused", "ok", 20000);
-        main.TimerTimer();
+        RunStatsPublisher::Of(&main)->Stats().AddResult("00:00:01.047", "ok", "", "ok", 1047000);
+        RunStatsPublisher::Of(&main)->Stats().AddResult("00:00:00.020", "boom", "refused", "ok", 20000);
+        RunStatsPublisher::Of(&main)->Publish();
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("线程数:2 (成功:1/失败:1/异常:1)"));
         QCOMPARE(maxLabel->text(), QStringLiteral("最大耗时: 00:00:01.047"));
         QCOMPARE(minLabel->text(), QStringLiteral("最小耗时: 00:00:00.020"));
@@ -572,11 +577,11 @@ private slots:
         main.CloseActiveChild();
         Settle();
         QVERIFY(gone.isNull());
-        main.TimerTimer();
+        RunStatsPublisher::Of(&main)->Publish();
         // The tester's figures went with it: the main window's own text is back.
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("代码生成完成."));
         main.SetStatusText(TFm_Main::StatusPanel::Text, QStringLiteral("正在生成代码......"));
-        main.TimerTimer();
+        RunStatsPublisher::Of(&main)->Publish();
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Text), QStringLiteral("正在生成代码......"));
     }
 
@@ -671,7 +676,7 @@ private slots:
         QApplication::setActiveWindow(&main);
         QVERIFY(QTest::qWaitForWindowActive(&main));
         auto* edit = main.findChild<QLineEdit*>("EditUser");
-        main.ActivateContext(TFm_Main::ContextCode);
+        main.ribbon()->ActivateContext(main.ContextOf(QStringLiteral("TFm_Code")));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_CapsLock);
         QVERIFY(main.CapsLockOn());

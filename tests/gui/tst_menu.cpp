@@ -3,7 +3,6 @@
 
 #include "FullDisk.h"
 #include "GuiTestSupport.h"
-#include "gui/app/BarBinding.h"
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/menu/MenuDetailPanel.h"
@@ -11,6 +10,7 @@
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/MenuTreeView.h"
 #include "gui/menu/TFm_Menu.h"
+#include "gui/shell/BarBinding.h"
 #include "gui/widgets/Ribbon.h"
 
 #include <QAction>
@@ -119,7 +119,7 @@ class MenuEditorTest : public QObject {
     void open()
     {
         ribbon = std::make_unique<Ribbon>();
-        bar = new MenuEditorBar(ribbon.get());
+        bar = new MenuEditorBar(ribbon.get(), 0);
         typeBox = bar->BarComboType;
         w = std::make_unique<TFm_Menu>(nullptr);
         binding = std::make_unique<BarBinding>(bar);

@@ -65,7 +65,7 @@ class ProjectCommandsTest : public QObject {
     // storage directory the source tree.
     TFm_Code* generated()
     {
-        main->BarLargeButtonCodeClick();
+        main->OpenOrActivateChild(QStringLiteral("TFm_Code"));
         Settle();
         auto* code = qobject_cast<TFm_Code*>(main->ActiveChild());
         if (!code)
@@ -185,7 +185,7 @@ private slots:
     void writeProjectErrorsLeaveFilesAsTheyWere()
     {
         // No run yet: a clear message, nothing written.
-        main->BarLargeButtonCodeClick();
+        main->OpenOrActivateChild(QStringLiteral("TFm_Code"));
         Settle();
         bar()->EditPath->setText(source);
         emit bar()->EditPath->editingFinished();

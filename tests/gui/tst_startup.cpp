@@ -134,7 +134,8 @@ private slots:
         whenMainWindow([&] {
             QVERIFY(login.isNull()); // the dialog was freed
             Fm_Main->RegisterChildFactory(
-                "TFm_Menu", [&](ChildHost*) { return new CountingChild(&closes); }, TFm_Main::ContextMenu);
+                "TFm_Menu", [&](ChildHost*) { return new CountingChild(&closes); },
+                Fm_Main->ContextOf(QStringLiteral("TFm_Menu")));
             child = Fm_Main->OpenChild("TFm_Menu");
             boxes.answers = {false, true};
             Fm_Main->findChild<QToolButton*>("BarLargeButtonSystemExit")->click(); // Cancel

@@ -10,6 +10,7 @@
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/loadtest/RunChart.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/loadtest/TFm_Test.h"
 #include "gui/loadtest/TesterBar.h"
 
@@ -111,7 +112,7 @@ class TesterWindowTest : public QObject {
         o.main->OpenOrActivateChild(QStringLiteral("TFm_Test"));
         Settle();
         o.window = qobject_cast<TFm_Test*>(o.main->ActiveChild());
-        o.bar = qobject_cast<TesterBar*>(o.main->contextBar(TFm_Main::ContextTest));
+        o.bar = qobject_cast<TesterBar*>(o.main->BarOf(QStringLiteral("TFm_Test")));
         return o;
     }
 
@@ -574,7 +575,7 @@ private slots:
         qInfo("longest pause of the event loop during the run: %lld ms", longestGap);
         QVERIFY2(longestGap < 2000, "the window froze during the run");
 
-        o.main->TimerTimer();
+        RunStatsPublisher::Of(o.main.get())->Publish();
         QCOMPARE(o.main->StatusText(TFm_Main::StatusPanel::Text),
                  QStringLiteral("线程数:4000 (成功:4000/失败:0/异常:0)"));
         QVERIFY(Find<QLabel>(w, "LabelMaxTimer")->text().startsWith(QStringLiteral("最大耗时: 00:00:")));
@@ -615,7 +616,7 @@ private slots:
         QVERIFY(!w->RunActive());
         QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
         QTest::qWait(200);
-        QCOMPARE(o.main->RunStats().Snapshot().RequestCount, std::int64_t(0));
+        QCOMPARE(RunStatsPublisher::Of(o.main.get())->Stats().Snapshot().RequestCount, std::int64_t(0));
         QVERIFY(server->seen().empty());
     }
 
@@ -686,7 +687,7 @@ private slots:
                      .startsWith(QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 ")),
                  qPrintable(Find<QLabel>(w, "LabelRunState")->text()));
         QVERIFY(WaitForRunEnd(w));
-        const std::int64_t counted = o.main->RunStats().Snapshot().RequestCount;
+        const std::int64_t counted = RunStatsPublisher::Of(o.main.get())->Stats().Snapshot().RequestCount;
         QVERIFY2(counted < 4000, "a stop spares the workers not yet started");
         QCOMPARE(counted, std::int64_t(server->seen().size()) - 5);
         QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(),
@@ -701,7 +702,7 @@ private slots:
         Settle();
         QVERIFY(!closing);
         QVERIFY(o.main->Children().isEmpty());
-        const auto stats = o.main->SharedRunStats();
+        const auto stats = RunStatsPublisher::Of(o.main.get())->SharedStats();
         // Every request the server saw is counted once its answer is in;
         // wait until that holds twice in a row, a second apart.
         const auto allCounted = [&] {

@@ -21,8 +21,8 @@ using Pictures::CommandIcon;
 
 const QString GeneratorBar::FolderDialogTitle = QStringLiteral("选择含有4个Java相关目录.");
 
-GeneratorBar::GeneratorBar(Ribbon* ribbon)
-    : ContextBar(ribbon, ChildHost::ContextCode, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
+GeneratorBar::GeneratorBar(Ribbon* ribbon, int context)
+    : ContextBar(ribbon, context, QStringLiteral("RibbonTab3"), QStringLiteral("操作"))
 {
     RibbonGroup* op = page()->AddGroup(QStringLiteral("操作"));
     EditType = op->AddRadioGroup(QStringLiteral("EditType"),
@@ -67,9 +67,7 @@ GeneratorBar::GeneratorBar(Ribbon* ribbon)
     BarButtonClear = addSmallButton(other, GeneratorCommands::Clear);
     BarButtonSync = addSmallButton(other, GeneratorCommands::Sync);
     BarButtonExportAll = addSmallButton(other, GeneratorCommands::ExportAll);
-    BarButtonQuit = other->AddSmallButton(QStringLiteral("BarButtonQuit"), QStringLiteral("退出当前页"),
-                                          CommandIcon(QStringLiteral("退"), Red));
-    addCloseButton(BarButtonQuit);
+    BarButtonQuit = addCloseButton(other, GeneratorCommands::Quit, Size::Small);
 }
 
 void GeneratorBar::TakeExportTemplatesButton(QToolButton* button)
@@ -77,31 +75,14 @@ void GeneratorBar::TakeExportTemplatesButton(QToolButton* button)
     connect(button, &QToolButton::clicked, this, [] { ProjectCommands::ExportTemplates(); });
 }
 
-void GeneratorBar::ShowPath(const QString& path)
-{
-    const QSignalBlocker block(EditPath);
-    EditPath->setText(path);
-    pathInForce_ = path;
-}
-
-void GeneratorBar::PathTaken(const QString& path)
-{
-    pathInForce_ = path;
-}
-
-bool GeneratorBar::PathPending() const
-{
-    return EditPath->text() != pathInForce_;
-}
-
 void GeneratorBar::pathLeft()
 {
     // The error box of a failed check takes the focus, which leaves the box
     // once more while the check is still running.
-    if (checking_ || !PathPending())
+    if (checking_)
         return;
     checking_ = true;
-    emit PathEdited(EditPath->text());
+    emit PathLeft(EditPath->text());
     checking_ = false;
 }
 
@@ -127,7 +108,7 @@ void GeneratorBar::EditPathButtonClick()
     // The same folder chosen again after the check failed is checked again.
     if (!checking_) {
         checking_ = true;
-        emit PathEdited(EditPath->text());
+        emit FolderChosen(EditPath->text());
         checking_ = false;
     }
 }

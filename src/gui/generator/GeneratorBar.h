@@ -6,10 +6,9 @@
 // The commands are action buttons built from GeneratorCommands, driven by
 // the active generator window's actions. The boxes belong to the bar; the
 // active generator window fills them and connects to them on activation (see
-// app/ChildWindow.h).
+// shell/ChildWindow.h).
 
-#include "gui/app/ChildHost.h"
-#include "gui/app/ContextBar.h"
+#include "gui/shell/ContextBar.h"
 
 #include <functional>
 
@@ -23,7 +22,7 @@ class RibbonRadioGroup;
 class GeneratorBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit GeneratorBar(Ribbon* ribbon);
+    GeneratorBar(Ribbon* ribbon, int context);
 
     // Makes `button` (导出模板 on the application menu) export the built-in
     // templates, for the team to adapt.
@@ -31,21 +30,10 @@ public:
 
     static const QString FolderDialogTitle; // 选择含有4个Java相关目录.
 
-    // Shows `path` in EditPath as the directory in force, so leaving the box
-    // unchanged checks nothing.
-    void ShowPath(const QString& path);
-    // The directory in EditPath passed the check and is in force: leaving the
-    // box with this text checks nothing more. A text that failed the check is
-    // never recorded, so it is checked again on the next occasion.
-    void PathTaken(const QString& path);
-    // Whether EditPath holds a text other than the one in force (typed, and
-    // not yet checked because the box still has the focus: ribbon buttons
-    // take no focus, so a click does not finish the editing).
-    bool PathPending() const;
     // The folder dialog, opened at `start`; returns the chosen folder, or
     // empty when cancelled.
     std::function<QString(const QString& start)> ChooseFolder;
-    // The ellipsis button: folder dialog, then PathEdited with its answer.
+    // The ellipsis button: folder dialog, then FolderChosen with its answer.
     void EditPathButtonClick();
     // Where the folder dialog opens: the directory in the box, or the nearest
     // folder above it that exists, else the user's home folder.
@@ -66,13 +54,15 @@ public:
     QToolButton* BarButtonQuit = nullptr;              // closes the active generator window
 
 signals:
-    // EditPath was left with a text other than the one in force (the error
-    // box taking the focus does not check twice), or a folder was chosen;
-    // the active generator window checks it and calls PathTaken when it passes.
-    void PathEdited(const QString& path);
+    // EditPath was left (the error box of a check taking the focus does not
+    // report it twice); the active generator window checks the text when it
+    // differs from the directory in force there.
+    void PathLeft(const QString& path);
+    // A folder was chosen in the folder dialog; the window checks it, even
+    // when it is the directory that failed the check before.
+    void FolderChosen(const QString& path);
 
 private:
     void pathLeft();
-    QString pathInForce_;
-    bool checking_ = false;
+    bool checking_ = false; // a PathLeft or FolderChosen is being handled
 };

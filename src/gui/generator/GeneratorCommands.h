@@ -2,8 +2,8 @@
 // The commands of the generator windows, each typed once: GeneratorBar builds
 // its buttons from these rows, TFm_Code the actions that drive them.
 
-#include "gui/app/BarCommand.h"
 #include "gui/frame/Pictures.h"
+#include "gui/shell/BarCommand.h"
 
 namespace GeneratorCommands {
 
@@ -16,6 +16,9 @@ inline const BarCommand WriteProject{"BarLargeButtonWriteProject", "写入项目
 inline const BarCommand Clear{"BarButtonClear", "清空表历史", "清", Orange};
 inline const BarCommand Sync{"BarButtonSync", "同步表结构", "同", Teal};
 inline const BarCommand ExportAll{"BarButtonExportAll", "导出全部", "导", Teal};
+inline const BarCommand Quit = ExitCommand("BarButtonQuit", "退出当前页");
+// On tab 配置管理: opens a generator window.
+inline const BarCommand Open{"BarLargeButtonCode", "代码生成", "码", Blue};
 // On the application menu, not tied to a window: the built-in templates.
 inline const BarCommand ExportTemplates{"AppMenuExportTemplates", "导出模板", "模", Teal};
 

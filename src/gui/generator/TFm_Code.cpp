@@ -79,18 +79,13 @@ TFm_Code::TFm_Code(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     buildPanes();
 
     // Named after the bar buttons they drive.
-    ActionReadDataBase = GeneratorCommands::ReadDataBase.makeAction(this);
-    ActionBuilderCode = GeneratorCommands::BuilderCode.makeAction(this);
-    ActionClearDataBase = GeneratorCommands::Clear.makeAction(this);
-    ActionSyncTable = GeneratorCommands::Sync.makeAction(this);
-    ActionWriteProject = GeneratorCommands::WriteProject.makeAction(this);
-    ActionExportAll = GeneratorCommands::ExportAll.makeAction(this);
-    connect(ActionReadDataBase, &QAction::triggered, this, &TFm_Code::ReadDataBase);
-    connect(ActionBuilderCode, &QAction::triggered, this, &TFm_Code::BuilderCodeEvent);
-    connect(ActionClearDataBase, &QAction::triggered, this, &TFm_Code::ClearDataBaseEvent);
-    connect(ActionSyncTable, &QAction::triggered, this, &TFm_Code::SyncTableEvent);
-    connect(ActionWriteProject, &QAction::triggered, this, &TFm_Code::WriteProject);
-    connect(ActionExportAll, &QAction::triggered, this, &TFm_Code::ExportAll);
+    namespace C = GeneratorCommands;
+    ActionReadDataBase = CommandAction(this, C::ReadDataBase, &TFm_Code::ReadDataBase);
+    ActionBuilderCode = CommandAction(this, C::BuilderCode, &TFm_Code::BuilderCodeEvent);
+    ActionClearDataBase = CommandAction(this, C::Clear, &TFm_Code::ClearDataBaseEvent);
+    ActionSyncTable = CommandAction(this, C::Sync, &TFm_Code::SyncTableEvent);
+    ActionWriteProject = CommandAction(this, C::WriteProject, &TFm_Code::WriteProject);
+    ActionExportAll = CommandAction(this, C::ExportAll, &TFm_Code::ExportAll);
 
     MessageBoxes::Guard([this] { FormCreate(); });
 }
@@ -257,7 +252,8 @@ void TFm_Code::activated(BarBinding& binding)
         bar->EditTable->setCurrentIndex(-1);
         bar->EditTable->setEditText(Settings.FEditTable);
         bar->EditClassName->setText(Settings.FEditClassName);
-        bar->ShowPath(Settings.FEditPath);
+        const QSignalBlocker b5(bar->EditPath);
+        bar->EditPath->setText(Settings.FEditPath);
     }
     bar_ = bar;
     binding.connect(bar->EditType, &RibbonRadioGroup::valueChanged, this, &TFm_Code::SetEditType);
@@ -266,7 +262,11 @@ void TFm_Code::activated(BarBinding& binding)
     binding.connect(bar->EditClassName, &QLineEdit::textChanged, this, &TFm_Code::SetEditClassName);
     // A command in progress checked the typed directory before it began; the
     // box losing the focus to its wait window checks nothing again.
-    binding.connect(bar, &GeneratorBar::PathEdited, this, [this](const QString& text) {
+    binding.connect(bar, &GeneratorBar::PathLeft, this, [this](const QString& text) {
+        if (!busy_ && text != Settings.FEditPath)
+            SetEditPath(text);
+    });
+    binding.connect(bar, &GeneratorBar::FolderChosen, this, [this](const QString& text) {
         if (!busy_)
             SetEditPath(text);
     });
@@ -277,7 +277,7 @@ void TFm_Code::deactivated()
     // Another window becomes active and fills the bar with its own settings:
     // a directory still being typed here is checked first. Its error box, if
     // any, comes once the switch is done.
-    if (!closing_ && bar_ && bar_->PathPending() && !bar_->EditPath->text().trimmed().isEmpty()) {
+    if (!closing_ && pathPending() && !bar_->EditPath->text().trimmed().isEmpty()) {
         const QString text = bar_->EditPath->text();
         if (HasJavaFolders(text))
             SetEditPath(text);
@@ -287,9 +287,17 @@ void TFm_Code::deactivated()
     bar_ = nullptr;
 }
 
+bool TFm_Code::pathPending() const
+{
+    // Typed and not yet checked: ribbon buttons take no focus, so a click
+    // does not finish the editing. A text that failed the check is never in
+    // force, so it is checked again on the next occasion.
+    return bar_ && bar_->EditPath->text() != Settings.FEditPath;
+}
+
 bool TFm_Code::CheckPendingPath()
 {
-    if (!bar_ || !bar_->PathPending())
+    if (!pathPending())
         return true;
     const QString text = bar_->EditPath->text();
     if (text.trimmed().isEmpty())
@@ -302,7 +310,7 @@ void TFm_Code::TakePendingPathForRead()
     // Reading a table needs no storage directory: a typed one is checked
     // (once: a text already refused is not asked about again) and the read
     // goes on whatever the answer.
-    if (bar_ && bar_->PathPending() && bar_->EditPath->text() != refusedPath_)
+    if (pathPending() && bar_->EditPath->text() != refusedPath_)
         CheckPendingPath();
 }
 
@@ -366,8 +374,6 @@ bool TFm_Code::SetEditPath(const QString& text)
     Settings.FPackage = PackageRule(text);
     Settings.FEditPath = text;
     setStatus(ChildHost::StatusPanel::Package, PackagePrefix + Settings.FPackage);
-    if (bar_ && bar_->EditPath->text() == text)
-        bar_->PathTaken(text);
     return true;
 }
 

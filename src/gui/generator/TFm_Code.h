@@ -14,8 +14,8 @@
 #include "core/generator/GenerationRun.h"
 #include "core/generator/GenerationSettings.h"
 #include "core/generator/PaneText.h"
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
+#include "gui/shell/ChildHost.h"
+#include "gui/shell/ChildWindow.h"
 
 #include <QList>
 #include <QMap>
@@ -161,6 +161,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // EditPath holds a text other than the directory in force.
+    bool pathPending() const;
     void buildGrid(QWidget* page);
     void buildPanes();
     void showKeyState();

@@ -1,15 +1,17 @@
 #include "RunStatsDisplay.h"
 
+#include "RunStatsPublisher.h"
 #include "core/loadtest/RunStats.h"
-#include "gui/app/ChildHost.h"
+#include "gui/shell/ChildHost.h"
 
 #include <QLabel>
 
-RunStatsDisplay::RunStatsDisplay(ChildHost* host, QWidget* window, QLabel* maxLabel, QLabel* minLabel)
+RunStatsDisplay::RunStatsDisplay(ChildHost* host, RunStatsPublisher* runs, QWidget* window, QLabel* maxLabel,
+                                 QLabel* minLabel)
     : QObject(window), host_(host), window_(window), maxLabel_(maxLabel), minLabel_(minLabel)
 {
-    if (host)
-        host->OnRunStatsPublished(this, [this](const TRunStatsSnapshot& stats) { show(stats); });
+    if (runs)
+        runs->OnPublished(this, [this](const TRunStatsSnapshot& stats) { show(stats); });
 }
 
 // The window's status text goes with the window (the host forgets it).

@@ -1,5 +1,5 @@
 #pragma once
-// The load test's statistics display of a window: every snapshot the host
+// The load test's statistics display of a window: every snapshot `runs`
 // publishes (500 ms) is shown in the two labels (slowest and fastest
 // answer) and in the host's status text panel while the window is
 // shown. When the window stops being shown (hidden, closed, destroyed) the
@@ -12,13 +12,15 @@
 class QLabel;
 class QWidget;
 class ChildHost;
+class RunStatsPublisher;
 struct TRunStatsSnapshot;
 
 class RunStatsDisplay : public QObject {
     Q_OBJECT
 public:
-    // Lives as long as `window`, which `host` outlives (null: shows nothing).
-    RunStatsDisplay(ChildHost* host, QWidget* window, QLabel* maxLabel, QLabel* minLabel);
+    // Lives as long as `window`, which `host` and `runs` outlive (either
+    // null: shows nothing).
+    RunStatsDisplay(ChildHost* host, RunStatsPublisher* runs, QWidget* window, QLabel* maxLabel, QLabel* minLabel);
     ~RunStatsDisplay() override;
 
     void show(const TRunStatsSnapshot& stats);

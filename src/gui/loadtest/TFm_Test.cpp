@@ -3,6 +3,7 @@
 #include "PlanParamModel.h"
 #include "RunChart.h"
 #include "RunStatsDisplay.h"
+#include "RunStatsPublisher.h"
 #include "TesterBar.h"
 #include "TesterCommands.h"
 #include "core/frame/AppError.h"
@@ -100,34 +101,23 @@ std::function<QString(QWidget*, const QString&)>& TFm_Test::LocustFileChooser()
     return chooser;
 }
 
-TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
+TFm_Test::TFm_Test(ChildHost* host, RunStatsPublisher* runs, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("Fm_Test"));
     setWindowTitle(QStringLiteral("压力测试"));
 
-    session_ = std::make_unique<TLoadTestSession>(host ? host->SharedRunStats() : std::make_shared<TRunStats>());
+    session_ = std::make_unique<TLoadTestSession>(runs ? runs->SharedStats() : std::make_shared<TRunStats>());
 
     // Named after the bar buttons they drive.
-    ActionStartThread = TesterCommands::StartThread.makeAction(this);
-    ActionStopThread = TesterCommands::StopThread.makeAction(this);
-    ActionSavePlan = TesterCommands::SavePlan.makeAction(this);
-    ActionNewPlan = TesterCommands::NewPlan.makeAction(this);
-    ActionSaveAsPlan = TesterCommands::SaveAsPlan.makeAction(this);
-    ActionDeletePlan = TesterCommands::DeletePlan.makeAction(this);
-    ActionExport = TesterCommands::Export.makeAction(this);
-    ActionLocust = TesterCommands::Locust.makeAction(this);
-    const auto guarded = [this](QAction* action, void (TFm_Test::*command)()) {
-        connect(action, &QAction::triggered, this,
-                [this, command] { MessageBoxes::Guard([&] { (this->*command)(); }); });
-    };
-    guarded(ActionStartThread, &TFm_Test::ActionStartThreadExecute);
-    guarded(ActionStopThread, &TFm_Test::ActionStopThreadExecute);
-    guarded(ActionSavePlan, &TFm_Test::ActionSavePlanExecute);
-    guarded(ActionNewPlan, &TFm_Test::ActionNewPlanExecute);
-    guarded(ActionSaveAsPlan, &TFm_Test::ActionSaveAsPlanExecute);
-    guarded(ActionDeletePlan, &TFm_Test::ActionDeletePlanExecute);
-    guarded(ActionExport, &TFm_Test::ActionExportExecute);
-    guarded(ActionLocust, &TFm_Test::ActionLocustExecute);
+    namespace C = TesterCommands;
+    ActionStartThread = CommandAction(this, C::StartThread, &TFm_Test::ActionStartThreadExecute);
+    ActionStopThread = CommandAction(this, C::StopThread, &TFm_Test::ActionStopThreadExecute);
+    ActionSavePlan = CommandAction(this, C::SavePlan, &TFm_Test::ActionSavePlanExecute);
+    ActionNewPlan = CommandAction(this, C::NewPlan, &TFm_Test::ActionNewPlanExecute);
+    ActionSaveAsPlan = CommandAction(this, C::SaveAsPlan, &TFm_Test::ActionSaveAsPlanExecute);
+    ActionDeletePlan = CommandAction(this, C::DeletePlan, &TFm_Test::ActionDeletePlanExecute);
+    ActionExport = CommandAction(this, C::Export, &TFm_Test::ActionExportExecute);
+    ActionLocust = CommandAction(this, C::Locust, &TFm_Test::ActionLocustExecute);
 
     buildWindow();
 
@@ -140,9 +130,9 @@ TFm_Test::TFm_Test(ChildHost* host, QWidget* parent) : QWidget(parent), host_(ho
     connect(logTimer_, &QTimer::timeout, this, &TFm_Test::drainLogs);
     logTimer_->start();
 
-    display_ = new RunStatsDisplay(host, this, LabelMaxTimer, LabelMinTimer);
-    if (host)
-        host->OnRunStatsPublished(this, [this](const TRunStatsSnapshot& stats) { showFigures(stats); });
+    display_ = new RunStatsDisplay(host, runs, this, LabelMaxTimer, LabelMinTimer);
+    if (runs)
+        runs->OnPublished(this, [this](const TRunStatsSnapshot& stats) { showFigures(stats); });
 
     MessageBoxes::Guard([this] { FormCreate(); });
     if (!monitorOff_)
@@ -443,7 +433,7 @@ void TFm_Test::activated(BarBinding& bar)
         bar.connect(edit, &QLineEdit::returnPressed, this, [this, box] { planBoxLeft(box->currentText()); });
         // Leaving the box counts however its text came in (typed, pasted or
         // set by an assistive tool); opening its own list does not.
-        edit->installEventFilter(this);
+        bar.filterEvents(edit, this);
     }
 }
 

@@ -20,8 +20,8 @@
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/SessionMonitor.h"
 #include "core/loadtest/TestPlanStore.h"
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
+#include "gui/shell/ChildHost.h"
+#include "gui/shell/ChildWindow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -48,6 +48,7 @@ class QToolButton;
 class PlanParamModel;
 class RunChart;
 class RunStatsDisplay;
+class RunStatsPublisher;
 class TesterBar;
 struct TRunStatsSnapshot;
 
@@ -57,9 +58,10 @@ inline const QString kConnectionLostText =
 class TFm_Test : public QWidget, public ChildWindow {
     Q_OBJECT
 public:
-    // `host`: the main window, whose run statistics the runs fill and whose
-    // snapshots the window shows (null: statistics of its own, shown nowhere).
-    explicit TFm_Test(ChildHost* host, QWidget* parent = nullptr);
+    // `host`: the main window (null: nothing shown outside the window);
+    // `runs`: the run statistics the runs fill and whose snapshots the
+    // window shows (null: statistics of its own, shown nowhere).
+    explicit TFm_Test(ChildHost* host, RunStatsPublisher* runs = nullptr, QWidget* parent = nullptr);
     ~TFm_Test() override;
 
     BarActions barActions() const override;

@@ -2,7 +2,6 @@
 
 #include "TesterCommands.h"
 #include "core/loadtest/ThreadSettings.h"
-#include "gui/app/ChildHost.h"
 #include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
@@ -14,8 +13,8 @@
 using namespace Pictures::CommandColor;
 using Pictures::CommandIcon;
 
-TesterBar::TesterBar(Ribbon* ribbon)
-    : ContextBar(ribbon, ChildHost::ContextTest, QStringLiteral("RibbonTab5"), QStringLiteral("测试管理"))
+TesterBar::TesterBar(Ribbon* ribbon, int context)
+    : ContextBar(ribbon, context, QStringLiteral("RibbonTab5"), QStringLiteral("测试管理"))
 {
     RibbonGroup* test = page()->AddGroup(QStringLiteral("测试"));
     EditThread = test->AddSpinBox(QStringLiteral("EditThread"), QStringLiteral("计划线程"), 207, kMinThreads,
@@ -32,7 +31,5 @@ TesterBar::TesterBar(Ribbon* ribbon)
     BarLargeButtonLocust = addLargeButton(test, TesterCommands::Locust);
 
     RibbonGroup* other = page()->AddGroup(QStringLiteral("其 它"));
-    BarLargeButtonExit = other->AddLargeButton(QStringLiteral("BarLargeButtonExit"), QStringLiteral("退出"),
-                                               CommandIcon(QStringLiteral("退"), Red));
-    addCloseButton(BarLargeButtonExit);
+    BarLargeButtonExit = addCloseButton(other, TesterCommands::Exit, Size::Large);
 }

@@ -4,7 +4,7 @@
 // 保存计划, 新建计划, 另存为, 删除计划, 导出结果 and 导出 Locust 脚本 (action buttons built from
 // TesterCommands, driven by the tester window's actions) and 退出.
 
-#include "gui/app/ContextBar.h"
+#include "gui/shell/ContextBar.h"
 
 class QComboBox;
 class Ribbon;
@@ -14,7 +14,7 @@ class QToolButton;
 class TesterBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit TesterBar(Ribbon* ribbon);
+    TesterBar(Ribbon* ribbon, int context);
 
     QSpinBox* EditThread = nullptr; // kMinThreads to kMaxThreads, designed value kDefaultThreads
     QComboBox* ComboBoxPlan = nullptr;

@@ -2,8 +2,8 @@
 // The commands of the tester window, each typed once: TesterBar builds its
 // buttons from these rows, TFm_Test the actions that drive them.
 
-#include "gui/app/BarCommand.h"
 #include "gui/frame/Pictures.h"
+#include "gui/shell/BarCommand.h"
 
 namespace TesterCommands {
 
@@ -18,5 +18,8 @@ inline const BarCommand SaveAsPlan{"BarButtonSaveAsPlan", "另存为", "另", Te
 inline const BarCommand DeletePlan{"BarLargeButtonDeletePlan", "删除计划", "删", Orange};
 inline const BarCommand Export{"BarLargeButtonExport", "导出结果", "导", Blue};
 inline const BarCommand Locust{"BarLargeButtonLocust", "导出 Locust 脚本", "L", Purple};
+inline const BarCommand Exit = ExitCommand("BarLargeButtonExit");
+// On tab 配置管理: opens the tester.
+inline const BarCommand Open{"BarLargeButtonCreateThread", "压力测试", "压", Purple};
 
 } // namespace TesterCommands

@@ -2,8 +2,8 @@
 // The commands of the menu editor, each typed once: MenuEditorBar builds its
 // buttons from these rows, TFm_Menu the actions that drive them.
 
-#include "gui/app/BarCommand.h"
 #include "gui/frame/Pictures.h"
+#include "gui/shell/BarCommand.h"
 
 namespace MenuCommands {
 
@@ -18,5 +18,8 @@ inline const BarCommand Canel{"BarLargeButtonCanel", "取消", "消", Orange, "E
 inline const BarCommand Expand{"BarButtonExpand", "展开菜单", "+", Green};
 inline const BarCommand Collect{"BarButtonCollect", "收缩菜单", "-", Green};
 inline const BarCommand Export{"BarButtonExport", "导出SQL", "导", Blue};
+inline const BarCommand Quit = ExitCommand("BarLargeButtonQuit");
+// On tab 配置管理: opens the menu editor.
+inline const BarCommand Open{"BarLargeButtonMenu", "菜单配置", "菜", Green};
 
 } // namespace MenuCommands

@@ -1,7 +1,6 @@
 #include "MenuEditorBar.h"
 
 #include "MenuCommands.h"
-#include "gui/app/ChildHost.h"
 #include "gui/frame/Pictures.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
@@ -13,8 +12,8 @@
 using namespace Pictures::CommandColor;
 using Pictures::CommandIcon;
 
-MenuEditorBar::MenuEditorBar(Ribbon* ribbon)
-    : ContextBar(ribbon, ChildHost::ContextMenu, QStringLiteral("RibbonTab4"), QStringLiteral("菜单"))
+MenuEditorBar::MenuEditorBar(Ribbon* ribbon, int context)
+    : ContextBar(ribbon, context, QStringLiteral("RibbonTab4"), QStringLiteral("菜单"))
 {
     RibbonGroup* general = page()->AddGroup(QStringLiteral("常规 "));
     BarLargeButtonAppend = addLargeButton(general, MenuCommands::Append);
@@ -27,9 +26,7 @@ MenuEditorBar::MenuEditorBar(Ribbon* ribbon)
     general->NewColumn();
     general->AddRow({BarButtonExpand, BarButtonCollect});
     BarComboType = general->AddComboBox(QStringLiteral("BarComboType"), QStringLiteral("类型"), 96);
-    BarLargeButtonQuit = general->AddLargeButton(QStringLiteral("BarLargeButtonQuit"), QStringLiteral("退出"),
-                                                 CommandIcon(QStringLiteral("退"), Red));
-    addCloseButton(BarLargeButtonQuit);
+    BarLargeButtonQuit = addCloseButton(general, MenuCommands::Quit, Size::Large);
 
     RibbonGroup* tools = page()->AddGroup(QStringLiteral("工具"));
     BarEditFind = tools->AddTextBox(QStringLiteral("BarEditFind"), QStringLiteral("查找"), 150);

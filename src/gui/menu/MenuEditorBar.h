@@ -5,7 +5,7 @@
 // are action buttons built from MenuCommands and bound to the active menu
 // editor's commands.
 
-#include "gui/app/ContextBar.h"
+#include "gui/shell/ContextBar.h"
 
 class QComboBox;
 class QLineEdit;
@@ -15,7 +15,7 @@ class Ribbon;
 class MenuEditorBar : public ContextBar {
     Q_OBJECT
 public:
-    explicit MenuEditorBar(Ribbon* ribbon);
+    MenuEditorBar(Ribbon* ribbon, int context);
 
     QToolButton* BarLargeButtonAppend = nullptr;
     QToolButton* BarLargeButtonModify = nullptr;

@@ -107,9 +107,8 @@ TFm_Menu::~TFm_Menu() = default;
 
 QAction* TFm_Menu::addAction(const BarCommand& command, const QString& name, void (TFm_Menu::*handler)())
 {
-    QAction* a = command.makeAction(this, name);
+    QAction* a = CommandAction(this, command, handler, name);
     ActionList->addAction(a);
-    connect(a, &QAction::triggered, this, [this, handler] { MessageBoxes::Guard([&] { (this->*handler)(); }); });
     return a;
 }
 

@@ -13,8 +13,8 @@
 
 #include "core/menu/MenuEntry.h"
 #include "core/menu/MenuTable.h"
-#include "gui/app/ChildHost.h"
-#include "gui/app/ChildWindow.h"
+#include "gui/shell/ChildHost.h"
+#include "gui/shell/ChildWindow.h"
 
 #include <QPointer>
 #include <QStringList>

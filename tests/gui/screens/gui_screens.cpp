@@ -28,6 +28,7 @@
 #include "gui/generator/FindBar.h"
 #include "gui/generator/GeneratorBar.h"
 #include "gui/generator/TFm_Code.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/menu/MenuTreeModel.h"
 #include "gui/menu/MenuTreeView.h"
 #include "gui/menu/TFm_Menu.h"
@@ -204,7 +205,7 @@ int main(int argc, char* argv[])
         MessageBoxes::SetHandler(recording);
     }
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
-    main.TimerTimer();
+    RunStatsPublisher::Of(&main)->Publish();
     save(&main, QStringLiteral("main-test"));
 
     // The windows list on tab 配置管理: the open windows, 层叠, 平铺, 全部关闭.

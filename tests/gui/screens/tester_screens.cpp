@@ -10,6 +10,7 @@
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/MessageBoxes.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/loadtest/TFm_Test.h"
 #include "gui/loadtest/TesterBar.h"
 
@@ -37,7 +38,7 @@ int main(int argc, char* argv[])
     main.findChild<QToolButton*>(QStringLiteral("BarLargeButtonCreateThread"))->click();
     SettleFor(300);
     auto* w = qobject_cast<TFm_Test*>(main.ActiveChild());
-    auto* bar = qobject_cast<TesterBar*>(main.contextBar(TFm_Main::ContextTest));
+    auto* bar = qobject_cast<TesterBar*>(main.BarOf(QStringLiteral("TFm_Test")));
     if (!w || !bar)
         return 1;
 
@@ -67,7 +68,7 @@ int main(int argc, char* argv[])
     while (w->RunActive())
         SettleFor(100);
     SettleFor(600);
-    main.TimerTimer();
+    RunStatsPublisher::Of(&main)->Publish();
     SettleFor(200);
     Save(&main, QStringLiteral("tester-finished"));
 
@@ -79,7 +80,7 @@ int main(int argc, char* argv[])
     while (w->RunActive())
         SettleFor(100);
     SettleFor(600);
-    main.TimerTimer();
+    RunStatsPublisher::Of(&main)->Publish();
     SettleFor(200);
     Save(&main, QStringLiteral("tester-errors"));
     return 0;

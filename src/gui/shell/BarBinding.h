@@ -49,6 +49,9 @@ public:
         return c;
     }
 
+    // `filter` watches the events of `box` (a box of the bar), until release.
+    void filterEvents(QObject* box, QObject* filter);
+
     // Unbinds every button (back to its designed look, disabled) and drops
     // every connection.
     void release();
@@ -61,4 +64,5 @@ private:
     QPointer<ContextBar> bar_;
     QList<std::pair<QPointer<QToolButton>, QPointer<QAction>>> bound_;
     QList<QMetaObject::Connection> connections_;
+    QList<std::pair<QPointer<QObject>, QPointer<QObject>>> filters_;
 };

@@ -9,10 +9,12 @@
 //   inline const BarCommand Append{"BarLargeButtonAppend", "新建", "新", Pictures::CommandColor::Green};
 //   }
 
+#include <QAction>
 #include <QColor>
 #include <QString>
 
-class QAction;
+#include <functional>
+
 class QIcon;
 class QObject;
 
@@ -35,5 +37,31 @@ struct BarCommand {
     QAction* makeAction(QObject* parent, const QString& objectName = QString()) const;
 };
 
+// Every command that closes a window or the program: glyph 退 in red and the
+// caption 退出, unless the command says more (退出当前页).
+inline constexpr const char* ExitCaption = "退出";
+BarCommand ExitCommand(const char* id, const char* caption = ExitCaption);
+
+// The window's action for `command` (makeAction), its handler run in
+// MessageBoxes::Guard so that a failure is shown, not thrown into Qt: the
+// one way a window wires the commands its bar shows.
+//
+//   ActionAppend = CommandAction(this, MenuCommands::Append, &TFm_Menu::ActionAppendExecute, "ActionAppend");
+template <class Window>
+QAction* CommandAction(Window* window, const BarCommand& command, void (Window::*handler)(),
+                       const QString& objectName = QString());
+
 // The property of a command's action that holds its QKeySequence.
 inline constexpr const char* CommandKeyProperty = "quorvaneCommandKey";
+
+// MessageBoxes::Guard, for CommandAction (this header stays free of the frame's).
+void RunGuarded(const std::function<void()>& handler);
+
+template <class Window>
+QAction* CommandAction(Window* window, const BarCommand& command, void (Window::*handler)(), const QString& objectName)
+{
+    QAction* action = command.makeAction(window, objectName);
+    QObject::connect(action, &QAction::triggered, window,
+                     [window, handler] { RunGuarded([&] { (window->*handler)(); }); });
+    return action;
+}

@@ -60,8 +60,20 @@ void BarBinding::bind(QToolButton* button, QAction* action)
     bound_ << std::pair{QPointer<QToolButton>(button), QPointer<QAction>(action)};
 }
 
+void BarBinding::filterEvents(QObject* box, QObject* filter)
+{
+    if (!box || !filter)
+        return;
+    box->installEventFilter(filter);
+    filters_ << std::pair{QPointer<QObject>(box), QPointer<QObject>(filter)};
+}
+
 void BarBinding::release()
 {
+    for (const auto& [box, filter] : std::exchange(filters_, {})) {
+        if (box && filter)
+            box->removeEventFilter(filter);
+    }
     for (const QMetaObject::Connection& c : std::as_const(connections_))
         QObject::disconnect(c);
     connections_.clear();

@@ -1,7 +1,6 @@
 #pragma once
 // What a child window may ask of the main window that holds it: a status
-// text, the main progress bar, closing itself, and the load test's run
-// statistics. The main window hands itself to every window factory as this
+// text, the main progress bar and closing itself. The main window hands itself to every window factory as this
 // interface (ChildWindows.cpp), so a window never names the main window.
 //
 //   TFm_Menu::TFm_Menu(ChildHost* host) : host_(host) {}
@@ -21,14 +20,9 @@ class QObject;
 class QProgressBar;
 class QString;
 class QWidget;
-class TRunStats;
-struct TRunStatsSnapshot;
 
 class ChildHost {
 public:
-    // Ribbon contexts, in the order the tabs 操作, 菜单, 测试管理 are assigned to them.
-    enum Context { ContextCode = 0, ContextMenu = 1, ContextTest = 2 };
-
     // Status bar panels, left to right.
     enum class StatusPanel { Text = 0, Package = 1, Progress = 2, Keyboard = 3 };
 
@@ -43,13 +37,6 @@ public:
     virtual QProgressBar* MainProgressBar() const = 0;
     // Closes `child` (one of the host's windows) as its close box would.
     virtual void CloseChild(QWidget* child) = 0;
-
-    // The load test's run statistics, kept alive by whoever still writes them.
-    virtual std::shared_ptr<TRunStats> SharedRunStats() const = 0;
-    // Calls `show` with every snapshot of the run statistics the host
-    // publishes (every 500 ms) while `receiver` lives.
-    virtual QMetaObject::Connection OnRunStatsPublished(QObject* receiver,
-                                                        std::function<void(const TRunStatsSnapshot&)> show) = 0;
 
 protected:
     ~ChildHost() = default;

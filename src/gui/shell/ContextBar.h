@@ -35,11 +35,12 @@ public:
     const QList<QToolButton*>& actionButtons() const { return actionButtons_; }
     QToolButton* actionButton(const QString& name) const;
 
-    // A button that closes the active child window when it is one of this
-    // context's windows (closeRequested), and is disabled while it is not
-    // (the tab of a context stays shown while another kind of window is
-    // active).
-    QToolButton* addCloseButton(QToolButton* button);
+    // A button of `command` (ExitCommand) that closes the active child
+    // window when it is one of this context's windows (closeRequested), and
+    // is disabled while it is not (the tab of a context stays shown while
+    // another kind of window is active).
+    enum class Size { Large, Small };
+    QToolButton* addCloseButton(RibbonGroup* group, const BarCommand& command, Size size);
     void setCloseButtonsEnabled(bool enabled);
     const QList<QToolButton*>& closeButtons() const { return closeButtons_; }
 

@@ -1,5 +1,6 @@
 #include "BarCommand.h"
 
+#include "gui/frame/MessageBoxes.h"
 #include "gui/frame/Pictures.h"
 
 #include <QAction>
@@ -22,4 +23,14 @@ QAction* BarCommand::makeAction(QObject* parent, const QString& objectName) cons
         action->setToolTip(QStringLiteral("%1 (%2)").arg(text(), key.toString(QKeySequence::NativeText)));
     }
     return action;
+}
+
+BarCommand ExitCommand(const char* id, const char* caption)
+{
+    return BarCommand{id, caption, "退", Pictures::CommandColor::Red};
+}
+
+void RunGuarded(const std::function<void()>& handler)
+{
+    MessageBoxes::Guard(handler);
 }

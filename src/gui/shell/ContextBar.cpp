@@ -39,8 +39,10 @@ QToolButton* ContextBar::addActionButton(QToolButton* button)
     return button;
 }
 
-QToolButton* ContextBar::addCloseButton(QToolButton* button)
+QToolButton* ContextBar::addCloseButton(RibbonGroup* group, const BarCommand& command, Size size)
 {
+    QToolButton* button = size == Size::Large ? group->AddLargeButton(command.name(), command.text(), command.icon())
+                                              : group->AddSmallButton(command.name(), command.text(), command.icon());
     closeButtons_ << button;
     button->setEnabled(false);
     connect(button, &QToolButton::clicked, this, &ContextBar::closeRequested);

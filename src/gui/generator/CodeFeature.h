@@ -1,0 +1,6 @@
+#pragma once
+// The generator windows as a feature of the main window (Feature.h).
+
+#include "gui/shell/Feature.h"
+
+Feature CodeFeature();
