@@ -2,7 +2,6 @@
 
 #include "core/db/Sql.h"
 #include "core/frame/AppError.h"
-#include "core/generator/ColumnStore.h"
 
 #include <QRegularExpression>
 #include <QSet>
