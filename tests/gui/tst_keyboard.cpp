@@ -157,6 +157,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), main->ribbon()->TabBar());
         TFm_Code* code = openGenerator();
         QVERIFY(code);
+        // Nothing chosen in the window yet: its first control Tab reaches.
+        main->ribbon()->TabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(main->ribbon()->TabBar(), Qt::Key_F6);
+        QWidget* in = QApplication::focusWidget();
+        QVERIFY(in && code->isAncestorOf(in) && (in->focusPolicy() & Qt::TabFocus));
+
         code->CheckBoxVelmo->setFocus(Qt::TabFocusReason);
         QTest::keyClick(code->CheckBoxVelmo, Qt::Key_F6);
         QCOMPARE(QApplication::focusWidget(), main->ribbon()->TabBar());

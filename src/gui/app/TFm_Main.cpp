@@ -216,7 +216,9 @@ void TFm_Main::SwitchFocusBetweenRibbonAndWindow()
     }
     QWidget* child = active->widget();
     QWidget* to = child->focusWidget();
-    if (!to || !to->isVisible() || !to->isEnabled()) {
+    // (The window itself may hold the focus without taking keys: then its
+    // first control that Tab reaches.)
+    if (!to || to == child || !(to->focusPolicy() & Qt::TabFocus) || !to->isVisible() || !to->isEnabled()) {
         to = nullptr;
         for (QWidget* w = child->nextInFocusChain(); w && w != child; w = w->nextInFocusChain()) {
             if (child->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
