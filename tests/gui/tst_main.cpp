@@ -521,26 +521,11 @@ private slots:
     {
         TFm_Main main;
         const QString help = main.findChild<QLabel*>(QStringLiteral("HelpText"))->text();
-        for (const char* part : {"数据源",
-                                 "代码生成",
-                                 "菜单配置",
-                                 "菜单管理",
-                                 "压力测试",
-                                 "写入项目",
-                                 "导出结果",
-                                 "全部关闭",
-                                 "F5 ",
-                                 "Ctrl+G ",
-                                 "Ctrl+S ",
-                                 "Ctrl+N ",
-                                 "Ctrl+E ",
-                                 "Ctrl+Enter ",
-                                 "Esc ",
-                                 "Ctrl+F ",
-                                 "Ctrl+Tab ",
-                                 "Ctrl+F6 ",
-                                 "Tab / Shift+Tab",
-                                 "F6 在功能区和当前窗口之间切换"})
+        for (const char* part : {"数据源", "代码生成", "菜单配置", "菜单管理", "压力测试", "写入项目", "导出结果",
+                                 "全部关闭", "F5 ", "Ctrl+G ", "Ctrl+S ", "Ctrl+N ", "Ctrl+E ", "Ctrl+Enter ", "Esc ",
+                                 "Ctrl+F ", "Ctrl+Tab ", "Ctrl+F6 ", "Tab / Shift+Tab"})
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
+        for (const char* part : {"; F6 ", "离开表格", "保存 和 取消"})
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 
