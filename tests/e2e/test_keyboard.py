@@ -50,12 +50,14 @@ def key(app, *names):
         time.sleep(0.15)
 
 
-def tab_to(app, acc, what, back=False, most=60):
-    """Tab (Shift+Tab) until `acc` has the focus."""
+def tab_to(app, acc, what, back=False, most=120):
+    """Tab (Shift+Tab) until `acc` has the focus (a press that went one
+    control too far comes round again)."""
     for _ in range(most):
         if _focused(acc):
             return
         key(app, "shift+Tab" if back else "Tab")
+        time.sleep(0.05)
     raise E2EError(f"{what} never took the focus after {most} presses of {'Shift+' if back else ''}Tab")
 
 
