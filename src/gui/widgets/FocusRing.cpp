@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTabBar>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -129,8 +130,15 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
     case QEvent::ZOrderChange:
     case QEvent::ParentChange:
-        if (watched != frame_)
-            place();
+        // Placed once the events of this change are through (a window being
+        // taken apart sends them from its destructor).
+        if (watched != frame_ && !placePending_) {
+            placePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                placePending_ = false;
+                place();
+            });
+        }
         break;
     default:
         break;

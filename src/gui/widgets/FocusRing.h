@@ -49,4 +49,5 @@ private:
     QList<QPointer<QWidget>> watched_;
     QPointer<QWidget> frame_;
     QColor color_;
+    bool placePending_ = false;
 };
