@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 using MessageBoxes::Kind;
 
 namespace {
@@ -90,6 +92,7 @@ public:
 class ChildWindowsTest : public QObject {
     Q_OBJECT
 
+    std::optional<TempAppDir> app;
     QList<QPointer<FakeGenerator>> generators;
     QPointer<FakeMenuEditor> menuEditor;
 
@@ -123,7 +126,13 @@ class ChildWindowsTest : public QObject {
     }
 
 private slots:
-    void cleanup() { Settle(); }
+    // What the windows keep goes to a settings file of this test.
+    void init() { app.emplace(); }
+    void cleanup()
+    {
+        Settle();
+        app.reset();
+    }
 
     // The registered windows: 代码生成 opens one more each time, 菜单配置 and
     // 压力测试 at most one, by the count given at registration. Every action

@@ -6,19 +6,24 @@
 #include "ContextBar.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/DemoMode.h"
+#include "core/frame/SettingsFile.h"
+#include "core/frame/WindowSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/Pictures.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"
 #include "gui/frame/WindowPlacement.h"
+#include "gui/widgets/FocusRing.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,8 +54,26 @@ const char* ChildClassProperty = "quorvaneChildClass";
 class ChildFrame : public QMdiSubWindow {
 public:
     std::function<void(QMdiSubWindow*)> onClosed;
+    // Where the window goes back to from maximised or minimised: the last
+    // place it had in neither state.
+    QRect normalPlace;
 
 protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMdiSubWindow::moveEvent(event);
+        notePlace();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiSubWindow::resizeEvent(event);
+        notePlace();
+    }
+    void notePlace()
+    {
+        if (!isMaximized() && !isMinimized())
+            normalPlace = geometry();
+    }
     void closeEvent(QCloseEvent* event) override
     {
         QMdiSubWindow::closeEvent(event);
@@ -74,6 +97,18 @@ QString DataFoldersHelpText()
         .arg(CurrentDataLayout() == DataLayout::Installed ? QStringLiteral("已安装, 保存在用户目录中")
                                                           : QStringLiteral("便携, 保存在程序目录中"),
              folders.settingsFile, folders.localStore, folders.demoFolder, folders.templatesFolder);
+}
+
+// Settings of the windows' look are a convenience: one that cannot be read
+// or written is said in the program's output and the window goes on.
+template <class F>
+void QuietlyWithSettings(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << what << QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace
@@ -127,6 +162,12 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     buildHelpPage();
     placeOnScreen();
+    FocusRing::Install();
+    {
+        ColorScheme scheme = ColorScheme::Blue;
+        QuietlyWithSettings("colour scheme not read:", [&] { scheme = LoadColorScheme(SettingsFile()); });
+        ApplyColorScheme(scheme);
+    }
 
     ribbon_->SelectTab(RibbonTab1);
     FRunStats = std::make_shared<TRunStats>();
@@ -160,6 +201,36 @@ void TFm_Main::installCommandKeys()
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(text)), this);
         connect(shortcut, &QShortcut::activated, this, [this, back] { NextWindowOrLeaveGrid(back); });
     }
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(f6, &QShortcut::activated, this, &TFm_Main::SwitchFocusBetweenRibbonAndWindow);
+}
+
+void TFm_Main::SwitchFocusBetweenRibbonAndWindow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : lastActive_.data();
+    const bool inRibbon = focus && ribbon_->isAncestorOf(focus);
+    if (!inRibbon || !active || !active->widget()) {
+        ribbon_->TabBar()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    QWidget* child = active->widget();
+    QWidget* to = child->focusWidget();
+    // (The window itself may hold the focus without taking keys: then its
+    // first control that Tab reaches.)
+    if (!to || to == child || !(to->focusPolicy() & Qt::TabFocus) || !to->isVisible() || !to->isEnabled()) {
+        to = nullptr;
+        for (QWidget* w = child->nextInFocusChain(); w && w != child; w = w->nextInFocusChain()) {
+            if (child->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+                && !w->focusProxy()) {
+                to = w;
+                break;
+            }
+        }
+    }
+    mdi_->setActiveSubWindow(active);
+    if (to)
+        to->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool TFm_Main::TriggerCommandKey(const QKeySequence& key)
@@ -263,11 +334,100 @@ TFm_Main::~TFm_Main()
 
 void TFm_Main::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    WindowPlace place;
+    QuietlyWithSettings("window place not read:",
+                        [&] { place = LoadWindowPlace(SettingsFile(), QStringLiteral("Fm_Main")); });
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (place.isStored()) {
+        // Where it was, brought onto a screen there is now.
+        QList<QRect> screens;
+        if (primary)
+            screens << primary->availableGeometry();
+        for (const QScreen* s : QGuiApplication::screens()) {
+            if (s != primary)
+                screens << s->availableGeometry();
+        }
+        setGeometry(FitOnScreens(place.geometry, screens));
+        if (place.maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
         return;
-    const QRect s = screen->geometry();
+    }
+    if (!primary)
+        return;
+    const QRect s = primary->geometry();
     setGeometry(s.x(), s.y(), s.width(), s.height() - 10);
+}
+
+void TFm_Main::saveWindowPlaces()
+{
+    const bool maximized = isMaximized();
+    const QRect normal = maximized || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
+    QuietlyWithSettings("window place not written:", [&] {
+        SaveWindowPlace(SettingsFile(), QStringLiteral("Fm_Main"), {normal.isValid() ? normal : geometry(), maximized});
+    });
+    // The window used last of each kind decides that kind's place.
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::ActivationHistoryOrder))
+        saveChildPlace(sub);
+}
+
+void TFm_Main::saveChildPlace(QMdiSubWindow* sub)
+{
+    auto* frame = dynamic_cast<ChildFrame*>(sub);
+    const QString className = ChildClassName(sub ? sub->widget() : nullptr);
+    if (!frame || className.isEmpty())
+        return;
+    const QRect normal = frame->normalPlace.isValid() ? frame->normalPlace : frame->geometry();
+    QuietlyWithSettings("window place not written:", [&] {
+        SaveWindowPlace(SettingsFile(), className, {normal, frame->isMaximized()});
+    });
+}
+
+void TFm_Main::placeChild(QMdiSubWindow* frame, const QString& className)
+{
+    auto* childFrame = dynamic_cast<ChildFrame*>(frame);
+    WindowPlace place;
+    QuietlyWithSettings("window place not read:", [&] { place = LoadWindowPlace(SettingsFile(), className); });
+    const QSize area = mdi_->viewport()->size();
+    if (!place.isStored()) {
+        // The first time maximised; restored, three quarters of the workspace.
+        if (!area.isEmpty())
+            frame->setGeometry(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
+        frame->showMaximized();
+        return;
+    }
+    // Beside, not over, a window of the same kind already at that place.
+    QRect wanted = place.geometry;
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const QMdiSubWindow* other : mdi_->subWindowList()) {
+            const auto* f = dynamic_cast<const ChildFrame*>(other);
+            if (other != frame && f && f->normalPlace.topLeft() == wanted.topLeft()) {
+                wanted.translate(28, 28);
+                taken = true;
+            }
+        }
+    }
+    if (!area.isEmpty())
+        wanted = FitOnScreens(wanted, {QRect(QPoint(0, 0), area)});
+    frame->setGeometry(wanted);
+    if (childFrame)
+        childFrame->normalPlace = wanted;
+    if (place.maximized)
+        frame->showMaximized();
+    else
+        frame->show();
+}
+
+void TFm_Main::ApplyColorScheme(ColorScheme scheme)
+{
+    scheme_ = scheme;
+    ribbon_->SetColorScheme(scheme == ColorScheme::Gold ? QStringLiteral("gold") : QStringLiteral("blue"));
+    if (FocusRing* ring = FocusRing::Instance())
+        ring->SetColor(ribbon_->FocusColor());
+    if (styleActions_[0]) {
+        styleActions_[0]->setChecked(scheme == ColorScheme::Blue);
+        styleActions_[1]->setChecked(scheme == ColorScheme::Gold);
+    }
 }
 
 // ---------------------------------------------------------------- ribbon
@@ -327,8 +487,18 @@ void TFm_Main::buildRibbon()
     blue->setObjectName(QStringLiteral("BarButtonBlue"));
     QAction* gold = styleMenu->addAction(QStringLiteral("金色"));
     gold->setObjectName(QStringLiteral("BarButtonSilver"));
-    connect(blue, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("blue")); });
-    connect(gold, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("gold")); });
+    auto* styles = new QActionGroup(styleMenu);
+    styles->setExclusive(true);
+    for (auto [action, scheme] : {std::pair{blue, ColorScheme::Blue}, std::pair{gold, ColorScheme::Gold}}) {
+        action->setCheckable(true);
+        styles->addAction(action);
+        connect(action, &QAction::triggered, this, [this, scheme] {
+            ApplyColorScheme(scheme);
+            MessageBoxes::Guard([scheme] { SaveColorScheme(SettingsFile(), scheme); });
+        });
+    }
+    styleActions_[0] = blue;
+    styleActions_[1] = gold;
     quick->setMenu(styleMenu);
 
     connect(ribbon_, &Ribbon::applicationButtonClicked, this, [this] { ShowApplicationMenu(true); });
@@ -548,7 +718,11 @@ void TFm_Main::buildHelpPage()
             "F5 读取表信息; Ctrl+G 生成代码; Ctrl+S 保存 (写入项目、保存计划、保存菜单); Ctrl+N 新建; Ctrl+E 修改; "
             "Ctrl+Enter 启动线程; Esc 停止线程或取消编辑; Ctrl+F 查找, F3 / Shift+F3 下一个 / 上一个; "
             "Ctrl+Tab 或 Ctrl+F6 下一个窗口 (Ctrl+Shift+Tab 上一个), 在表格或代码中 Ctrl+Tab 离开它; "
-            "Tab / Shift+Tab 在窗口中的输入框之间移动. 每个按钮的提示中写有它的快捷键.\n\n%1")
+            "Tab / Shift+Tab 在窗口中的输入框之间移动, 有焦点的控件带一圈彩色边框; "
+            "F6 在功能区和当前窗口之间切换 (功能区的标签页用 ← → 选择); "
+            "表格中 Tab 逐格移动, 在最后一格 (Shift+Tab 在第一格) 离开表格; "
+            "菜单管理 编辑时 Tab 经过各字段后到 保存 和 取消, 再回到第一个字段. "
+            "每个按钮的提示中写有它的快捷键. 样式 (蓝色 / 金色) 和各窗口的位置、大小在下次启动时保持.\n\n%1")
             .arg(DataFoldersHelpText()),
         content);
     text->setWordWrap(true);
@@ -658,7 +832,7 @@ QWidget* TFm_Main::OpenChild(const QString& className)
     frame->setWindowIcon(windowIcon());
     frame->onClosed = [this](QMdiSubWindow* sub) { onChildFrameClosed(sub); };
     mdi_->addSubWindow(frame);
-    frame->showMaximized();
+    placeChild(frame, className);
     mdi_->setActiveSubWindow(frame);
     // Activation normally arrives through the area; make sure it ran even when
     // the frame was already the active one (an area without focus).
@@ -885,6 +1059,7 @@ void TFm_Main::deactivateChild()
 
 void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
 {
+    saveChildPlace(sub);
     QWidget* child = sub->widget();
     if (child && child == boundChild_)
         deactivateChild();
@@ -987,6 +1162,7 @@ void TFm_Main::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    saveWindowPlaces();
     emit Closed();
 }
 

@@ -15,6 +15,7 @@
 // hides the context when the child closes.
 
 #include "ChildHost.h"
+#include "core/frame/WindowSettings.h"
 #include "core/loadtest/RunStats.h"
 
 #include <QHash>
@@ -28,6 +29,7 @@
 
 class ContextBar;
 
+class QAction;
 class QIcon;
 class QToolButton;
 class QVBoxLayout;
@@ -109,6 +111,10 @@ public:
     // Ctrl+Tab / Ctrl+F6: the next (or previous) window; with one window,
     // Ctrl+Tab leaves a grid for the next control (Tab moves between cells).
     void NextWindowOrLeaveGrid(bool back);
+    // F6: from the active window to the ribbon's tabs, from the ribbon back
+    // to the control of the active window that had the focus last (Tab does
+    // not leave a window; Tab from the ribbon enters the active one).
+    void SwitchFocusBetweenRibbonAndWindow();
 
     // Ribbon contexts.
     void SetContextCaption(int context, const QString& caption);
@@ -159,6 +165,11 @@ public:
     QLabel* EmptyWorkspaceHint() const { return emptyHint_; }
     static const QString EmptyWorkspaceText;
 
+    // The colour scheme of the 样式 menu (蓝色, 金色): the ribbon and the
+    // focus ring take it; choosing one keeps it for the next start.
+    void ApplyColorScheme(ColorScheme scheme);
+    ColorScheme CurrentColorScheme() const { return scheme_; }
+
     Ribbon* ribbon() const { return ribbon_; }
     QMdiArea* mdiArea() const { return mdi_; }
     RibbonPage* RibbonTab1 = nullptr;
@@ -200,6 +211,10 @@ private:
     void buildStatusBar();
     void buildHelpPage();
     void placeOnScreen();
+    // The main window's and each child window's place, for the next start.
+    void saveWindowPlaces();
+    void saveChildPlace(QMdiSubWindow* sub);
+    void placeChild(QMdiSubWindow* frame, const QString& className);
     void onSubWindowActivated(QMdiSubWindow* sub);
     void onChildFrameClosed(QMdiSubWindow* sub);
     void activateChild(QWidget* child);
@@ -209,6 +224,8 @@ private:
     void installCommandKeys();
 
     Ribbon* ribbon_ = nullptr;
+    ColorScheme scheme_ = ColorScheme::Blue;
+    QAction* styleActions_[2] = {nullptr, nullptr};
     QMdiArea* mdi_ = nullptr;
     QList<QLabel*> panels_;
     QHash<int, QString> mainStatus_;                          // the main window's own texts by panel
