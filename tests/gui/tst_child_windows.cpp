@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 using MessageBoxes::Kind;
 
 namespace {
@@ -91,6 +93,7 @@ public:
 class ChildWindowsTest : public QObject {
     Q_OBJECT
 
+    std::optional<TempAppDir> app;
     QList<QPointer<FakeGenerator>> generators;
     QPointer<FakeMenuEditor> menuEditor;
 
@@ -124,7 +127,13 @@ class ChildWindowsTest : public QObject {
     }
 
 private slots:
-    void cleanup() { Settle(); }
+    // What the windows keep goes to a settings file of this test.
+    void init() { app.emplace(); }
+    void cleanup()
+    {
+        Settle();
+        app.reset();
+    }
 
     // The registered windows: 代码生成 opens one more each time, 菜单配置 and
     // 压力测试 at most one, by the count given at registration. Every action

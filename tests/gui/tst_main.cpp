@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 using MessageBoxes::Kind;
 
 namespace {
@@ -61,6 +63,7 @@ private:
 class MainWindowTest : public QObject {
     Q_OBJECT
 
+    std::optional<TempAppDir> app;
     int closes = 0;
     int created = 0;
     int waitsAtCreation = 0;
@@ -90,9 +93,17 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() { closes = created = waitsAtCreation = 0; }
+    void init()
+    {
+        closes = created = waitsAtCreation = 0;
+        app.emplace(); // what the windows keep goes to a settings file of this test
+    }
 
-    void cleanup() { Settle(); }
+    void cleanup()
+    {
+        Settle();
+        app.reset();
+    }
 
     void ribbonItemsHaveTheirNamesAndCaptions_data()
     {
@@ -518,6 +529,8 @@ private slots:
         for (const char* part : {"数据源", "代码生成", "菜单配置", "菜单管理", "压力测试", "写入项目", "导出结果",
                                  "全部关闭", "F5 ", "Ctrl+G ", "Ctrl+S ", "Ctrl+N ", "Ctrl+E ", "Ctrl+Enter ", "Esc ",
                                  "Ctrl+F ", "Ctrl+Tab ", "Ctrl+F6 ", "Tab / Shift+Tab"})
+            QVERIFY2(help.contains(QString::fromUtf8(part)), part);
+        for (const char* part : {"; F6 ", "离开表格", "保存 和 取消"})
             QVERIFY2(help.contains(QString::fromUtf8(part)), part);
     }
 

@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -417,6 +418,39 @@ private slots:
         for (QWidget* f : fields)
             expected << f->objectName();
         QCOMPARE(names, expected);
+    }
+
+    // After the last field Tab goes on to 保存 and 取消 of tab 菜单 and from
+    // there back to the first field; Shift+Tab goes the same way back. While
+    // browsing (保存 and 取消 off) the form keeps its own order.
+    void tabGoesOnToSaveAndCancelAfterTheLastField()
+    {
+        QToolButton* save = bar->BarLargeButtonSave;
+        QToolButton* cancel = bar->BarLargeButtonCanel;
+        w->ActionAppend->trigger();
+        QWidget* first = w->Panel->EditID;
+        QWidget* last = w->Panel->EditMENUGROUPNAME;
+        struct Step {
+            QWidget* from;
+            Qt::Key key;
+            QWidget* to;
+        } steps[] = {{last, Qt::Key_Tab, save},        {save, Qt::Key_Tab, cancel},     {cancel, Qt::Key_Tab, first},
+                     {first, Qt::Key_Backtab, cancel}, {cancel, Qt::Key_Backtab, save}, {save, Qt::Key_Backtab, last}};
+        for (const Step& s : steps) {
+            s.from->setFocus();
+            QTest::keyClick(s.from, s.key);
+            QVERIFY2(s.to->window()->focusWidget() == s.to,
+                     qPrintable(s.from->objectName() + (s.key == Qt::Key_Tab ? " Tab" : " Shift+Tab") + " reached "
+                                + (s.to->window()->focusWidget() ? s.to->window()->focusWidget()->objectName()
+                                                                 : QStringLiteral("nothing"))));
+        }
+
+        boxes->answers = {true};
+        w->ActionCanel->trigger();
+        QCOMPARE(w->State(), TFm_Menu::Mode::Browsing);
+        last->setFocus();
+        QTest::keyClick(last, Qt::Key_Tab);
+        QVERIFY(ribbon->focusWidget() != save && ribbon->focusWidget() != cancel);
     }
 
     void modifyWritesTheEntryByItsOldId()

@@ -105,7 +105,11 @@ ApplicationMenu::ApplicationMenu(QWidget* window) : QObject(window), window_(win
             "F5 读取表信息; Ctrl+G 生成代码; Ctrl+S 保存 (写入项目、保存计划、保存菜单); Ctrl+N 新建; Ctrl+E 修改; "
             "Ctrl+Enter 启动线程; Esc 停止线程或取消编辑; Ctrl+F 查找, F3 / Shift+F3 下一个 / 上一个; "
             "Ctrl+Tab 或 Ctrl+F6 下一个窗口 (Ctrl+Shift+Tab 上一个), 在表格或代码中 Ctrl+Tab 离开它; "
-            "Tab / Shift+Tab 在窗口中的输入框之间移动. 每个按钮的提示中写有它的快捷键.\n\n%1")
+            "Tab / Shift+Tab 在窗口中的输入框之间移动, 有焦点的控件带一圈彩色边框; "
+            "F6 在功能区和当前窗口之间切换 (功能区的标签页用 ← → 选择); "
+            "表格中 Tab 逐格移动, 在最后一格 (Shift+Tab 在第一格) 离开表格; "
+            "菜单管理 编辑时 Tab 经过各字段后到 保存 和 取消, 再回到第一个字段. "
+            "每个按钮的提示中写有它的快捷键. 样式 (蓝色 / 金色) 和各窗口的位置、大小在下次启动时保持.\n\n%1")
             .arg(DataFoldersHelpText()),
         content);
     text->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TargetConnection.h"
+#include "gui/widgets/FocusRing.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -85,6 +86,8 @@ int RunDesktop(QApplication& app, StartMode mode)
     // The data-source dialog as login dialog; demo mode connects to the demo
     // database instead.
     TFm_Config* Fm_Config = nullptr;
+    // Where the keyboard focus is shows from the first dialog on.
+    FocusRing::Install();
     if (demo) {
         MessageBoxes::Guard([] { ConnectDemoTarget(); });
     } else {

@@ -4,6 +4,8 @@
 #include "ChildWindows.h"
 #include "MainStatusBar.h"
 #include "core/frame/DemoMode.h"
+#include "core/frame/SettingsFile.h"
+#include "core/frame/WindowSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/Pictures.h"
 #include "gui/frame/TFm_Config.h"
@@ -11,13 +13,16 @@
 #include "gui/shell/BarCommand.h"
 #include "gui/shell/ChildWindow.h"
 #include "gui/shell/ContextBar.h"
+#include "gui/widgets/FocusRing.h"
 #include "gui/widgets/Ribbon.h"
 #include "gui/widgets/RibbonGroup.h"
 #include "gui/widgets/RibbonPage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -27,6 +32,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,6 +46,18 @@ QIcon icon(const QString& glyph, QColor color)
 }
 
 using namespace Pictures::CommandColor;
+
+// Settings of the windows' look are a convenience: one that cannot be read
+// or written is said in the program's output and the window goes on.
+template <class F>
+void QuietlyWithSettings(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << what << QString::fromUtf8(e.what());
+    }
+}
 
 } // namespace
 
@@ -83,6 +101,12 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     installFeatures(AllFeatures());
     finishRibbon();
     placeOnScreen();
+    FocusRing::Install();
+    {
+        ColorScheme scheme = ColorScheme::Blue;
+        QuietlyWithSettings("colour scheme not read:", [&] { scheme = LoadColorScheme(SettingsFile()); });
+        ApplyColorScheme(scheme);
+    }
     ribbon_->SelectTab(RibbonTab1);
     installCommandKeys();
 }
@@ -115,6 +139,36 @@ void TFm_Main::installCommandKeys()
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(text)), this);
         connect(shortcut, &QShortcut::activated, this, [this, back] { NextWindowOrLeaveGrid(back); });
     }
+    auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(f6, &QShortcut::activated, this, &TFm_Main::SwitchFocusBetweenRibbonAndWindow);
+}
+
+void TFm_Main::SwitchFocusBetweenRibbonAndWindow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QMdiSubWindow* active = windows_->ActiveFrame();
+    const bool inRibbon = focus && ribbon_->isAncestorOf(focus);
+    if (!inRibbon || !active || !active->widget()) {
+        ribbon_->TabBar()->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    QWidget* child = active->widget();
+    QWidget* to = child->focusWidget();
+    // (The window itself may hold the focus without taking keys: then its
+    // first control that Tab reaches.)
+    if (!to || to == child || !(to->focusPolicy() & Qt::TabFocus) || !to->isVisible() || !to->isEnabled()) {
+        to = nullptr;
+        for (QWidget* w = child->nextInFocusChain(); w && w != child; w = w->nextInFocusChain()) {
+            if (child->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+                && !w->focusProxy()) {
+                to = w;
+                break;
+            }
+        }
+    }
+    mdi_->setActiveSubWindow(active);
+    if (to)
+        to->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool TFm_Main::focusNextPrevChild(bool next)
@@ -158,11 +212,50 @@ void TFm_Main::keyPressEvent(QKeyEvent* event)
 
 void TFm_Main::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    WindowPlace place;
+    QuietlyWithSettings("window place not read:",
+                        [&] { place = LoadWindowPlace(SettingsFile(), QStringLiteral("Fm_Main")); });
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (place.isStored()) {
+        // Where it was, brought onto a screen there is now.
+        QList<QRect> screens;
+        if (primary)
+            screens << primary->availableGeometry();
+        for (const QScreen* s : QGuiApplication::screens()) {
+            if (s != primary)
+                screens << s->availableGeometry();
+        }
+        setGeometry(FitOnScreens(place.geometry, screens));
+        if (place.maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
         return;
-    const QRect s = screen->geometry();
+    }
+    if (!primary)
+        return;
+    const QRect s = primary->geometry();
     setGeometry(s.x(), s.y(), s.width(), s.height() - 10);
+}
+
+void TFm_Main::saveWindowPlaces()
+{
+    const bool maximized = isMaximized();
+    const QRect normal = maximized || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
+    QuietlyWithSettings("window place not written:", [&] {
+        SaveWindowPlace(SettingsFile(), QStringLiteral("Fm_Main"), {normal.isValid() ? normal : geometry(), maximized});
+    });
+    windows_->SaveChildPlaces();
+}
+
+void TFm_Main::ApplyColorScheme(ColorScheme scheme)
+{
+    scheme_ = scheme;
+    ribbon_->SetColorScheme(scheme == ColorScheme::Gold ? QStringLiteral("gold") : QStringLiteral("blue"));
+    if (FocusRing* ring = FocusRing::Instance())
+        ring->SetColor(ribbon_->FocusColor());
+    if (styleActions_[0]) {
+        styleActions_[0]->setChecked(scheme == ColorScheme::Blue);
+        styleActions_[1]->setChecked(scheme == ColorScheme::Gold);
+    }
 }
 
 // ---------------------------------------------------------------- ribbon
@@ -227,8 +320,18 @@ void TFm_Main::finishRibbon()
     blue->setObjectName(QStringLiteral("BarButtonBlue"));
     QAction* gold = styleMenu->addAction(QStringLiteral("金色"));
     gold->setObjectName(QStringLiteral("BarButtonSilver"));
-    connect(blue, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("blue")); });
-    connect(gold, &QAction::triggered, this, [this] { ribbon_->SetColorScheme(QStringLiteral("gold")); });
+    auto* styles = new QActionGroup(styleMenu);
+    styles->setExclusive(true);
+    for (auto [action, scheme] : {std::pair{blue, ColorScheme::Blue}, std::pair{gold, ColorScheme::Gold}}) {
+        action->setCheckable(true);
+        styles->addAction(action);
+        connect(action, &QAction::triggered, this, [this, scheme] {
+            ApplyColorScheme(scheme);
+            MessageBoxes::Guard([scheme] { SaveColorScheme(SettingsFile(), scheme); });
+        });
+    }
+    styleActions_[0] = blue;
+    styleActions_[1] = gold;
     quick->setMenu(styleMenu);
 
     connect(ribbon_, &Ribbon::applicationButtonClicked, this, [this] { ShowApplicationMenu(true); });
@@ -422,5 +525,6 @@ void TFm_Main::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+    saveWindowPlaces();
     emit Closed();
 }

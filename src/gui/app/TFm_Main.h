@@ -10,6 +10,7 @@
 // A feature window sees the main window only as its ChildHost.
 
 #include "WindowManager.h"
+#include "core/frame/WindowSettings.h"
 #include "gui/shell/ChildHost.h"
 #include "gui/shell/Feature.h"
 
@@ -17,6 +18,7 @@
 #include <QString>
 
 class ApplicationMenu;
+class QAction;
 class ContextBar;
 class MainStatusBar;
 class QKeySequence;
@@ -68,6 +70,10 @@ public:
     static QString WindowListCaption(QWidget* child) { return WindowManager::WindowListCaption(child); }
     bool TriggerCommandKey(const QKeySequence& key);
     void NextWindowOrLeaveGrid(bool back);
+    // F6: from the active window to the ribbon's tabs, from the ribbon back
+    // to the control of the active window that had the focus last (Tab does
+    // not leave a window; Tab from the ribbon enters the active one).
+    void SwitchFocusBetweenRibbonAndWindow();
 
     // The windows list (窗口 on tab 配置管理).
     QMenu* WindowsMenu = nullptr;
@@ -97,6 +103,11 @@ public:
     void BarLargeButtonDBClick();
     void BarLargeButtonSystemExitClick();
 
+    // The colour scheme of the 样式 menu (蓝色, 金色): the ribbon and the
+    // focus ring take it; choosing one keeps it for the next start.
+    void ApplyColorScheme(ColorScheme scheme);
+    ColorScheme CurrentColorScheme() const { return scheme_; }
+
     Ribbon* ribbon() const { return ribbon_; }
     QMdiArea* mdiArea() const { return mdi_; }
     RibbonPage* RibbonTab1 = nullptr;
@@ -124,9 +135,13 @@ private:
     // 退出 after the openers, the windows list, the styles, the application button.
     void finishRibbon();
     void placeOnScreen();
+    // The main window's and each child window's place, for the next start.
+    void saveWindowPlaces();
     void installCommandKeys();
 
     Ribbon* ribbon_ = nullptr;
+    ColorScheme scheme_ = ColorScheme::Blue;
+    QAction* styleActions_[2] = {nullptr, nullptr};
     QMdiArea* mdi_ = nullptr;
     RibbonGroup* featureGroup_ = nullptr; // 功能: one opener per feature, then 退出
     MainStatusBar* status_ = nullptr;

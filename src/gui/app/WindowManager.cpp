@@ -1,6 +1,8 @@
 #include "WindowManager.h"
 
 #include "MainStatusBar.h"
+#include "core/frame/SettingsFile.h"
+#include "core/frame/WindowSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TFm_Wait.h"
 #include "gui/shell/BarBinding.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,8 +33,26 @@ const char* ChildClassProperty = "quorvaneChildClass";
 class ChildFrame : public QMdiSubWindow {
 public:
     std::function<void(QMdiSubWindow*)> onClosed;
+    // Where the window goes back to from maximised or minimised: the last
+    // place it had in neither state.
+    QRect normalPlace;
 
 protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QMdiSubWindow::moveEvent(event);
+        notePlace();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiSubWindow::resizeEvent(event);
+        notePlace();
+    }
+    void notePlace()
+    {
+        if (!isMaximized() && !isMinimized())
+            normalPlace = geometry();
+    }
     void closeEvent(QCloseEvent* event) override
     {
         QMdiSubWindow::closeEvent(event);
@@ -39,6 +60,18 @@ protected:
             onClosed(this);
     }
 };
+
+// Settings of the windows' look are a convenience: one that cannot be read
+// or written is said in the program's output and the window goes on.
+template <class F>
+void QuietlyWithSettings(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << what << QString::fromUtf8(e.what());
+    }
+}
 
 } // namespace
 
@@ -193,7 +226,7 @@ QWidget* WindowManager::OpenChild(const QString& className)
     frame->setWindowIcon(mdi_->window()->windowIcon());
     frame->onClosed = [this](QMdiSubWindow* sub) { onChildFrameClosed(sub); };
     mdi_->addSubWindow(frame);
-    frame->showMaximized();
+    placeChild(frame, className);
     mdi_->setActiveSubWindow(frame);
     // Activation normally arrives through the area; make sure it ran even when
     // the frame was already the active one (an area without focus).
@@ -415,6 +448,7 @@ void WindowManager::deactivateChild()
 
 void WindowManager::onChildFrameClosed(QMdiSubWindow* sub)
 {
+    saveChildPlace(sub);
     QWidget* child = sub->widget();
     if (child && child == boundChild_)
         deactivateChild();
@@ -451,4 +485,59 @@ void WindowManager::updateEmptyHint(QMdiSubWindow* closing)
     emptyHint_->setVisible(empty);
     if (!empty)
         emptyHint_->lower();
+}
+
+void WindowManager::SaveChildPlaces()
+{
+    // The window used last of each kind decides that kind's place.
+    for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::ActivationHistoryOrder))
+        saveChildPlace(sub);
+}
+
+void WindowManager::saveChildPlace(QMdiSubWindow* sub)
+{
+    auto* frame = dynamic_cast<ChildFrame*>(sub);
+    const QString className = ChildClassName(sub ? sub->widget() : nullptr);
+    if (!frame || className.isEmpty())
+        return;
+    const QRect normal = frame->normalPlace.isValid() ? frame->normalPlace : frame->geometry();
+    QuietlyWithSettings("window place not written:", [&] {
+        SaveWindowPlace(SettingsFile(), className, {normal, frame->isMaximized()});
+    });
+}
+
+void WindowManager::placeChild(QMdiSubWindow* frame, const QString& className)
+{
+    auto* childFrame = dynamic_cast<ChildFrame*>(frame);
+    WindowPlace place;
+    QuietlyWithSettings("window place not read:", [&] { place = LoadWindowPlace(SettingsFile(), className); });
+    const QSize area = mdi_->viewport()->size();
+    if (!place.isStored()) {
+        // The first time maximised; restored, three quarters of the workspace.
+        if (!area.isEmpty())
+            frame->setGeometry(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
+        frame->showMaximized();
+        return;
+    }
+    // Beside, not over, a window of the same kind already at that place.
+    QRect wanted = place.geometry;
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const QMdiSubWindow* other : mdi_->subWindowList()) {
+            const auto* f = dynamic_cast<const ChildFrame*>(other);
+            if (other != frame && f && f->normalPlace.topLeft() == wanted.topLeft()) {
+                wanted.translate(28, 28);
+                taken = true;
+            }
+        }
+    }
+    if (!area.isEmpty())
+        wanted = FitOnScreens(wanted, {QRect(QPoint(0, 0), area)});
+    frame->setGeometry(wanted);
+    if (childFrame)
+        childFrame->normalPlace = wanted;
+    if (place.maximized)
+        frame->showMaximized();
+    else
+        frame->show();
 }

@@ -84,6 +84,10 @@ public:
     QLabel* EmptyWorkspaceHint() const { return emptyHint_; }
     static const QString EmptyWorkspaceText;
 
+    // Each kind's place for the next start, from the window of that kind
+    // used last.
+    void SaveChildPlaces();
+
     // Before the main window goes: children without their close handlers.
     void DropChildren();
 
@@ -105,6 +109,10 @@ private:
     void activateChild(QWidget* child);
     void deactivateChild();
     void updateEmptyHint(QMdiSubWindow* closing = nullptr);
+    void saveChildPlace(QMdiSubWindow* sub);
+    // The stored place of the kind (maximised the first time), beside, not
+    // over, an open window of the same kind.
+    void placeChild(QMdiSubWindow* frame, const QString& className);
 
     QMdiArea* mdi_;
     ChildHost* host_;

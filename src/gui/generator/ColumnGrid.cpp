@@ -1,6 +1,7 @@
 #include "ColumnGrid.h"
 
 #include "ColumnGridModel.h"
+#include "gui/frame/GridTabKeys.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/RowIndicator.h"
 #include "gui/frame/ScreenCursor.h"
@@ -214,6 +215,7 @@ ColumnGrid::ColumnGrid(ColumnGridModel* model, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setTabKeyNavigation(true);
+    LetTabLeaveGridAtItsEnds(this);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setAlternatingRowColors(true);
     setWordWrap(false);

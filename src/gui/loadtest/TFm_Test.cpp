@@ -13,6 +13,7 @@
 #include "core/loadtest/RunCsv.h"
 #include "core/loadtest/RunFigures.h"
 #include "core/loadtest/ThreadSettings.h"
+#include "gui/frame/GridTabKeys.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/RowIndicator.h"
 #include "gui/frame/TargetConnection.h"
@@ -249,6 +250,7 @@ QWidget* TFm_Test::buildPlanPanel()
     GridParams->horizontalHeader()->setSectionResizeMode(PlanParamModel::ColValue, QHeaderView::Stretch);
     GridParams->setColumnWidth(PlanParamModel::ColName, 160);
     InstallRowIndicator(GridParams);
+    LetTabLeaveGridAtItsEnds(GridParams);
     GridEmptyText = new QLabel(QStringLiteral("无参数"), GridParams->viewport());
     GridEmptyText->setObjectName(QStringLiteral("GridEmptyText"));
     GridEmptyText->setAlignment(Qt::AlignCenter);

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -197,6 +198,10 @@ void TFm_Menu::activated(BarBinding& binding)
     }
     binding.connect(bar->BarEditFind, &QLineEdit::textChanged, this, &TFm_Menu::SetFindText);
     findBox_ = bar->BarEditFind;
+    saveButton_ = bar->BarLargeButtonSave;
+    cancelButton_ = bar->BarLargeButtonCanel;
+    for (QToolButton* b : {bar->BarLargeButtonSave, bar->BarLargeButtonCanel})
+        b->installEventFilter(this);
     QLineEdit* find = bar->BarEditFind;
     binding.connect(this, &TFm_Menu::FindTextCleared, find, [find] {
         const QSignalBlocker block(find);
@@ -277,6 +282,57 @@ void TFm_Menu::endEdit()
 void TFm_Menu::deactivated()
 {
     findBox_ = nullptr;
+    for (QToolButton* b : {saveButton_.data(), cancelButton_.data()}) {
+        if (b)
+            b->removeEventFilter(this);
+    }
+    saveButton_ = nullptr;
+    cancelButton_ = nullptr;
+}
+
+QList<QWidget*> TFm_Menu::formButtons() const
+{
+    QList<QWidget*> buttons;
+    if (mode_ == Mode::Browsing)
+        return buttons;
+    for (QToolButton* b : {saveButton_.data(), cancelButton_.data()}) {
+        // On the tab that is shown (the user may have gone to another tab).
+        if (b && b->isEnabled() && b->isVisibleTo(b->window()))
+            buttons << b;
+    }
+    return buttons;
+}
+
+bool TFm_Menu::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> buttons = formButtons();
+    QWidget* from = focusWidget();
+    if (!buttons.isEmpty() && from == (next ? static_cast<QWidget*>(Panel->EditMENUGROUPNAME) : Panel->EditID)) {
+        (next ? buttons.first() : buttons.last())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool TFm_Menu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == saveButton_ || watched == cancelButton_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const QList<QWidget*> buttons = formButtons();
+        const qsizetype at = buttons.indexOf(static_cast<QWidget*>(watched));
+        if (tab && at >= 0 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool next = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            QWidget* to = nullptr;
+            if (next)
+                to = at + 1 < buttons.size() ? buttons[at + 1] : static_cast<QWidget*>(Panel->EditID);
+            else
+                to = at > 0 ? buttons[at - 1] : static_cast<QWidget*>(Panel->EditMENUGROUPNAME);
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TFm_Menu::startFind()

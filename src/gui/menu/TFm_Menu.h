@@ -24,6 +24,7 @@
 
 class QAction;
 class QLineEdit;
+class QToolButton;
 struct BarCommand;
 class QActionGroup;
 class QSplitter;
@@ -117,6 +118,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // While an entry is being appended or edited, Tab goes through the form's
+    // fields and on to 保存 and 取消 of tab 菜单, then back to the first
+    // field (Shift+Tab the other way round).
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The find text was cleared by the editor itself (a saved entry that the
@@ -150,4 +156,9 @@ private:
     QString editKey_;
     MenuEntry editStart_;         // the entry as the append or edit began
     QPointer<QLineEdit> findBox_; // the bar's find box while this editor is active
+    // 保存 and 取消 of the bar while this editor is active.
+    QPointer<QToolButton> saveButton_;
+    QPointer<QToolButton> cancelButton_;
+    // The form's end in Tab order: the enabled ones of 保存 and 取消.
+    QList<QWidget*> formButtons() const;
 };

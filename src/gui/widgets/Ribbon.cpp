@@ -190,6 +190,9 @@ void Ribbon::SetColorScheme(const QString& scheme)
     const QString border = gold ? QStringLiteral("#c9b27a") : QStringLiteral("#a7bfdc");
     const QString caption = gold ? QStringLiteral("#6b5524") : QStringLiteral("#3e5f8a");
     const QString app = gold ? QStringLiteral("#b8860b") : QStringLiteral("#2b5797");
+    // The focus ring: dark enough to stand out (3:1 or more) against white
+    // boxes and against the scheme's own pages.
+    focusColor_ = gold ? QColor(0x9c, 0x3d, 0x00) : QColor(0x1a, 0x56, 0xc7);
     setStyleSheet(
         QStringLiteral(
             "Ribbon { background: %1; }"

@@ -51,6 +51,8 @@ public:
     // "blue" or "gold".
     void SetColorScheme(const QString& scheme);
     QString ColorScheme() const { return scheme_; }
+    // The colour of the focus ring in this scheme.
+    QColor FocusColor() const { return focusColor_; }
 
 signals:
     void applicationButtonClicked();
@@ -78,4 +80,5 @@ private:
     QList<int> pageContext_;
     QList<Context> contexts_;
     QString scheme_;
+    QColor focusColor_;
 };
