@@ -1,4 +1,4 @@
-// quorvane-cli generate: one generation run without windows; the eleven
+// quorvane-cli generate: one generation run without windows; the
 // pane texts are written to files in the output directory.
 #include "CliCommands.h"
 #include "CliSupport.h"
@@ -88,7 +88,7 @@ bool ParseRunDate(const QString& text, QDateTime& moment)
     return FormatRunDate(moment) == text;
 }
 
-// The output directory must take the eleven files before the run changes
+// The output directory must take every pane's file before the run changes
 // anything (the store's write-backs). Nothing is created here, so a refused
 // run leaves no directory behind: an existing directory must take a new file
 // and have no folder or read-only file in place of one of the set; a missing
@@ -134,7 +134,7 @@ bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
     for (const PaneInfo& info : AllPanes())
         names << QLatin1String(info.fileName);
     // Each pane becomes UTF-8 just before its file is written: the bytes of
-    // a large table's eleven panes are never all held at once.
+    // a large table's panes are never all held at once.
     const auto bytesOf = [&panes](qsizetype i, QByteArray& buffer) {
         buffer = (panes.*AllPanes()[size_t(i)].pane).Text().toUtf8();
     };
