@@ -1026,7 +1026,6 @@ void TFm_Main::onSubWindowActivated(QMdiSubWindow* sub)
     }
     activateChild(child);
     showStatusOf(child);
-    emit ChildActivated(child);
 }
 
 // Binds the child's context bar to the child: each action button to the
@@ -1066,8 +1065,6 @@ void TFm_Main::onChildFrameClosed(QMdiSubWindow* sub)
     const int context = kinds_.value(ChildClassName(child)).context;
     if (context >= 0)
         HideContext(context);
-    if (child)
-        emit ChildClosed(child);
     if (lastActive_ == sub)
         lastActive_ = nullptr;
     // The child that is active now shows its own context again.
@@ -1170,11 +1167,6 @@ QMetaObject::Connection TFm_Main::OnRunStatsPublished(QObject* receiver,
                                                       std::function<void(const TRunStatsSnapshot&)> show)
 {
     return connect(this, &TFm_Main::RunStatsPublished, receiver, std::move(show));
-}
-
-std::mutex& TFm_Main::LogLock() const
-{
-    return FRunStats->LogLock;
 }
 
 // Every 500 ms: the statistics of the load test, for whoever shows them.

@@ -141,7 +141,6 @@ public:
     std::shared_ptr<TRunStats> SharedRunStats() const override { return FRunStats; }
     QMetaObject::Connection OnRunStatsPublished(QObject* receiver,
                                                 std::function<void(const TRunStatsSnapshot&)> show) override;
-    std::mutex& LogLock() const;
 
     // Every 500 ms: publishes a snapshot of the run statistics
     // (RunStatsPublished) for the windows that display them.
@@ -180,12 +179,9 @@ public:
 
     // Keyboard state as shown in panel 3.
     bool CapsLockOn() const { return capsLock_; }
-    bool InsertOn() const { return insert_; }
 
 signals:
     void RunStatsPublished(const TRunStatsSnapshot& stats);
-    void ChildActivated(QWidget* child);
-    void ChildClosed(QWidget* child);
     // The window was closed after the user confirmed; the program ends.
     void Closed();
 
