@@ -76,7 +76,7 @@ void Measure(const char* label, const QString& mode, bool velmora, int runs)
     }
     std::sort(cpu.begin(), cpu.end());
     // CPU time per step, the median of ten more runs
-    std::vector<std::vector<double>> perStep(kRunSteps);
+    std::vector<std::vector<double>> perStep(size_t(RunStepCount()));
     for (int i = 0; i < 10; ++i) {
         double last = ThreadCpuMs();
         RunGeneration(ctx, SystemClock, {{}, [&](int step) {
@@ -100,7 +100,7 @@ void Measure(const char* label, const QString& mode, bool velmora, int runs)
     std::printf("%-22s runs %4d  mean %7.3f ms  median %7.3f ms  min %7.3f ms  max %7.3f ms  (%lld characters)\n",
                 label, runs, sum / runs, ms[ms.size() / 2], ms.front(), ms.back(), (long long)chars);
     std::printf("%-22s cpu  median %7.3f ms  min %7.3f ms\n", "", cpu[cpu.size() / 2], cpu.front());
-    std::printf("    cpu per step 1-9 (ms):");
+    std::printf("    cpu per step 1-%d (ms):", RunStepCount());
     for (double v : steps)
         std::printf(" %.2f", v);
     std::printf("\n");

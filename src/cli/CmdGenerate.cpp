@@ -1,8 +1,9 @@
-// quorvane-cli generate: one generation run without windows; the eleven
+// quorvane-cli generate: one generation run without windows; the
 // pane texts are written to files in the output directory.
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "GenerateInput.h"
+#include "RunHeap.h"
 #include "core/frame/AppError.h"
 #include "core/frame/AppPaths.h"
 #include "core/frame/FileSet.h"
@@ -20,42 +21,7 @@
 
 #include <cstdlib>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#include <sys/mman.h>
-#endif
-
 namespace {
-
-// A run over a large table fills some 10-20 MB of fresh heap (the pane
-// texts, their work lists, the UTF-8 of the files) once and exits. On a
-// virtual machine the page faults of that memory cost more than the run
-// itself: every 4 KB page is a trap. So the heap is set up before the run:
-// one region, big enough for a thousand columns, is taken from the heap,
-// marked for transparent huge pages (a 2 MB page per fault where the system
-// allows it, plain pages otherwise) and given back, and the heap keeps it
-// (no trimming, no separate mappings for big strings) for the run to reuse.
-// Anyone who tunes the allocator through GLIBC_TUNABLES keeps their choice.
-void PrepareHeapForRun()
-{
-#if defined(__GLIBC__)
-    if (std::getenv("GLIBC_TUNABLES"))
-        return;
-    constexpr size_t kHugePage = size_t(2) << 20;
-    constexpr size_t kRegion = size_t(24) << 20;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc allows: big strings stay in the heap
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 4 << 20);
-    void* region = std::malloc(kRegion);
-    if (!region)
-        return;
-    const auto from = (reinterpret_cast<uintptr_t>(region) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto to = (reinterpret_cast<uintptr_t>(region) + kRegion) & ~(kHugePage - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // a hint: failure changes nothing
-    std::free(region);
-#endif
-}
 
 const char kGenerateUsage[] =
     "usage: quorvane-cli generate --columns FILE.json --out DIR [--table NAME] [--mode master|detail]\n"
@@ -88,7 +54,7 @@ bool ParseRunDate(const QString& text, QDateTime& moment)
     return FormatRunDate(moment) == text;
 }
 
-// The output directory must take the eleven files before the run changes
+// The output directory must take every pane's file before the run changes
 // anything (the store's write-backs). Nothing is created here, so a refused
 // run leaves no directory behind: an existing directory must take a new file
 // and have no folder or read-only file in place of one of the set; a missing
@@ -134,7 +100,7 @@ bool WritePanes(const QString& dir, const CodePanes& panes, QString& error)
     for (const PaneInfo& info : AllPanes())
         names << QLatin1String(info.fileName);
     // Each pane becomes UTF-8 just before its file is written: the bytes of
-    // a large table's eleven panes are never all held at once.
+    // a large table's panes are never all held at once.
     const auto bytesOf = [&panes](qsizetype i, QByteArray& buffer) {
         buffer = (panes.*AllPanes()[size_t(i)].pane).Text().toUtf8();
     };

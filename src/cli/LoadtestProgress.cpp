@@ -5,13 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Clears from the cursor to the end of the line: a shorter line leaves no
@@ -86,23 +79,4 @@ void LoadtestProgress::BreakLine()
     if (lineOpen_)
         Err(QStringLiteral("\n"));
     lineOpen_ = false;
-}
-
-bool StderrIsTerminal()
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(fileno(stderr)) != 0;
-#endif
-}
-
-int StderrColumns()
-{
-#ifndef _WIN32
-    winsize size{};
-    if (ioctl(fileno(stderr), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-#endif
-    return 80;
 }

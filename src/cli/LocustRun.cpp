@@ -1,5 +1,6 @@
 #include "LocustRun.h"
 
+#include "LocustProcess.h"
 #include "core/frame/TextUtil.h"
 #include "core/loadtest/HttpClient.h"
 
@@ -17,39 +18,7 @@
 #include <memory>
 #include <vector>
 
-#ifndef _WIN32
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
-#endif
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
-
 namespace {
-
-// A free port on 127.0.0.1 for the master (bound once, then released).
-int FreePort()
-{
-#ifndef _WIN32
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd >= 0) {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-        ::close(fd);
-        if (bound)
-            return ntohs(addr.sin_port);
-    }
-#endif
-    return 5557; // Locust's own default
-}
 
 std::optional<double> Millis(const QJsonValue& v)
 {
@@ -90,24 +59,6 @@ TRunStatsSnapshot Snapshot(const QJsonObject& o)
     return s;
 }
 
-// Every child in a process group of its own, so that a Ctrl-C typed on the
-// terminal reaches only quorvane-cli, and killed when quorvane-cli ends in
-// any way (even by SIGKILL): no master or worker outlives the run.
-void AsChild(QProcess& process)
-{
-#ifdef __linux__
-    const pid_t parent = ::getpid();
-    process.setChildProcessModifier([parent] {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) // the parent ended before prctl took hold
-            ::_exit(127);
-    });
-#else
-    (void)process;
-#endif
-}
-
 } // namespace
 
 QString FindLocust()
@@ -137,7 +88,7 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     const QString summaryPath = work.filePath(QStringLiteral("summary.json"));
     const QString progressPath = work.filePath(QStringLiteral("progress.json"));
     const QString stopPath = work.filePath(QStringLiteral("stop"));
-    const QString port = QString::number(FreePort());
+    const QString port = QString::number(FreeLocustPort());
 
     QStringList masterArgs = {
         QStringLiteral("-f"), request.ScriptPath, QStringLiteral("--master"), QStringLiteral("--master-bind-host"),
@@ -166,7 +117,7 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
     QProcess master;
     master.setProcessChannelMode(QProcess::MergedChannels);
     master.setWorkingDirectory(work.path());
-    AsChild(master);
+    StartAsChild(master);
     master.start(request.Locust, masterArgs);
     if (!master.waitForStarted(10000)) {
         result.Error = QStringLiteral("cannot start %1: %2").arg(request.Locust, master.errorString());
@@ -177,7 +128,7 @@ TLocustRunResult RunLocust(const TLocustRunRequest& request, const std::function
         auto worker = std::make_unique<QProcess>();
         worker->setProcessChannelMode(QProcess::MergedChannels);
         worker->setWorkingDirectory(work.path());
-        AsChild(*worker);
+        StartAsChild(*worker);
         worker->start(request.Locust, workerArgs);
         workers.push_back(std::move(worker));
     }

@@ -45,20 +45,22 @@ def discover(filters):
 
 
 def start_program(atspi_support, build_dir):
-    """A started `quorvane --demo`. A program that found no display is started
-    once more after a pause: that is the display server's start-up, not the
-    program's fault; any other failure to start fails the test."""
+    """A started `quorvane --demo`; a program that does not start fails the
+    test with its reason. One that found no display is not started again:
+    run.sh waited for the display to take connections, so losing it is a
+    fault of its own (another run took the display, the server died), and a
+    second start would hide it."""
     program = atspi_support.Program(build_dir)
     try:
         return program.wait_started()
-    except atspi_support.E2EError:
-        if "could not connect to display" not in program.log_tail():
-            program.cleanup()
-            raise
-        print("e2e: the program found no display; starting it once more", flush=True)
+    except atspi_support.E2EError as e:
+        tail = program.log_tail()
         program.cleanup()
-        time.sleep(2)
-        return atspi_support.Program(build_dir).wait_started()
+        if "could not connect to display" in tail:
+            raise atspi_support.E2EError(
+                f"the program found no display (DISPLAY={os.environ.get('DISPLAY', '')!r}) although it took "
+                f"connections before the run: {e}\n{tail}") from e
+        raise
 
 
 def main(argv):

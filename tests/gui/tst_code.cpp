@@ -233,7 +233,20 @@ private slots:
                  (QStringList{"代码生成前的表配置  ", "Entity  ", "Dao  ", "Service  ", "Action  ", "Spring 配置文件  ",
                               "Struts 配置文件  ", "MyBatis 映像文件  ", "JSP(list.jsp)  ", "JSP(edit.jsp)  ",
                               "JSP(form.jsp)  "}));
-        QCOMPARE(code->AllCodePanes().size(), 11);
+        // Each pane: its name, what a screen reader calls it and its highlighting.
+        QStringList panes;
+        for (const CodePane* pane : code->AllCodePanes()) {
+            const char* syntax = pane->highlighting() == CodePane::Highlighting::Java ? "java"
+                : pane->highlighting() == CodePane::Highlighting::Xml                 ? "xml"
+                                                                                      : "jsp";
+            panes << pane->objectName() + " " + pane->accessibleName() + " " + syntax;
+        }
+        QCOMPARE(panes,
+                 (QStringList{"EntityMemo Entity java", "DaoMemo Dao java", "ServiceMemo Service java",
+                              "ServiceImplMemo ServiceImpl java", "ActionMemo Action java",
+                              "SpringMemo Spring 配置文件 xml", "StrutsMemo Struts 配置文件 xml",
+                              "MyBatisMemo MyBatis 映像文件 xml", "ListMemo JSP(list.jsp) jsp",
+                              "EditMemo JSP(edit.jsp) jsp", "BootstrapMemo JSP(form.jsp) jsp"}));
         QCOMPARE(code->SplitterService->widget(0)->objectName(), QStringLiteral("ServiceMemo"));
         QCOMPARE(code->SplitterService->widget(1)->objectName(), QStringLiteral("ServiceImplMemo"));
         QVERIFY(!code->PanelID->isVisibleTo(code));

@@ -9,8 +9,8 @@
 #include "core/loadtest/RunFigures.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
-#include "gui/loadtest/RunChart.h"
 #include "gui/loadtest/RunStatsPublisher.h"
+#include "gui/loadtest/RunChart.h"
 #include "gui/loadtest/TFm_Test.h"
 #include "gui/loadtest/TesterBar.h"
 
@@ -69,15 +69,18 @@ int LineCount(QPlainTextEdit* view)
     return view->toPlainText().isEmpty() ? 0 : view->document()->blockCount();
 }
 
-// Waits (bounded) until the run has no worker left and its lines are shown.
+// Waits (bounded) until the run has no worker left, its lines are shown and
+// the window has taken in its end: the run-state label says how it ended.
 bool WaitForRunEnd(TFm_Test* w, int ms = 120000)
 {
-    QElapsedTimer t;
-    t.start();
-    while ((w->RunActive() || w->LogsPending()) && t.elapsed() < ms)
-        QTest::qWait(20);
-    QTest::qWait(250); // the log timer's last batch
-    return !w->RunActive() && !w->LogsPending();
+    auto* state = w->findChild<QLabel*>(QStringLiteral("LabelRunState"));
+    const auto ended = [&] {
+        const QString text = state->text();
+        return !w->RunActive() && !w->LogsPending()
+            && (text.startsWith(RunEndText(false, 0, 0).section(QLatin1Char(':'), 0, 0))
+                || text.startsWith(RunEndText(true, 0, 0).section(QLatin1Char(':'), 0, 0)));
+    };
+    return state && QTest::qWaitFor(ended, ms);
 }
 
 // The target of the session monitor: 12 INACTIVE sessions (SID 1 to 12),
@@ -613,9 +616,9 @@ private slots:
         QCOMPARE(boxes.shown[0].text,
                  QStringLiteral("地址 \"http://127.0.0.1:65536/\" 无效: Port number was not a decimal number between 0 "
                                 "and 65535. 请检查测试地址."));
+        // No worker was made, so nothing can be sent later either.
         QVERIFY(!w->RunActive());
         QVERIFY(!o.bar->BarLargeButtonStopThread->isEnabled());
-        QTest::qWait(200);
         QCOMPARE(RunStatsPublisher::Of(o.main.get())->Stats().Snapshot().RequestCount, std::int64_t(0));
         QVERIFY(server->seen().empty());
     }
@@ -679,7 +682,8 @@ private slots:
         Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/slow"));
         w->SetThreadCount(4000);
         o.bar->BarLargeButtonStartThread->click();
-        QTest::qWait(30);
+        // Stopped once the run is under way: its first request is in.
+        QTRY_VERIFY_WITH_TIMEOUT(server->seen().size() > 5, 60000);
         o.bar->BarLargeButtonStopThread->click();
         // Requests already sent are awaited: said so, not the end yet.
         QVERIFY2(Find<QLabel>(w, "LabelRunState")
@@ -703,15 +707,10 @@ private slots:
         QVERIFY(!closing);
         QVERIFY(o.main->Children().isEmpty());
         const auto stats = RunStatsPublisher::Of(o.main.get())->SharedStats();
-        // Every request the server saw is counted once its answer is in;
-        // wait until that holds twice in a row, a second apart.
-        const auto allCounted = [&] {
-            return stats->Snapshot().RequestCount == std::int64_t(server->seen().size()) - 5 - counted;
-        };
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 90000 && !(allCounted() && (QTest::qWait(1000), allCounted())))
-            QTest::qWait(100);
+        // The engine's threads hold the statistics until they are done: once
+        // only the main window and this test hold them, no worker is left
+        // and every request the server saw has been counted.
+        QTRY_VERIFY_WITH_TIMEOUT(stats.use_count() == 2, 90000);
         QVERIFY(stats->Snapshot().RequestCount > 0);
         QCOMPARE(stats->Snapshot().RequestCount, std::int64_t(server->seen().size()) - 5 - counted);
         QCOMPARE(boxes.shown.size(), 1);

@@ -2,7 +2,8 @@
 // Qt SQL driver "QORACLEBRIDGE": Oracle through the Node.js helper
 // oracle-bridge/bridge.js, which uses node-oracledb in Thin mode and so needs
 // no Oracle client software (see Oracle Instant Client below for the servers
-// Thin mode cannot serve).
+// Thin mode cannot serve). The helper process and its protocol are
+// OracleBridgeHelper.h; this is the Qt side.
 //
 // open() starts `node <script>` and sends the connect request; every statement
 // is one request/answer line on the helper's stdin/stdout (JSON). The password
@@ -56,37 +57,19 @@
 //   }                      // the previous limit is back
 //   OracleBridgeDriver::Of(db)  -> the driver, or null for another driver
 
-#include <QByteArray>
+#include "core/db/OracleBridgeHelper.h"
+
 #include <QJsonObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlIndex>
 #include <QSqlRecord>
 #include <QString>
-
-class QProcess;
 
 inline const QString OracleBridgeDriverName = QStringLiteral("QORACLEBRIDGE");
 
 // Registers the driver under OracleBridgeDriverName (once; later calls do nothing).
 void RegisterOracleBridgeDriver();
-
-// The helper script used when no QORACLEBRIDGE_SCRIPT option is given.
-QString DefaultOracleBridgeScript();
-
-// Starts a helper now for the next open() with these connect options and
-// Instant Client folder, so that open() pays only Oracle's own login: the
-// helper's start-up and the loading of its driver module happen while the
-// user fills in the login dialog. Returns at once; call it on the thread that
-// will open the connection. open() takes the helper when node, script and
-// folder are the same, and otherwise ends it and starts its own. One such
-// helper at a time (a second call with the same settings keeps the running
-// one); one never used exits with the program. Nothing happens when node or
-// the script is missing: open() says so.
-void PrestartOracleHelper(const QString& connectOptions, const QString& clientDir);
-// The process id of the helper started ahead and not yet taken; 0 for none.
-qint64 PrestartedOracleHelperPid();
 
 // The call timeout Oracle gets for a call time limit: a little below it
 // (limit - limit/10, the margin kept between 500 and 5000 ms; half the limit
@@ -108,9 +91,8 @@ public:
     QString escapeIdentifier(const QString& identifier, IdentifierType type) const override;
     // The connected user's tables and views (user_tables / user_views).
     QStringList tables(QSql::TableType type) const override;
-    // Columns and primary key of a table named as in SQL (plain or "quoted").
+    // The columns of a table named as in SQL (plain or "quoted").
     QSqlRecord record(const QString& tableName) const override;
-    QSqlIndex primaryIndex(const QString& tableName) const override;
 
     // The driver behind `db`, or null when `db` uses another driver.
     static OracleBridgeDriver* Of(const QSqlDatabase& db);
@@ -130,25 +112,14 @@ public:
     bool Request(QJsonObject request, QJsonObject* answer, QString* error);
 
 private:
-    bool StartHelper(QString* error);
-    void StopHelper();
-    bool ReadAnswer(int timeoutMs, QByteArray* line, QString* error);
-    QString HelperGoneText() const;
     void Fail(const QString& text);
 
-    QProcess* process_ = nullptr;
-    QByteArray buffer_;
-    qsizetype scanned_ = 0;
-    qint64 nextId_ = 1;
+    OracleBridgeHelper helper_;
     QString node_;
     QString script_;
     int connectTimeoutMs_ = 30000;
     int timeoutMs_ = 120000;
     QString clientDir_;
-    qsizetype maxAnswerBytes_ = kDefaultMaxAnswerBytes;
-
-public:
-    static constexpr qsizetype kDefaultMaxAnswerBytes = qsizetype(512) * 1024 * 1024;
 };
 
 // Scope guard: the statements run on `db` while it lives have the call time

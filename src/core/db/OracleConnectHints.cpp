@@ -1,5 +1,6 @@
 #include "OracleConnectHints.h"
 
+#include "core/frame/Platform.h"
 #include "core/frame/SystemSettingsKeys.h"
 
 #include <QRegularExpression>
@@ -9,17 +10,6 @@ namespace {
 bool Starts(const QString& error, const char* pattern)
 {
     return QRegularExpression(QString::fromLatin1(pattern)).match(error).hasMatch();
-}
-
-QString ClientLibraryName()
-{
-#if defined(Q_OS_WIN)
-    return QStringLiteral("oci.dll");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("libclntsh.dylib");
-#else
-    return QStringLiteral("libclntsh.so");
-#endif
 }
 
 // How to give the program an Instant Client.
@@ -54,7 +44,7 @@ QString OracleConnectHint(const QString& error, const QString& clientDir)
         QString hint =
             QStringLiteral("提示: 设置 %1 (设置文件的 [System] 节) 须指向 Oracle Instant Client 19 或更高版本 "
                            "(64 位) 解压后的文件夹, 其中应有 %2; 现在的设置是 \"%3\".")
-                .arg(kOracleClientKey, ClientLibraryName(), clientDir);
+                .arg(kOracleClientKey, Platform::OracleClientLibrary(), clientDir);
         if (error.contains(QStringLiteral("libaio")))
             hint += QStringLiteral(" Instant Client 还需要系统的 libaio 库 (Debian/Ubuntu: apt-get install libaio1).");
         return hint;

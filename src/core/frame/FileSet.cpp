@@ -2,11 +2,11 @@
 
 #include "AppError.h"
 #include "LocalFileError.h"
+#include "TempFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -15,14 +15,6 @@
 #include <optional>
 #include <system_error>
 #include <vector>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QTemporaryFile>
-#endif
 
 namespace {
 
@@ -62,174 +54,6 @@ bool replaceFile(const QString& from, const QString& to, QString* reason)
         *reason = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
 }
-
-#ifdef Q_OS_UNIX
-FileModeHook& ModeHook()
-{
-    static FileModeHook hook;
-    return hook;
-}
-
-int ChangeMode(int fd, mode_t mode)
-{
-    if (const FileModeHook& hook = ModeHook())
-        return hook(fd, unsigned(mode));
-    return ::fchmod(fd, mode);
-}
-
-// The errors of a file system that cannot keep a file's mode.
-bool ModesUnsupported(int error)
-{
-#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
-    if (error == ENOTSUP)
-        return true;
-#endif
-    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
-}
-#endif
-
-// A temporary file beside its target, removed again unless it was put in
-// place. Errors carry the system's own text (Qt's file classes report a
-// failed flush on a full disk as "Unknown error").
-class TempFile {
-public:
-    TempFile() = default;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile()
-    {
-        close();
-        if (!placed_ && !name_.isEmpty())
-            QFile::remove(name_);
-    }
-
-    // Creates "<target>.XXXXXX.tmp". A new file gets the permissions a
-    // plainly created one would (0666 less the umask); `mode` (an existing
-    // target's) replaces them.
-    bool create(const QString& target, std::optional<QFileDevice::Permissions> mode, QString* reason)
-    {
-#ifdef Q_OS_UNIX
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name = target
-                + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate() & 0xFFFFFF, 6, 16,
-                                                QLatin1Char('0'));
-            fd_ = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                name_ = name;
-                break;
-            }
-            if (errno != EEXIST) {
-                *reason = systemText(errno);
-                return false;
-            }
-        }
-        if (fd_ < 0) {
-            *reason = systemText(EEXIST);
-            return false;
-        }
-        if (mode) {
-            // A file system that keeps no modes (FAT, some FUSE mounts)
-            // refuses the change; the file is then written without it.
-            struct stat st { };
-            if (::stat(QFile::encodeName(target).constData(), &st) == 0 && ChangeMode(fd_, st.st_mode & 07777) != 0
-                && !ModesUnsupported(errno)) {
-                *reason = systemText(errno);
-                return false;
-            }
-        }
-        return true;
-#else
-        file_ = std::make_unique<QTemporaryFile>(target + QStringLiteral(".XXXXXX.tmp"));
-        if (!file_->open()) {
-            *reason = file_->errorString();
-            return false;
-        }
-        name_ = file_->fileName();
-        file_->setAutoRemove(false);
-        file_->setPermissions(mode ? *mode
-                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
-        return true;
-#endif
-    }
-
-    bool write(const QByteArray& bytes, QString* reason)
-    {
-#ifdef Q_OS_UNIX
-        const char* p = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *reason = systemText(n < 0 ? errno : EIO);
-                return false;
-            }
-            p += n;
-            left -= n;
-        }
-        return true;
-#else
-        if (file_->write(bytes) != bytes.size() || !file_->flush()) {
-            *reason = file_->errorString();
-            return false;
-        }
-        return true;
-#endif
-    }
-
-    // Closes the file; a delayed write error shows here.
-    bool finish(QString* reason)
-    {
-#ifdef Q_OS_UNIX
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) {
-            *reason = systemText(errno);
-            return false;
-        }
-        return true;
-#else
-        file_->close();
-        if (file_->error() != QFileDevice::NoError) {
-            *reason = file_->errorString();
-            return false;
-        }
-        return true;
-#endif
-    }
-
-    const QString& name() const
-    {
-        return name_;
-    }
-    void placed()
-    {
-        placed_ = true;
-    }
-
-private:
-    void close()
-    {
-#ifdef Q_OS_UNIX
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-#else
-        if (file_)
-            file_->close();
-#endif
-    }
-
-    QString name_;
-    bool placed_ = false;
-#ifdef Q_OS_UNIX
-    int fd_ = -1;
-#else
-    std::unique_ptr<QTemporaryFile> file_;
-#endif
-};
 
 // The permissions a replacement keeps: those of the file it replaces.
 std::optional<QFileDevice::Permissions> existingMode(const QString& path)
@@ -274,15 +98,6 @@ bool IsReadOnlyFile(const QFileInfo& info)
 void SetFileSetStepHook(FileSetStepHook hook)
 {
     StepHook() = std::move(hook);
-}
-
-void SetFileModeHook(FileModeHook hook)
-{
-#ifdef Q_OS_UNIX
-    ModeHook() = std::move(hook);
-#else
-    Q_UNUSED(hook);
-#endif
 }
 
 bool CanWriteFileWhole(const QString& given, QString* reason)

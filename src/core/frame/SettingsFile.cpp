@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "FileSet.h"
 #include "LocalFileError.h"
+#include "Platform.h"
 
 #include <QFile>
 #include <QList>
@@ -21,15 +22,13 @@ struct IniLines {
     QByteArray bom;          // the byte-order mark the file starts with, if any
     QList<QByteArray> lines; // without their '\n'; a '\r' before it stays in the line
     bool finalBreak = true;  // the last line ends in a line break
-    QByteArray eol = "\n";   // line end for a new line: CR LF when the file uses it
+    // Line end for a new line: CR LF when the file uses it; a new file's as the system's.
+    QByteArray eol = Platform::NewFileLineEnd();
 };
 
 IniLines load(const QString& path, bool* exists)
 {
     IniLines ini;
-#ifdef Q_OS_WIN
-    ini.eol = "\r\n";
-#endif
     QFile file(path);
     *exists = file.exists();
     if (!*exists)

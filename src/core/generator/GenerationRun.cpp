@@ -2,14 +2,6 @@
 
 #include "core/frame/AppError.h"
 #include "core/generator/Naming.h"
-#include "core/generator/templates/ActionGenerator.h"
-#include "core/generator/templates/DaoServiceGenerator.h"
-#include "core/generator/templates/EditPageGenerator.h"
-#include "core/generator/templates/EntityGenerator.h"
-#include "core/generator/templates/FormPageGenerator.h"
-#include "core/generator/templates/ListPageGenerator.h"
-#include "core/generator/templates/MyBatisGenerator.h"
-#include "core/generator/templates/SpringStrutsGenerator.h"
 
 #include <QHash>
 #include <QSet>
@@ -221,54 +213,29 @@ QString GenerationNameProblem(const GenerationSettings& settings, const KeyState
 
 const QList<GenerationStep>& StepsForMode(const QString& mode)
 {
-    static const QList<GenerationStep> master = {
-        {1, {{"BuildEntity", BuildEntity}}},
-        {2, {{"BuildDao", BuildDao}}},
-        {3, {{"BuildService", BuildService}}},
-        {4, {{"BuildAction", BuildAction}}},
-        {5, {{"BuildSpring", BuildSpring}}},
-        {6, {{"BuildStruts", BuildStruts}}},
-        {7, {{"BuildMyBatis", BuildMyBatis}}},
-        {8, {{"BuildListPage", BuildListPage}}},
-        {9, {{"BuildEditPage", BuildEditPage}, {"BuildFormPage", BuildFormPage}}},
+    // Each pane's generator joins the step that writes the pane; a pane
+    // without one is written by the generator before it.
+    const auto build = [](NamedGenerator PaneInfo::*generator) {
+        QList<GenerationStep> steps;
+        for (int number = 1; number <= RunStepCount(); ++number) {
+            GenerationStep step{number, {}};
+            for (const PaneInfo* info : PanesOfStep(number)) {
+                if ((info->*generator).fn)
+                    step.generators << info->*generator;
+            }
+            if (!step.generators.isEmpty())
+                steps << step;
+        }
+        return steps;
     };
-    static const QList<GenerationStep> detail = {
-        {1, {{"BuildDetailEntity", BuildDetailEntity}}},
-        {2, {{"BuildDetailDao", BuildDetailDao}}},
-        {3, {{"BuildDetailService", BuildDetailService}}},
-        {4, {{"BuildDetailAction", BuildDetailAction}}},
-        {5, {{"BuildDetailSpring", BuildDetailSpring}}},
-        {6, {{"BuildDetailStruts", BuildDetailStruts}}},
-        {7, {{"BuildDetailMyBatis", BuildDetailMyBatis}}},
-        {8, {{"BuildDetailListPage", BuildDetailListPage}}},
-        {9, {{"BuildDetailEditPage", BuildDetailEditPage}, {"BuildDetailFormPage", BuildDetailFormPage}}},
-    };
+    static const QList<GenerationStep> master = build(&PaneInfo::master);
+    static const QList<GenerationStep> detail = build(&PaneInfo::detail);
     static const QList<GenerationStep> none;
     if (mode == kMasterMode)
         return master;
     if (mode == kDetailMode)
         return detail;
     return none;
-}
-
-QList<const PaneInfo*> PanesOfStep(int step)
-{
-    static const QList<QList<PaneText CodePanes::*>> written = {
-        {&CodePanes::EntityMemo},  {&CodePanes::DaoMemo},    {&CodePanes::ServiceMemo, &CodePanes::ServiceImplMemo},
-        {&CodePanes::ActionMemo},  {&CodePanes::SpringMemo}, {&CodePanes::StrutsMemo},
-        {&CodePanes::MyBatisMemo}, {&CodePanes::ListMemo},   {&CodePanes::EditMemo, &CodePanes::BootstrapMemo},
-    };
-    static_assert(kRunSteps == 9);
-    QList<const PaneInfo*> panes;
-    if (step < 1 || step > written.size())
-        return panes;
-    for (PaneText CodePanes::*member : written[step - 1]) {
-        for (const PaneInfo& info : AllPanes()) {
-            if (info.pane == member)
-                panes.append(&info);
-        }
-    }
-    return panes;
 }
 
 MissingRunSetting MissingSetting(const GenerationSettings& settings)
@@ -349,7 +316,7 @@ RunOutcome RunGenerationSteps(GeneratorContext& ctx, const QList<GenerationStep>
     const RunWriteBacks writeBacks(ctx);
     ctx.Date = FormatRunDate(clock ? clock() : SystemClock());
     if (progress.started)
-        progress.started(kRunSteps);
+        progress.started(RunStepCount());
     const QString className = ctx.Settings.FEditClassName;
     const ScopedTemplateSet templates(ctx.Templates);
     for (const GenerationStep& step : steps) {

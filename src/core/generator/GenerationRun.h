@@ -12,8 +12,6 @@
 
 #include <functional>
 
-inline constexpr int kRunSteps = 9;
-
 inline const QString kNoKeyMessage = QStringLiteral("您尚未选择主键.");
 inline const QString kNoKeyCaption = QStringLiteral("提示...");
 // What the desktop program also needs before it runs: a class-name prefix and
@@ -25,12 +23,8 @@ inline const QString kNoPackageMessage =
 inline const QString kGeneratingStatus = QStringLiteral("正在生成代码......");
 inline const QString kGeneratedStatus = QStringLiteral("代码生成完成.");
 
-struct NamedGenerator {
-    const char* name; // e.g. "BuildEntity"
-    GeneratorFn fn;
-};
-
-// One numbered step: one generator, or two for step 9 (edit page, then form page).
+// One numbered step: its generators, in the order of the panes they write
+// (one, or two for the last step: edit page, then form page).
 struct GenerationStep {
     int number;
     QList<NamedGenerator> generators;
@@ -39,13 +33,9 @@ struct GenerationStep {
 // A chosen key that names no column of the rows: %1 the key as entered.
 inline const QString kKeyNotAColumnMessage = QStringLiteral("您尚未选择主键. (表中没有名为 %1 的列)");
 
-// The steps of a mode ("0" master, "1" detail); empty for any other value.
+// The steps of a mode ("0" master, "1" detail), from the panes' generators
+// (AllPanes); empty for any other value.
 const QList<GenerationStep>& StepsForMode(const QString& mode);
-
-// The panes a numbered step writes, the same in both modes (step 3 the two
-// service panes, step 9 the edit and form pages); empty outside 1..kRunSteps.
-// A window shows them as each step is done.
-QList<const PaneInfo*> PanesOfStep(int step);
 
 enum class RunOutcome {
     NothingLoaded, // no rows: nothing happens, nothing is shown

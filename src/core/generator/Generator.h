@@ -27,7 +27,7 @@
 //     Placeholders row = RowPlaceholders(run, ctx.Rows[i], /*detail=*/false);
 //     row.Set("length", LengthText(ctx.Rows[i]));
 // An unknown «name» in a line is an AppError, which ends the run.
-// Pane text (PaneText.h):
+// Pane text (PaneText.h; the panes themselves are described in CodePanes.h):
 //     PaneText& pane = ctx.Panes.EntityMemo;
 //     WriteHeaderComment(pane, ctx.Settings.FEditUser, ctx.Date); // clears, then 5 lines
 //     AppendBlock(pane, head, run);          // each template line one item
@@ -40,10 +40,10 @@
 // A generator that leaves the configuration grid on another row than the
 // first (the mappers leave it on the last) sets ctx.CurrentRow.
 
+#include "core/generator/CodePanes.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/GenerationSettings.h"
 #include "core/generator/Naming.h"
-#include "core/generator/PaneText.h"
 #include "core/generator/Placeholders.h"
 #include "core/generator/TemplateLines.h"
 #include "core/generator/TemplateStore.h"
@@ -74,8 +74,6 @@ struct GeneratorContext {
     // left alone because someone else changed the row during the run.
     QStringList WriteBacksLeftAlone;
 };
-
-using GeneratorFn = void (*)(GeneratorContext& ctx, const QString& className);
 
 // «Date» text of a moment: four-digit year, two-digit other parts, 24-hour clock.
 QString FormatRunDate(const QDateTime& moment);

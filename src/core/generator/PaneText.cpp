@@ -57,21 +57,3 @@ void PaneText::AppendEachLine(const QString& lines)
     text_ += kCrLf;
     text_ += QStringView(lines).first(lines.size() - 2);
 }
-
-const std::array<PaneInfo, 11>& AllPanes()
-{
-    static const std::array<PaneInfo, 11> panes = {{
-        {&CodePanes::EntityMemo, "EntityMemo", "entity.java"},
-        {&CodePanes::DaoMemo, "DaoMemo", "dao.java"},
-        {&CodePanes::ServiceMemo, "ServiceMemo", "service.java"},
-        {&CodePanes::ServiceImplMemo, "ServiceImplMemo", "serviceimpl.java"},
-        {&CodePanes::ActionMemo, "ActionMemo", "action.java"},
-        {&CodePanes::SpringMemo, "SpringMemo", "spring.xml"},
-        {&CodePanes::StrutsMemo, "StrutsMemo", "struts.xml"},
-        {&CodePanes::MyBatisMemo, "MyBatisMemo", "mybatis.xml"},
-        {&CodePanes::ListMemo, "ListMemo", "list.jsp"},
-        {&CodePanes::EditMemo, "EditMemo", "edit.jsp"},
-        {&CodePanes::BootstrapMemo, "BootstrapMemo", "form.jsp"},
-    }};
-    return panes;
-}

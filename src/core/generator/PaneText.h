@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 class PaneText {
@@ -41,26 +39,3 @@ public:
 private:
     QString text_;
 };
-
-// The eleven panes of a generator window.
-struct CodePanes {
-    PaneText EntityMemo;
-    PaneText DaoMemo;
-    PaneText ServiceMemo;
-    PaneText ServiceImplMemo;
-    PaneText ActionMemo;
-    PaneText SpringMemo;
-    PaneText StrutsMemo;
-    PaneText MyBatisMemo;
-    PaneText ListMemo;
-    PaneText EditMemo;
-    PaneText BootstrapMemo;
-};
-
-// Each pane's component name and the file the command line writes it to.
-struct PaneInfo {
-    PaneText CodePanes::*pane;
-    const char* objectName;
-    const char* fileName;
-};
-const std::array<PaneInfo, 11>& AllPanes();

@@ -38,11 +38,6 @@ const QString* Placeholders::Find(QStringView name) const
     return nullptr;
 }
 
-bool Placeholders::Has(QStringView name) const
-{
-    return Find(name) != nullptr;
-}
-
 const QString& Placeholders::Value(QStringView name) const
 {
     const QString* value = Find(name);

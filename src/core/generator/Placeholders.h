@@ -25,7 +25,6 @@ public:
         values_.emplace_back(name, value);
         return *this;
     }
-    bool Has(QStringView name) const;
     // The value of «name»; throws AppError when neither this map nor a parent knows it.
     const QString& Value(QStringView name) const;
 

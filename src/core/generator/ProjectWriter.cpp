@@ -70,36 +70,6 @@ QString FoldersBelow(const QString& package, const QString& basePackage, const Q
     return rest.isEmpty() ? QString() : rest.replace(QLatin1Char('.'), QLatin1Char('/')) + QLatin1Char('/');
 }
 
-struct PaneCaption {
-    const char* objectName;
-    const char* caption;
-};
-// The captions the user knows the panes by (their tabs).
-constexpr PaneCaption kCaptions[] = {
-    {"EntityMemo", "Entity"},   {"DaoMemo", "Dao"},
-    {"ServiceMemo", "Service"}, {"ServiceImplMemo", "Service (实现)"},
-    {"ActionMemo", "Action"},   {"MyBatisMemo", "MyBatis 映像文件"},
-};
-
-QString CaptionOf(const char* objectName)
-{
-    for (const PaneCaption& c : kCaptions) {
-        if (qstrcmp(c.objectName, objectName) == 0)
-            return QString::fromUtf8(c.caption);
-    }
-    return QString::fromLatin1(objectName);
-}
-
-int PaneIndex(const char* objectName)
-{
-    const auto& panes = AllPanes();
-    for (int i = 0; i < int(panes.size()); ++i) {
-        if (qstrcmp(panes[size_t(i)].objectName, objectName) == 0)
-            return i;
-    }
-    return -1;
-}
-
 QString Native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -145,22 +115,6 @@ std::optional<QByteArray> CurrentBytes(const QString& path)
 }
 
 } // namespace
-
-QList<int> ProjectPaneIndexes(const QString& mode)
-{
-    static const char* const master[] = {"EntityMemo",      "DaoMemo",    "ServiceMemo",
-                                         "ServiceImplMemo", "ActionMemo", "MyBatisMemo"};
-    static const char* const detail[] = {"EntityMemo", "DaoMemo", "MyBatisMemo"};
-    QList<int> indexes;
-    if (mode == kMasterMode) {
-        for (const char* name : master)
-            indexes << PaneIndex(name);
-    } else if (mode == kDetailMode) {
-        for (const char* name : detail)
-            indexes << PaneIndex(name);
-    }
-    return indexes;
-}
 
 QString JavaFilePath(const QString& text, const QString& basePackage, const QString& paneCaption)
 {
@@ -223,21 +177,21 @@ ProjectPlan PlanProjectFiles(const CodePanes& panes, const QString& mode, const 
     plan.dir = storageDir;
     const QDir root(storageDir);
     const QString resolvedRoot = QFileInfo(storageDir).canonicalFilePath();
-    for (int index : ProjectPaneIndexes(mode)) {
-        const PaneInfo& info = AllPanes()[size_t(index)];
-        const QString caption = CaptionOf(info.objectName);
+    for (const PaneInfo* pane : ProjectPanes(mode)) {
+        const PaneInfo& info = *pane;
+        const QString caption = QString::fromUtf8(info.label);
         const QString& text = (panes.*info.pane).Text();
         if (text.trimmed().isEmpty())
             throw AppError(QStringLiteral("%1 面板是空的: 请先生成代码.").arg(caption));
         ProjectFile file;
         file.pane = QString::fromLatin1(info.objectName);
-        file.relativePath = info.pane == &CodePanes::MyBatisMemo ? MapperFilePath(text, basePackage, caption)
-                                                                 : JavaFilePath(text, basePackage, caption);
+        file.relativePath = info.kind == PaneFileKind::Mapper ? MapperFilePath(text, basePackage, caption)
+                                                              : JavaFilePath(text, basePackage, caption);
         for (const ProjectFile& other : plan.files) {
             if (other.relativePath == file.relativePath)
                 throw AppError(
                     QStringLiteral("%1 面板与 %2 面板会写入同一个文件 %3.")
-                        .arg(CaptionOf(other.pane.toLatin1().constData()), caption, Native(file.relativePath)));
+                        .arg(QString::fromUtf8(FindPane(other.pane)->label), caption, Native(file.relativePath)));
         }
         file.path = root.filePath(file.relativePath);
         // A linked package folder or file must not send the file out of the
@@ -389,7 +343,7 @@ QString PrefixedExportName(const PaneInfo& pane, const QString& className)
 
 QString ExportFileName(const PaneInfo& pane, const QString& text, const QString& className)
 {
-    if (pane.pane == &CodePanes::MyBatisMemo) {
+    if (pane.kind == PaneFileKind::Mapper) {
         const QRegularExpressionMatch ns = NamespacePattern().match(text);
         if (ns.hasMatch()) {
             const QString name = Compact(ns.captured(1));
@@ -397,7 +351,7 @@ QString ExportFileName(const PaneInfo& pane, const QString& text, const QString&
             if (!last.isEmpty())
                 return last + QStringLiteral(".xml");
         }
-    } else if (QLatin1String(pane.fileName).endsWith(QLatin1String(".java"))) {
+    } else if (pane.kind == PaneFileKind::JavaUnit) {
         const QRegularExpressionMatch type = PublicTypePattern().match(text);
         if (type.hasMatch())
             return type.captured(1) + QStringLiteral(".java");

@@ -14,7 +14,7 @@
 //   show(ProjectSummary(done));                           // "写入 n, 相同 m, 跳过 k"
 
 #include "core/frame/FileSet.h"
-#include "core/generator/PaneText.h"
+#include "core/generator/CodePanes.h"
 #include "core/generator/TextDiff.h"
 
 #include <QByteArray>
@@ -42,11 +42,6 @@ struct ProjectPlan {
     QList<ProjectFile> files;
 };
 
-// The panes that hold whole files in a mode ("0" master: entity, DAO,
-// service, service implementation, action, mapper; "1" detail: entity, DAO,
-// mapper), as indexes into AllPanes().
-QList<int> ProjectPaneIndexes(const QString& mode);
-
 // Where a Java compilation unit goes, relative to the directory of
 // `basePackage`: its package's folders below that package and its public
 // type's name, e.g. "service/impl/UserServiceImpl.java". Throws AppError
@@ -63,7 +58,7 @@ QString MapperFilePath(const QString& text, const QString& basePackage, const QS
 inline constexpr int kRunDateLines = 12;
 bool SameButRunDate(const QByteArray& onDisk, const QByteArray& generated);
 
-// Compares the mode's panes with the files under `storageDir` (a file that
+// Compares the mode's panes (ProjectPanes) with the files under `storageDir` (a file that
 // differs only in its run date is the same, SameButRunDate). Throws
 // AppError (nothing planned) when the directory is not set or lacks its
 // four folders, or a pane is empty or cannot be placed.
@@ -102,7 +97,7 @@ QString ProjectSummary(const ProjectWriteResult& result);
 // back to the prefixed form.
 QString ExportFileName(const PaneInfo& pane, const QString& text, const QString& className);
 
-// The eleven pane texts as the files of an export (names as above), the
+// Every pane text as the files of an export (names as above), the
 // files of them that already exist in `dir`, and the export itself (one set:
 // all files or none, see WriteFileSet).
 QList<FileText> PaneExportFiles(const CodePanes& panes, const QString& className);

@@ -16,7 +16,7 @@
 // (https, a host to look up, user names in the URL, a URL libcurl's parser
 // rejects), and the rest of a redirect chain once it leads to such a URL.
 //
-// POSIX systems only (PlainHttpClient.cpp): on Windows, DefaultHttpClientFactory
+// POSIX systems only (PlainHttpClient_posix.cpp): on Windows, DefaultHttpClientFactory
 // gives the libcurl client for every URL and this class has no definition.
 
 #include "CurlHttpClient.h"

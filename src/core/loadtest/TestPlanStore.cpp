@@ -111,14 +111,6 @@ TTestPlanRow TTestPlanStore::InsertPlan(const QString& planName, const QString& 
     return row;
 }
 
-void TTestPlanStore::UpdatePlan(const TTestPlanRow& plan)
-{
-    Exec(db_, QStringLiteral("update test_plan set PLANNAME = :planname, URL = :url where ID = :id"),
-         {{QStringLiteral("planname"), PlanNameValue(plan.PLANNAME)},
-          {QStringLiteral("url"), plan.URL},
-          {QStringLiteral("id"), plan.ID}});
-}
-
 TTestPlanParamRow TTestPlanStore::AddParam(const QString& name, const QString& value, bool autoIncrement)
 {
     QSqlQuery q = Exec(db_,

@@ -56,8 +56,6 @@ public:
 
     // Stores a new scratch plan row (SAVE 0) and returns it with its ID.
     TTestPlanRow InsertPlan(const QString& planName, const QString& url);
-    // Stores the name and URL of an existing plan row.
-    void UpdatePlan(const TTestPlanRow& plan);
 
     // Stores a new parameter row with an empty PID.
     TTestPlanParamRow AddParam(const QString& name, const QString& value, bool autoIncrement);

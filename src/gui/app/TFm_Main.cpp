@@ -94,8 +94,6 @@ TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)
     appMenu_ = new ApplicationMenu(this);
     connect(appMenu_, &ApplicationMenu::exitClicked, this, &TFm_Main::CloseActiveChild);
     windows_ = new WindowManager(mdi_, this, status_, ribbon_);
-    connect(windows_, &WindowManager::ChildActivated, this, &TFm_Main::ChildActivated);
-    connect(windows_, &WindowManager::ChildClosed, this, &TFm_Main::ChildClosed);
 
     buildRibbon();
     installFeatures(AllFeatures());

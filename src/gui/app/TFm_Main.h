@@ -113,8 +113,6 @@ public:
     RibbonPage* RibbonTab1 = nullptr;
 
 signals:
-    void ChildActivated(QWidget* child);
-    void ChildClosed(QWidget* child);
     // The window was closed after the user confirmed; the program ends.
     void Closed();
 

@@ -415,7 +415,6 @@ void WindowManager::onSubWindowActivated(QMdiSubWindow* sub)
     }
     activateChild(child);
     status_->ShowStatusOf(child);
-    emit ChildActivated(child);
 }
 
 // Binds the child's context bar to the child: each action button to the
@@ -455,8 +454,6 @@ void WindowManager::onChildFrameClosed(QMdiSubWindow* sub)
     const int context = kinds_.value(ChildClassName(child)).context;
     if (context >= 0)
         ribbon_->HideContext(context);
-    if (child)
-        emit ChildClosed(child);
     if (lastActive_ == sub)
         lastActive_ = nullptr;
     // The child that is active now shows its own context again.

@@ -91,10 +91,6 @@ public:
     // Before the main window goes: children without their close handlers.
     void DropChildren();
 
-signals:
-    void ChildActivated(QWidget* child);
-    void ChildClosed(QWidget* child);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -143,11 +143,6 @@ void BusyAnimation::Stop()
     timer_->stop();
 }
 
-bool BusyAnimation::IsRunning() const
-{
-    return timer_->isActive();
-}
-
 void BusyAnimation::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

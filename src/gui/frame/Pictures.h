@@ -44,7 +44,6 @@ public:
     explicit BusyAnimation(QWidget* parent = nullptr);
     void Start(int speedPercent = 100);
     void Stop();
-    bool IsRunning() const;
     QSize sizeHint() const override { return QSize(32, 32); }
 
 protected:

@@ -7,6 +7,8 @@
 // has edited the text since it was generated or last kept (written or
 // exported), and asks for the find bar (Ctrl+F, F3, Shift+F3, Escape).
 
+#include "core/generator/CodePanes.h"
+
 #include <QString>
 #include <Qsci/qsciscintilla.h>
 
@@ -15,7 +17,7 @@ class QAction;
 class CodePane : public QsciScintilla {
     Q_OBJECT
 public:
-    enum class Highlighting { Java, Xml, Jsp };
+    using Highlighting = PaneSyntax;
 
     // `caption` is the name a screen reader gives the pane (its tab's caption).
     CodePane(const QString& objectName, const QString& caption, Highlighting highlighting, QWidget* parent = nullptr);

@@ -86,13 +86,6 @@ int ColumnGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-ColumnConfig ColumnGridModel::ShownRow(int row) const
-{
-    if (pendingRow_ && row == pendingIndex_)
-        return *pendingRow_;
-    return rows_.value(row);
-}
-
 QVariant ColumnGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())

@@ -81,8 +81,6 @@ public:
     void RowsReplaced();
     // Values of the rows changed in place (a run's write-backs).
     void RowsUpdated();
-    // The row as the grid shows it (with its pending edit).
-    ColumnConfig ShownRow(int row) const;
 
     bool HasPendingEdit() const { return pendingRow_.has_value(); }
     int PendingRow() const { return pendingRow_ ? pendingIndex_ : -1; }

@@ -2,7 +2,7 @@
 // The generator window's commands that take its code out of the window:
 // 写入项目 (the classes and the mapper into the storage directory, never
 // replacing a different file without the user's choice), 导出全部 (the
-// eleven texts into a chosen folder) and 导出模板 (the built-in templates
+// pane texts into a chosen folder) and 导出模板 (the built-in templates
 // into the templates folder beside the program, to start a team's own).
 // The work is the core's ProjectWriter and TemplateStore; these show the
 // choices, questions, errors and results.

@@ -145,9 +145,9 @@ void TFm_Code::buildGrid(QWidget* page)
 
 void TFm_Code::buildPanes()
 {
-    using H = CodePane::Highlighting;
-    auto add = [this](const char* name, const QString& caption, H h, QWidget* parent) {
-        auto* pane = new CodePane(QString::fromLatin1(name), caption, h, parent);
+    auto add = [this](const PaneInfo& info, QWidget* parent) {
+        auto* pane =
+            new CodePane(QString::fromLatin1(info.objectName), QString::fromUtf8(info.caption), info.syntax, parent);
         panes_ << pane;
         connect(pane, &QsciScintilla::modificationChanged, this, &TFm_Code::showEdited);
         connect(pane, &CodePane::FindRequested, FindBarCode, [this, pane] { FindBarCode->Open(pane); });
@@ -166,30 +166,26 @@ void TFm_Code::buildPanes()
         });
         return pane;
     };
-    const QList<std::tuple<const char*, const char*, H>> tabs = {
-        {"EntityMemo", "Entity  ", H::Java},
-        {"DaoMemo", "Dao  ", H::Java},
-        {nullptr, "Service  ", H::Java},
-        {"ActionMemo", "Action  ", H::Java},
-        {"SpringMemo", "Spring 配置文件  ", H::Xml},
-        {"StrutsMemo", "Struts 配置文件  ", H::Xml},
-        {"MyBatisMemo", "MyBatis 映像文件  ", H::Xml},
-        {"ListMemo", "JSP(list.jsp)  ", H::Jsp},
-        {"EditMemo", "JSP(edit.jsp)  ", H::Jsp},
-        {"BootstrapMemo", "JSP(form.jsp)  ", H::Jsp},
-    };
-    for (const auto& [name, caption, h] : tabs) {
-        if (name) {
-            const QString tab = QString::fromUtf8(caption);
-            PageControl->addTab(add(name, tab.trimmed(), h, PageControl), tab);
-            continue;
+    // One tab per pane; panes that share a tab stand one above the other
+    // (the service and its implementation).
+    const auto panes = AllPanes();
+    for (size_t i = 0; i < panes.size();) {
+        const PaneInfo& first = panes[i];
+        size_t end = i + 1;
+        while (end < panes.size() && qstrcmp(panes[end].tab, first.tab) == 0)
+            ++end;
+        const QString tab = QString::fromUtf8(first.tab);
+        if (end == i + 1) {
+            PageControl->addTab(add(first, PageControl), tab);
+        } else {
+            SplitterService = new QSplitter(Qt::Vertical, PageControl);
+            SplitterService->setObjectName(QStringLiteral("SplitterService"));
+            for (size_t j = i; j < end; ++j)
+                add(panes[j], SplitterService);
+            SplitterService->setChildrenCollapsible(false);
+            PageControl->addTab(SplitterService, tab);
         }
-        SplitterService = new QSplitter(Qt::Vertical, PageControl);
-        SplitterService->setObjectName(QStringLiteral("SplitterService"));
-        add("ServiceMemo", QStringLiteral("Service"), h, SplitterService);
-        add("ServiceImplMemo", QStringLiteral("ServiceImpl"), h, SplitterService);
-        SplitterService->setChildrenCollapsible(false);
-        PageControl->addTab(SplitterService, QString::fromUtf8(caption));
+        i = end;
     }
 }
 
@@ -454,7 +450,6 @@ void TFm_Code::ReadFieldsEvent(const QString& OracleUser)
     GridColumn->GoToFirstRow();
     if (!putAsidePrefix_.isEmpty())
         setStatus(ChildHost::StatusPanel::Text, PrefixPutAsideStatus.arg(doneStatus, shownTable_, putAsidePrefix_));
-    emit TableRead();
 }
 
 void TFm_Code::wireReader(TableReader& reader)
@@ -643,7 +638,6 @@ void TFm_Code::BuilderCodeEvent()
             GridColumn->currentIndex().isValid() ? GridColumn->currentIndex().column() : int(ColumnGridModel::ColTitle);
         GridColumn->setCurrentIndex(GridModel->index(int(ctx.CurrentRow), column));
     }
-    emit CodeGenerated();
 }
 
 // ---------------------------------------------------------------- panes
@@ -701,8 +695,8 @@ bool TFm_Code::startFind()
 {
     QWidget* page = PageControl->currentWidget();
     auto* pane = qobject_cast<CodePane*>(page);
-    if (!pane && page == SplitterService)
-        pane = Pane(QStringLiteral("ServiceMemo"));
+    if (auto* shared = qobject_cast<QSplitter*>(page); !pane && shared) // a tab of several panes: the first
+        pane = qobject_cast<CodePane*>(shared->widget(0));
     if (!pane)
         return false;
     FindBarCode->Open(pane);

@@ -1,6 +1,6 @@
 #pragma once
 // The generator window (caption 生成代码): the configuration grid of one
-// table's columns, the key bar above it and the eleven code panes. Any number
+// table's columns, the key bar above it and the code panes (AllPanes). Any number
 // may be open; each keeps its own settings, key state, run state, rows and
 // panes. The settings bar of the main window (tab 操作) edits the settings of
 // the active generator window only (GeneratorBar, bound on activation).
@@ -9,11 +9,11 @@
 // GenerationRun; this window shows their progress, their questions and their
 // errors, and keeps the grid and the panes in step with them.
 
+#include "core/generator/CodePanes.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/GenerationRun.h"
 #include "core/generator/GenerationSettings.h"
-#include "core/generator/PaneText.h"
 #include "gui/shell/ChildHost.h"
 #include "gui/shell/ChildWindow.h"
 
@@ -151,18 +151,10 @@ public:
 
     bool IsBusy() const { return busy_; }
 
-signals:
-    // After a run has filled the panes.
-    void CodeGenerated();
-    // After a read has loaded the rows.
-    void TableRead();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // EditPath holds a text other than the directory in force.
-    bool pathPending() const;
     void buildGrid(QWidget* page);
     void buildPanes();
     void showKeyState();

@@ -445,7 +445,6 @@ TEST(GenerationRun, RefusesWithoutRowsOrWithoutChosenKey)
     EXPECT_EQ(RunGeneration(noKey.ctx, FixedMoment, progress), RunOutcome::NoKeyChosen);
     EXPECT_EQ(S(noKey.panes.EntityMemo.Text()), "kept");
     EXPECT_EQ(started, 0);
-    EXPECT_EQ(S(kNoKeyMessage), "您尚未选择主键.");
 
     noKey.key.KeyText = "CODE";
     EXPECT_EQ(RunGeneration(noKey.ctx, FixedMoment, progress), RunOutcome::Done);
@@ -611,20 +610,20 @@ TEST(GenerationRun, MasterRunReportsNineSteps)
 TEST(GenerationRun, PanesOfEachStepAreWrittenByThatStep)
 {
     QList<const PaneInfo*> all;
-    for (int step = 1; step <= kRunSteps; ++step)
+    for (int step = 1; step <= RunStepCount(); ++step)
         all += PanesOfStep(step);
     ASSERT_EQ(all.size(), int(AllPanes().size()));
     for (const PaneInfo& info : AllPanes())
         EXPECT_EQ(all.count(&info), 1) << info.objectName;
     EXPECT_TRUE(PanesOfStep(0).isEmpty());
-    EXPECT_TRUE(PanesOfStep(kRunSteps + 1).isEmpty());
+    EXPECT_TRUE(PanesOfStep(RunStepCount() + 1).isEmpty());
 
     for (const QString& mode : {kMasterMode, kDetailMode}) {
         Harness h;
         h.settings.FEditType = mode;
         QStringList wrong;
         const RunProgress progress{{}, [&](int step) {
-                                       for (int s = 1; s <= kRunSteps; ++s) {
+                                       for (int s = 1; s <= RunStepCount(); ++s) {
                                            for (const PaneInfo* info : PanesOfStep(s)) {
                                                const bool written = !(h.panes.*info->pane).Text().isEmpty();
                                                if (written != (s <= step))

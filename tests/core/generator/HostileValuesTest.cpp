@@ -176,9 +176,15 @@ TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
         HostileRun r(true, velmora);
         for (const PaneText* pane : {&r.h.panes.ListMemo, &r.h.panes.EditMemo, &r.h.panes.BootstrapMemo}) {
             SCOPED_TRACE(pane->Text().left(120).toStdString());
+            if (velmora && pane == &r.h.panes.BootstrapMemo) {
+                EXPECT_TRUE(pane->Text().isEmpty()); // no form page with Velmora
+                continue;
+            }
+            int found = 0;
             int escaped = 0;
             for (auto it = el.globalMatch(pane->Text()); it.hasNext();) {
                 const QString expr = it.next().captured(1);
+                ++found;
                 if (expr.startsWith(QStringLiteral("fn:escapeXml(")) && expr.count(QLatin1Char('(')) == 1) {
                     ++escaped;
                     continue;
@@ -186,7 +192,9 @@ TEST(HostileValues, RequestAndRecordValuesReachThePagesEscaped)
                 EXPECT_TRUE(serverValues.contains(expr) || expr.startsWith(QStringLiteral("errors.")))
                     << "raw ${" << expr.toStdString() << "}";
             }
-            EXPECT_TRUE(escaped > 0 || pane->Text().isEmpty()); // the form page is empty with Velmora
+            // The page's expressions were found and checked: the values among them escaped.
+            EXPECT_GT(found, 0);
+            EXPECT_GT(escaped, 0);
             // Inside a script's text there is no expression at all.
             static const QRegularExpression script(QStringLiteral(R"(<script>((?:(?!</script>)[\s\S])*)</script>)"));
             for (auto it = script.globalMatch(pane->Text()); it.hasNext();) {

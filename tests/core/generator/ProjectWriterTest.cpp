@@ -277,6 +277,15 @@ TEST(ProjectWriter, RefusesToPlanWithoutASourceTreeOrGeneratedCode)
     } catch (const AppError& e) {
         EXPECT_EQ(S(e.message()), "Entity 面板是空的: 请先生成代码.");
     }
+    // Two panes that would become one file: both named as the user knows them.
+    run.panes.ServiceImplMemo.Clear();
+    run.panes.ServiceImplMemo.Append(run.panes.ServiceMemo.Text());
+    try {
+        run.Plan(tree);
+        ADD_FAILURE() << "planned two panes into one file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(S(e.message()), "Service 面板与 Service (实现) 面板会写入同一个文件 service/UserService.java.");
+    }
 }
 
 // 导出全部: names after the classes, so two tables' exports share a folder.

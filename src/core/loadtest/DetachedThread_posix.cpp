@@ -1,24 +1,10 @@
+// A detached thread on a POSIX system: pthreads with the stack size asked for.
 #include "DetachedThread.h"
+
+#include <pthread.h>
 
 #include <memory>
 #include <new>
-
-#ifdef _WIN32
-#include <system_error>
-#include <thread>
-
-bool StartDetachedThread(std::function<void()> body, std::size_t)
-{
-    try {
-        std::thread(std::move(body)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-#else
-#include <pthread.h>
 
 namespace {
 
@@ -53,4 +39,3 @@ bool StartDetachedThread(std::function<void()> body, std::size_t stackSize)
     heapBody.release(); // owned by the thread now
     return true;
 }
-#endif

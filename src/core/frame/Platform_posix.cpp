@@ -1,0 +1,21 @@
+#include "core/frame/Platform.h"
+
+QByteArray Platform::NewFileLineEnd()
+{
+    return QByteArrayLiteral("\n");
+}
+
+QString Platform::LibraryPathVariable()
+{
+    return QStringLiteral("LD_LIBRARY_PATH");
+}
+
+QString Platform::OracleClientLibrary()
+{
+    // macOS names its shared libraries .dylib.
+#ifdef __APPLE__
+    return QStringLiteral("libclntsh.dylib");
+#else
+    return QStringLiteral("libclntsh.so");
+#endif
+}
