@@ -7,7 +7,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "BenchSupport.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/generator/ColumnStore.h"
 #include "gui/app/ChildWindows.h"

@@ -10,8 +10,8 @@
 
 #include "BenchSupport.h"
 #include "ClosedPort.h"
+#include "core/base/AppPaths.h"
 #include "core/db/OracleBridgeDriver.h"
-#include "core/frame/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 //
 // usage: bench_table_read [columns=300] [repeats=3]
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/generator/TableReader.h"
 

@@ -7,7 +7,7 @@
 // block, written to a temporary folder first (not timed).
 
 #include "BenchSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/TemplateStore.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 
 #include "BenchSupport.h"
 #include "LocalServers.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"

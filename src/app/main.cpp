@@ -3,7 +3,7 @@
 // `quorvane --version` and `quorvane --help` print their text and need no
 // display: they are answered before the window system starts.
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/Version.h"
 #include "gui/app/Startup.h"
 

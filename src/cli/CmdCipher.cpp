@@ -2,7 +2,7 @@
 
 #include "CliCommands.h"
 #include "CliSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/frame/PasswordCipher.h"
 
 namespace {

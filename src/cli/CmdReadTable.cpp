@@ -8,11 +8,11 @@
 #include "CliCommands.h"
 #include "CliSupport.h"
 #include "ReadTableRun.h"
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
-#include "core/frame/SettingsFile.h"
 
 #include <QFileInfo>
 

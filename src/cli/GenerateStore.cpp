@@ -2,7 +2,7 @@
 // the page generators' write-backs stored back into the same file, as a run
 // in the generator window stores them.
 #include "GenerateInput.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/ColumnStore.h"
 
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "LoadtestProgress.h"
 #include "LocustRun.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 #include "core/db/ConnectionNames.h"
-#include "core/frame/AppError.h"
-#include "core/frame/FileSet.h"
 #include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/HostResolver.h"
 #include "core/loadtest/LocustScript.h"

@@ -1,7 +1,7 @@
 #include "LocustRun.h"
 
 #include "LocustProcess.h"
-#include "core/frame/TextUtil.h"
+#include "core/base/TextUtil.h"
 #include "core/loadtest/HttpClient.h"
 
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #include "ReadTableRun.h"
 
 #include "CliSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/ConnectionSettings.h"
-#include "core/frame/SettingsFile.h"
 #include "core/generator/TableReader.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "CliCommands.h"
 #include "CliSupport.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/Version.h"
 
 #include <QCoreApplication>

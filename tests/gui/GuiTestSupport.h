@@ -2,7 +2,7 @@
 // Helpers for the window tests: a private application directory, scripted
 // message boxes and a scripted target connection.
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TargetConnection.h"
 

@@ -4,7 +4,7 @@
 
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/loadtest/RunStats.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"

@@ -4,7 +4,7 @@
 #include "AccessibleNames.h"
 #include "DemoDesktop.h"
 #include "GuiTestSupport.h"
-#include "core/frame/SettingsFile.h"
+#include "core/base/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/PackageRule.h"
 #include "gui/app/ChildWindows.h"

@@ -1,10 +1,10 @@
 // The login / data-source dialog: fields from the settings, keys, OK and Cancel.
 
 #include "GuiTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/PasswordCipher.h"
-#include "core/frame/SettingsFile.h"
 #include "gui/frame/ScreenCursor.h"
 #include "gui/frame/TFm_Config.h"
 #include "gui/frame/TFm_Wait.h"

@@ -2,10 +2,10 @@
 // with everything kept in the demo folder.
 
 #include "GuiTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
-#include "core/frame/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/PackageRule.h"
 #include "gui/app/Startup.h"

@@ -1,8 +1,8 @@
 // Start-up and shutdown: login, main window only over a connection, exit.
 
 #include "GuiTestSupport.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
-#include "core/frame/SettingsFile.h"
 #include "gui/app/Startup.h"
 #include "gui/app/TFm_Main.h"
 #include "gui/frame/TFm_Config.h"

@@ -2,9 +2,9 @@
 // Rows, a harness and grid lines shared by the list, edit and form page tests.
 
 #include "GeneratorTestRows.h"
-#include "core/generator/templates/EditPageGenerator.h"
-#include "core/generator/templates/FormPageGenerator.h"
-#include "core/generator/templates/ListPageGenerator.h"
+#include "core/generator/EditPageGenerator.h"
+#include "core/generator/FormPageGenerator.h"
+#include "core/generator/ListPageGenerator.h"
 
 #include <QFile>
 

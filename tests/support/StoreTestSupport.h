@@ -1,7 +1,7 @@
 #pragma once
 // A fresh local store in a temporary AppDir for each test.
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/TableReader.h"

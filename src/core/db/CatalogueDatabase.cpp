@@ -1,7 +1,7 @@
 #include "CatalogueDatabase.h"
 
+#include "core/base/AppError.h"
 #include "core/db/Sql.h"
-#include "core/frame/AppError.h"
 
 #include <QAtomicInt>
 #include <QMutex>

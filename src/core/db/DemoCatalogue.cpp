@@ -1,8 +1,8 @@
 #include "DemoCatalogue.h"
 
 #include "CatalogueDatabase.h"
+#include "core/base/AppError.h"
 #include "core/db/Sql.h"
-#include "core/frame/AppError.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "OracleBridgeHelper.h"
 
-#include "core/frame/AppPaths.h"
-#include "core/frame/Platform.h"
+#include "core/base/AppPaths.h"
+#include "core/base/Platform.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "OracleConnectHints.h"
 
-#include "core/frame/Platform.h"
-#include "core/frame/SystemSettingsKeys.h"
+#include "core/base/Platform.h"
+#include "core/base/SystemSettingsKeys.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "core/db/Sql.h"
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <QSqlDriver>
 

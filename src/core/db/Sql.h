@@ -8,8 +8,8 @@
 // which goes before that message. Every value is bound, by name or by
 // position; nothing is spliced into statement text.
 
+#include "core/base/AppError.h"
 #include "core/db/ConnectionNames.h"
-#include "core/frame/AppError.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "core/frame/ConnectionSettings.h"
 
+#include "core/base/SettingsFile.h"
 #include "core/db/OracleConnectHints.h"
-#include "core/frame/SettingsFile.h"
 
 QString ConnectionSettings::Password() const
 {

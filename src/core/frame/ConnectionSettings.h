@@ -7,8 +7,8 @@
 // text is the setting CipherKey of the same section, which the program reads
 // but never writes.
 
+#include "core/base/SystemSettingsKeys.h"
 #include "core/frame/PasswordCipher.h"
-#include "core/frame/SystemSettingsKeys.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "DataModule.h"
 
-#include "AppError.h"
-#include "AppPaths.h"
 #include "ConnectionSettings.h"
 #include "LocalStore.h"
-#include "SettingsFile.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
+#include "core/base/SettingsFile.h"
 #include "core/db/OracleBridgeDriver.h"
 #include "core/db/OracleConnectHints.h"
 #include "core/db/Sql.h"

@@ -1,6 +1,6 @@
 #include "LocalStore.h"
 
-#include "AppError.h"
+#include "core/base/AppError.h"
 #include "core/db/Sql.h"
 
 #include <QSqlError>

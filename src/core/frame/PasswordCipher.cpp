@@ -1,9 +1,9 @@
 #include "PasswordCipher.h"
 
-#include "AppError.h"
-#include "SettingsFile.h"
-#include "SystemSettingsKeys.h"
-#include "TextUtil.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
+#include "core/base/SystemSettingsKeys.h"
+#include "core/base/TextUtil.h"
 
 #include <openssl/evp.h>
 

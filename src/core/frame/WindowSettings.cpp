@@ -1,6 +1,6 @@
 #include "WindowSettings.h"
 
-#include "SettingsFile.h"
+#include "core/base/SettingsFile.h"
 
 #include <QStringList>
 

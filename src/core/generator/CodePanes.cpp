@@ -1,14 +1,14 @@
 #include "core/generator/CodePanes.h"
 
+#include "core/generator/ActionGenerator.h"
+#include "core/generator/DaoServiceGenerator.h"
+#include "core/generator/EditPageGenerator.h"
+#include "core/generator/EntityGenerator.h"
+#include "core/generator/FormPageGenerator.h"
 #include "core/generator/GenerationSettings.h"
-#include "core/generator/templates/ActionGenerator.h"
-#include "core/generator/templates/DaoServiceGenerator.h"
-#include "core/generator/templates/EditPageGenerator.h"
-#include "core/generator/templates/EntityGenerator.h"
-#include "core/generator/templates/FormPageGenerator.h"
-#include "core/generator/templates/ListPageGenerator.h"
-#include "core/generator/templates/MyBatisGenerator.h"
-#include "core/generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/ListPageGenerator.h"
+#include "core/generator/MyBatisGenerator.h"
+#include "core/generator/SpringStrutsGenerator.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ColumnStore.h"
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/Naming.h"
 
 #include <QSqlQuery>

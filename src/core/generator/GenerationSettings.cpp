@@ -1,6 +1,6 @@
 #include "core/generator/GenerationSettings.h"
 
-#include "core/frame/SettingsFile.h"
+#include "core/base/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/Naming.h"
 #include "core/generator/PackageRule.h"

@@ -2,7 +2,7 @@
 // Text helpers of the generators. Every case change touches only the ASCII
 // letters A-Z and a-z; other characters (Chinese titles included) stay as they are.
 
-#include "core/frame/TextUtil.h"
+#include "core/base/TextUtil.h"
 
 #include <QString>
 

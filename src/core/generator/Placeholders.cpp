@@ -1,7 +1,6 @@
 #include "core/generator/Placeholders.h"
 
-#include "core/frame/AppError.h"
-#include "core/generator/TemplateLines.h"
+#include "core/base/AppError.h"
 
 namespace {
 constexpr char16_t kOpen = u'\u00AB'; // «
@@ -44,14 +43,4 @@ const QString& Placeholders::Value(QStringView name) const
     if (!value)
         throw AppError(QStringLiteral("Unknown template placeholder «%1».").arg(name));
     return *value;
-}
-
-QString Placeholders::Fill(const QString& line) const
-{
-    if (!line.contains(QChar(kOpen)))
-        return line; // shared, no copy
-    // One way of reading a line's placeholders for the whole generator.
-    QString result;
-    TemplateLines(QStringList{line}).AppendFilled(result, 0, *this);
-    return result;
 }

@@ -28,9 +28,6 @@ public:
     // The value of «name»; throws AppError when neither this map nor a parent knows it.
     const QString& Value(QStringView name) const;
 
-    // The line with every «name» replaced by its value.
-    QString Fill(const QString& line) const;
-
 private:
     const QString* Find(QStringView name) const;
 

@@ -1,7 +1,7 @@
 #include "core/generator/ProjectWriter.h"
 
-#include "core/frame/AppError.h"
-#include "core/frame/FileSet.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 #include "core/generator/GenerationSettings.h"
 #include "core/generator/Naming.h"
 #include "core/generator/PackageRule.h"

@@ -13,7 +13,7 @@
 //   ProjectWriteResult done = WriteProjectFiles(plan);   // throws AppError, nothing written
 //   show(ProjectSummary(done));                           // "写入 n, 相同 m, 跳过 k"
 
-#include "core/frame/FileSet.h"
+#include "core/base/FileSet.h"
 #include "core/generator/CodePanes.h"
 #include "core/generator/TextDiff.h"
 

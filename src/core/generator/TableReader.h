@@ -21,10 +21,10 @@
 // message says to read again (kNotStoredText). A target connection that is
 // not open is reported as such before any statement.
 
-#include "core/frame/AppError.h"
-#include "core/frame/DataModule.h"
-#include "core/frame/LocalFileError.h"
-#include "core/frame/SettingsFile.h"
+#include "core/base/AppError.h"
+#include "core/base/LocalFileError.h"
+#include "core/base/SettingsFile.h"
+#include "core/db/ConnectionNames.h"
 #include "core/generator/ColumnConfig.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/GenerationSettings.h"

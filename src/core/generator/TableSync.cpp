@@ -1,32 +1,8 @@
 #include "core/generator/TableSync.h"
 
-#include "core/db/Sql.h"
 #include "core/generator/Naming.h"
-#include "core/generator/TableReader.h"
 
 #include <QHash>
-
-namespace {
-
-bool SameRows(const ColumnRows& a, const ColumnRows& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const ColumnConfig& x = a[i];
-        const ColumnConfig& y = b[i];
-        if (x.ID != y.ID || x.TableName != y.TableName || x.FieldName != y.FieldName || x.FieldType != y.FieldType
-            || x.Field != y.Field || x.Title != y.Title || x.Import != y.Import || x.Export != y.Export
-            || x.Search != y.Search || x.Validate_NotRepeat != y.Validate_NotRepeat
-            || x.Validate_NotNull != y.Validate_NotNull || x.Validate_Length != y.Validate_Length
-            || x.Validate_Email != y.Validate_Email || x.List_Out != y.List_Out || x.List_FixOut != y.List_FixOut
-            || x.Edit_Out != y.Edit_Out)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QStringList TableSyncChanges::Lines() const
 {
@@ -96,56 +72,4 @@ TableSyncPlan MergeTableColumns(const QString& table, const ColumnRows& stored, 
     for (ColumnConfig& row : plan.Merged)
         row.TableName = table;
     return plan;
-}
-
-TableSyncPlan TableReader::PlanSync(const QString& owner)
-{
-    const QString table = settings_.FEditTable;
-    ColumnRows stored;
-    try {
-        stored = store_.Rows(table);
-    } catch (const AppError& e) {
-        throw ELocalStoreError(e.message());
-    }
-    const ColumnRows fresh = catalogueRows(owner, table);
-    if (fresh.isEmpty())
-        throw AppError(kTableNotFoundText.arg(owner, table));
-    return MergeTableColumns(table, stored, fresh);
-}
-
-void TableReader::ApplySync(const TableSyncPlan& plan)
-{
-    // All or nothing, as a first read: the rows are rewritten in column order
-    // (the store keeps a table's rows in ID order), so kept rows get new IDs.
-    // BEGIN IMMEDIATE holds the write lock from the check that the stored rows
-    // are still those the plan was made from until the commit.
-    ColumnRows written = plan.Merged;
-    try {
-        SqlTransaction transaction(store_.database(), SqlTransaction::Immediate);
-        if (!SameRows(store_.Rows(plan.Table), plan.Stored))
-            throw AppError(kChangedMeanwhileText);
-        store_.DeleteTable(plan.Table);
-        for (ColumnConfig& row : written) {
-            row.ID = 0;
-            store_.Append(row);
-        }
-        transaction.commit();
-    } catch (const AppError& e) {
-        throw ELocalStoreError(kNotSyncedText.arg(e.message(), plan.Table));
-    }
-    if (plan.Table == settings_.FEditTable) {
-        rows_ = written;
-        ResetForTableRead(key_, run_);
-        DeriveKeyState(rows_, key_);
-        if (callbacks.RowsChanged)
-            callbacks.RowsChanged();
-    }
-}
-
-TableSyncChanges TableReader::SyncTableColumns(const QString& owner, bool dryRun)
-{
-    const TableSyncPlan plan = PlanSync(owner);
-    if (!dryRun && !plan.Changes.IsEmpty())
-        ApplySync(plan);
-    return plan.Changes;
 }

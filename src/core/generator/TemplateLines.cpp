@@ -1,6 +1,6 @@
 #include "core/generator/TemplateLines.h"
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,4 +89,14 @@ void TemplateLines::AppendFilled(QString& out, qsizetype i, const Placeholders& 
         *to++ = u'\r';
         *to++ = u'\n';
     }
+}
+
+QString FillLine(const QString& line, const Placeholders& values)
+{
+    if (!line.contains(QChar(kOpen)))
+        return line; // shared, no copy
+    // One way of reading a line's placeholders for the whole generator.
+    QString result;
+    TemplateLines(QStringList{line}).AppendFilled(result, 0, values);
+    return result;
 }

@@ -23,7 +23,7 @@ public:
     const QString& text(qsizetype i) const { return lines_[size_t(i)].text; }
 
     // Line `i` with every «name» replaced from `values`, appended to `out`;
-    // with `crlf` followed by CR LF. Throws AppError as Placeholders::Fill
+    // with `crlf` followed by CR LF. Throws AppError as FillLine
     // does (an unknown name, then a placeholder left open), before `out`
     // changes.
     void AppendFilled(QString& out, qsizetype i, const Placeholders& values, bool crlf = false) const;
@@ -43,3 +43,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Piece> pieces_;
 };
+
+// `line` with every «name» replaced by its value in `values`; throws
+// AppError for a placeholder no map knows (see Placeholders).
+QString FillLine(const QString& line, const Placeholders& values);

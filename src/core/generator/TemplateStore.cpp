@@ -1,8 +1,8 @@
 #include "core/generator/TemplateStore.h"
 
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
-#include "core/frame/FileSet.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
+#include "core/base/FileSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ErrorBreakdown.h"
 
 #include "RunStats.h"
-#include "core/frame/TextUtil.h"
+#include "core/base/TextUtil.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "HostLookup.h"
 
 #include "HostResolver.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

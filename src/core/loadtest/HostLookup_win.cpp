@@ -3,7 +3,7 @@
 #include "HostLookup.h"
 
 #include "HostResolver.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

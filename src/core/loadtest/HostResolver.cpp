@@ -2,8 +2,8 @@
 
 #include "CurlUrlPart.h"
 #include "HostLookup.h"
-#include "core/frame/AppError.h"
-#include "core/frame/TextUtil.h"
+#include "core/base/AppError.h"
+#include "core/base/TextUtil.h"
 
 #include <QUrl>
 

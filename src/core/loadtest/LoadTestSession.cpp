@@ -1,7 +1,7 @@
 #include "LoadTestSession.h"
 
 #include "RunFigures.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <atomic>
 #include <condition_variable>

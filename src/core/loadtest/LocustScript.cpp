@@ -9,8 +9,8 @@
 #include "RunCsv.h"
 #include "RunFigures.h"
 #include "RunStats.h"
-#include "core/frame/AppError.h"
-#include "core/frame/FileSet.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "RequestOutcome.h"
 
 #include "HttpClient.h"
-#include "core/frame/TextUtil.h"
+#include "core/base/TextUtil.h"
 
 TRequestOutcome ClassifyRequest(const QString& resultText, const QString& error, const QString& successText)
 {

@@ -1,8 +1,8 @@
 #include "RunCsv.h"
 
 #include "RequestOutcome.h"
-#include "core/frame/AppError.h"
-#include "core/frame/FileSet.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "SessionMonitor.h"
 
+#include "core/base/AppError.h"
 #include "core/db/OracleBridgeDriver.h"
 #include "core/db/Sql.h"
-#include "core/frame/AppError.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

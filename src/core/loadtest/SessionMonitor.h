@@ -6,7 +6,7 @@
 // into the three label texts. The connection is looked up by name at every
 // tick, so a reconnection is picked up without being told.
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "core/menu/MenuTable.h"
 
+#include "core/base/AppError.h"
 #include "core/db/Sql.h"
-#include "core/frame/AppError.h"
 
 #include <QRegularExpression>
 #include <QSet>

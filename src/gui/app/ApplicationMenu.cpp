@@ -1,6 +1,6 @@
 #include "ApplicationMenu.h"
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "gui/frame/Pictures.h"
 #include "gui/shell/BarCommand.h"
 

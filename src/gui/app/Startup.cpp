@@ -2,7 +2,7 @@
 
 #include "ChildWindows.h"
 #include "TFm_Main.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
 #include "gui/frame/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "WindowManager.h"
 
 #include "MainStatusBar.h"
-#include "core/frame/SettingsFile.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/WindowSettings.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/TFm_Wait.h"

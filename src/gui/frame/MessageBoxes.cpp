@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
 
 #include <QAbstractButton>
 #include <QApplication>

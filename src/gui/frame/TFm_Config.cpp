@@ -4,11 +4,11 @@
 #include "Pictures.h"
 #include "TFm_Wait.h"
 #include "TargetConnection.h"
+#include "core/base/SettingsFile.h"
 #include "core/db/OracleBridgeDriver.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
-#include "core/frame/SettingsFile.h"
 
 #include <QKeyEvent>
 #include <QLabel>

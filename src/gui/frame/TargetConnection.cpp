@@ -2,11 +2,11 @@
 
 #include "MessageBoxes.h"
 #include "ScreenCursor.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/db/OracleConnectHints.h"
-#include "core/frame/AppError.h"
 #include "core/frame/ConnectionSettings.h"
 #include "core/frame/DataModule.h"
-#include "core/frame/SettingsFile.h"
 
 #include <QString>
 

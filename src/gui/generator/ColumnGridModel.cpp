@@ -1,6 +1,6 @@
 #include "ColumnGridModel.h"
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "gui/frame/MessageBoxes.h"
 
 namespace {

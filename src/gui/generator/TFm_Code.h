@@ -155,6 +155,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // EditPath holds a text other than the directory in force.
+    bool pathPending() const;
     void buildGrid(QWidget* page);
     void buildPanes();
     void showKeyState();

@@ -1,7 +1,7 @@
 #include "gui/menu/TFm_Menu.h"
 
-#include "core/frame/AppError.h"
-#include "core/frame/FileSet.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 #include "core/menu/MenuExport.h"
 #include "gui/frame/MessageBoxes.h"
 #include "gui/frame/ScreenCursor.h"

@@ -2,12 +2,11 @@
 // reader into the local store and every stored row is printed; the sync
 // prints its changes.
 
-#include "cli/ReadTableRun.h"
-
 #include "CatalogueFixture.h"
 #include "FullDisk.h"
 #include "StoreTestSupport.h"
-#include "core/frame/SettingsFile.h"
+#include "cli/ReadTableRun.h"
+#include "core/base/SettingsFile.h"
 #include "core/generator/ColumnStore.h"
 
 namespace {

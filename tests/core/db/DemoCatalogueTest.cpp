@@ -1,10 +1,9 @@
 // The demo database answers the program's own statements with data shaped
 // for every window, and keeps what a run changed.
-#include "core/db/DemoCatalogue.h"
-
+#include "core/base/AppError.h"
 #include "core/db/CatalogueDatabase.h"
+#include "core/db/DemoCatalogue.h"
 #include "core/db/Sql.h"
-#include "core/frame/AppError.h"
 
 #include <QFile>
 #include <QSet>

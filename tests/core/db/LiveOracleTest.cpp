@@ -1,5 +1,5 @@
 // Against a real Oracle, only when QUORVANE_TEST_ORACLE=user/password@host:port:SID is set.
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
 #include "core/generator/TableReader.h"
 #include "core/loadtest/SessionMonitor.h"

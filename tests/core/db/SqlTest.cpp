@@ -1,7 +1,6 @@
 // The SQL layer every store runs its statements through.
+#include "core/base/AppError.h"
 #include "core/db/Sql.h"
-
-#include "core/frame/AppError.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

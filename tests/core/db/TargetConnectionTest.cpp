@@ -1,11 +1,11 @@
 // TDBA's target connection: ConnectTarget, StartConnection and the table list.
 #include "CatalogueFixture.h"
 #include "OracleHelperCheck.h"
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/PasswordCipher.h"
-#include "core/frame/SettingsFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

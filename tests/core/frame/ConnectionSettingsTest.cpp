@@ -1,7 +1,6 @@
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/ConnectionSettings.h"
-
-#include "core/frame/AppError.h"
-#include "core/frame/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
 #include "core/frame/DataModule.h"
-
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,6 +1,5 @@
+#include "core/base/SettingsFile.h"
 #include "core/frame/WindowSettings.h"
-
-#include "core/frame/SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
-#include "core/generator/ColumnStore.h"
-
 #include "StoreTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/generator/ColumnStore.h"
 
 using ColumnStoreTest = LocalStoreTest;
 

@@ -2,9 +2,8 @@
 // list and edit table for the field layouts and validation combinations
 // that change their shape.
 
-#include "core/generator/templates/EditPageGenerator.h"
-
 #include "PageTestRows.h"
+#include "core/generator/EditPageGenerator.h"
 
 #include <gtest/gtest.h>
 

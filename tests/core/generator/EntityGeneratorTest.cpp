@@ -1,8 +1,7 @@
 // Entity generator: the T_USER example in both modes, the chosen key, and
 // the annotation and type rules per column.
-#include "core/generator/templates/EntityGenerator.h"
-
 #include "GeneratorTestRows.h"
+#include "core/generator/EntityGenerator.h"
 
 #include <QRegularExpression>
 

@@ -2,9 +2,8 @@
 // Velmora option, the unique field named after the pass, and the column,
 // search and edit parts for the cases that change their shape.
 
-#include "core/generator/templates/FormPageGenerator.h"
-
 #include "PageTestRows.h"
+#include "core/generator/FormPageGenerator.h"
 
 #include <gtest/gtest.h>
 

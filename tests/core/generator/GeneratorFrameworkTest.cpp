@@ -1,10 +1,10 @@
 // Pane text model, naming helpers, placeholders, template blocks, package
 // rule, key state and the generation run.
 #include "GeneratorTestRows.h"
-#include "core/frame/AppError.h"
-#include "core/frame/SettingsFile.h"
+#include "core/base/AppError.h"
+#include "core/base/SettingsFile.h"
 #include "core/generator/PackageRule.h"
-#include "core/generator/templates/PageText.h"
+#include "core/generator/PageText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -204,19 +204,19 @@ TEST(Placeholders, FillsFromOwnMapThenParent)
     run.Set("Class", "User").Set("field", "run-level");
     Placeholders row(&run);
     row.Set("field", "name");
-    EXPECT_EQ(S(row.Fill("get«Class»«field»() «field»")), "getUsername() name");
-    EXPECT_EQ(S(row.Fill("no placeholders {}")), "no placeholders {}");
-    EXPECT_EQ(S(row.Fill("«Class»")), "User");
+    EXPECT_EQ(S(FillLine("get«Class»«field»() «field»", row)), "getUsername() name");
+    EXPECT_EQ(S(FillLine("no placeholders {}", row)), "no placeholders {}");
+    EXPECT_EQ(S(FillLine("«Class»", row)), "User");
 }
 
 TEST(Placeholders, UnknownOrUnclosedPlaceholderIsAnError)
 {
     Placeholders p;
     p.Set("Class", "User");
-    EXPECT_THROW(p.Fill("«Clas»Entity"), AppError);
-    EXPECT_THROW(p.Fill("«Class"), AppError);
+    EXPECT_THROW(FillLine("«Clas»Entity", p), AppError);
+    EXPECT_THROW(FillLine("«Class", p), AppError);
     try {
-        p.Fill("x «Nope» y");
+        FillLine("x «Nope» y", p);
         FAIL();
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().contains("Nope")) << S(e.message());
@@ -243,7 +243,7 @@ TEST(TemplateLines, FillLikePlaceholdersAndFailBeforeWriting)
     QString out = "head\n", expected = "head\n";
     for (qsizetype i = 0; i < lines.size(); ++i) {
         block.AppendFilled(out, i, row, /*crlf=*/i % 2 == 0);
-        expected += row.Fill(lines[i]) + (i % 2 == 0 ? "\r\n" : "");
+        expected += FillLine(lines[i], row) + (i % 2 == 0 ? "\r\n" : "");
     }
     EXPECT_EQ(S(out), S(expected));
     EXPECT_TRUE(out.contains("getUsername() name\r\n«Class» staysnested and empty name\r\n名称name名称"));

@@ -4,7 +4,7 @@
 // (tests/fixtures/generator/pages/grid_cells.js); the other texts are read.
 
 #include "GeneratorTestRows.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/ProjectWriter.h"
 #include "core/generator/TemplateStore.h"
 #include "core/generator/TextEscape.h"

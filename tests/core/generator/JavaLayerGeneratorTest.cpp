@@ -1,9 +1,9 @@
 // DAO, service, action, Spring and Struts generators, and whole runs of the
 // T_USER example compared with the expected texts.
 #include "GeneratorTestRows.h"
-#include "core/generator/templates/ActionGenerator.h"
-#include "core/generator/templates/DaoServiceGenerator.h"
-#include "core/generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/ActionGenerator.h"
+#include "core/generator/DaoServiceGenerator.h"
+#include "core/generator/SpringStrutsGenerator.h"
 
 using namespace gentest;
 

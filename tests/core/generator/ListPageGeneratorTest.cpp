@@ -1,10 +1,9 @@
 // list.jsp: whole pages against hand-assembled expected texts, and the
 // column and search parts of the page for the cases that change their shape.
 
-#include "core/generator/templates/ListPageGenerator.h"
-
 #include "PageTestRows.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/generator/ListPageGenerator.h"
 
 #include <gtest/gtest.h>
 

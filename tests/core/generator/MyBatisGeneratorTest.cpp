@@ -2,9 +2,8 @@
 // from the mapper blocks (tests/fixtures/generator/mybatis/*.xml, CR LF,
 // no final line break), and every generated mapper through xmllint.
 
-#include "core/generator/templates/MyBatisGenerator.h"
-
 #include "core/generator/GenerationRun.h"
+#include "core/generator/MyBatisGenerator.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,7 +3,7 @@
 
 #include "GeneratorTestRows.h"
 #include "ProjectTree.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/PackageRule.h"
 #include "core/generator/ProjectWriter.h"
 

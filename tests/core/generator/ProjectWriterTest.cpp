@@ -1,13 +1,12 @@
 // Writing the generated classes and mapper into a source tree: where each
 // pane goes, what is compared, what is written and what is kept on failure.
 
-#include "core/generator/ProjectWriter.h"
-
 #include "FullDisk.h"
 #include "GeneratorTestRows.h"
 #include "ProjectTree.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/PackageRule.h"
+#include "core/generator/ProjectWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // with another program editing the same rows between the run's read and its
 // write-backs.
 #include "StoreTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/ColumnStore.h"
+#include "core/generator/FormPageGenerator.h"
 #include "core/generator/GenerationRun.h"
-#include "core/generator/templates/FormPageGenerator.h"
-#include "core/generator/templates/ListPageGenerator.h"
+#include "core/generator/ListPageGenerator.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "core/generator/TableReader.h"
-
 #include "CatalogueFixture.h"
 #include "StoreTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/ColumnStore.h"
+#include "core/generator/TableReader.h"
 
 namespace {
 

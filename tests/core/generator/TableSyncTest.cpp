@@ -2,7 +2,7 @@
 // keeping the user's options, in one all-or-nothing write.
 #include "CatalogueFixture.h"
 #include "StoreTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/ColumnStore.h"
 #include "core/generator/TableReader.h"
 

@@ -2,7 +2,7 @@
 // too large, or no regular file at all. Each is refused by name before
 // anything is generated, and quickly (never read whole, never waited on).
 
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/TemplateStore.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // exported into a folder gives the same output as no folder.
 
 #include "GeneratorTestRows.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/generator/TemplateStore.h"
 
 #include <QDir>

@@ -1,10 +1,9 @@
 // The host of a run's URL is looked up once, before any worker starts; the
 // workers connect to the address found then and still name the host.
 
-#include "core/loadtest/HostResolver.h"
-
 #include "LocalServers.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/loadtest/HostResolver.h"
 #include "core/loadtest/LoadTestRun.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,9 @@
 // workers off the caller's thread, a stop at any moment, and the texts that
 // say where the run stands.
 
-#include "core/loadtest/LoadTestSession.h"
-
 #include "LocalServers.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/loadtest/LoadTestSession.h"
 
 #include <gtest/gtest.h>
 

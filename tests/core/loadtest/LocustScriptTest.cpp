@@ -1,9 +1,8 @@
-#include "core/loadtest/LocustScript.h"
-
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/loadtest/ErrorBreakdown.h"
 #include "core/loadtest/FormEncoder.h"
 #include "core/loadtest/HostResolver.h"
+#include "core/loadtest/LocustScript.h"
 #include "core/loadtest/RequestOutcome.h"
 #include "core/loadtest/RunCsv.h"
 #include "core/loadtest/RunFigures.h"

@@ -4,13 +4,12 @@
 // bytes) and put the same bytes on the wire; the outcome is also compared
 // with the text expected.
 
-#include "core/loadtest/PlainHttpClient.h"
-
 #include "LocalServers.h"
-#include "core/frame/TextUtil.h"
+#include "core/base/TextUtil.h"
 #include "core/loadtest/CurlHttpClient.h"
 #include "core/loadtest/LoadTestRun.h"
 #include "core/loadtest/LocustScript.h"
+#include "core/loadtest/PlainHttpClient.h"
 #include "core/loadtest/RequestOutcome.h"
 #include "core/loadtest/RequestTarget.h"
 #include "core/loadtest/RunStats.h"

@@ -1,8 +1,7 @@
-#include "core/loadtest/RunCsv.h"
-
 #include "LocalServers.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/loadtest/LoadTestRun.h"
+#include "core/loadtest/RunCsv.h"
 
 #include <QDateTime>
 #include <QFile>

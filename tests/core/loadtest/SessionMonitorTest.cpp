@@ -1,9 +1,8 @@
 // The session monitor's statements run unchanged on the catalogue-shaped
 // SQLite target; the label rules are checked on rows in a chosen order.
-#include "core/loadtest/SessionMonitor.h"
-
 #include "CatalogueFixture.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/loadtest/SessionMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "core/loadtest/TestPlanStore.h"
-
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/LocalStore.h"
+#include "core/loadtest/TestPlanStore.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -1,8 +1,7 @@
-#include "core/menu/MenuTable.h"
-
 #include "CatalogueFixture.h"
 #include "MenuTestSupport.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/menu/MenuTable.h"
 
 #include <gtest/gtest.h>
 

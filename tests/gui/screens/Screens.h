@@ -2,7 +2,7 @@
 // What the picture programs share: the folder the pictures go to, letting
 // the event loop run for a while, and saving one window as a PNG.
 
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

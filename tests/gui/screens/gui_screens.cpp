@@ -10,10 +10,10 @@
 // needed.
 
 #include "Screens.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppPaths.h"
+#include "core/base/SettingsFile.h"
 #include "core/frame/DataModule.h"
 #include "core/frame/DemoMode.h"
-#include "core/frame/SettingsFile.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/Startup.h"
 #include "gui/app/TFm_Main.h"

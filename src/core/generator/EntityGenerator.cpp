@@ -1,4 +1,4 @@
-#include "core/generator/templates/EntityGenerator.h"
+#include "core/generator/EntityGenerator.h"
 
 #include "core/generator/TextEscape.h"
 

@@ -10,9 +10,9 @@
 // the last fixed column and fills in the search row count; the assembly
 // writes the page blocks around the three lists.
 
-#include "core/generator/templates/ListPageGenerator.h"
+#include "core/generator/ListPageGenerator.h"
 
-#include "core/generator/templates/PageText.h"
+#include "core/generator/PageText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/generator/templates/ActionGenerator.h"
+#include "core/generator/ActionGenerator.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-#include "core/frame/SettingsFile.h"
-
 #include "FullDisk.h"
-#include "core/frame/AppError.h"
-#include "core/frame/AppPaths.h"
+#include "core/base/AppError.h"
+#include "core/base/AppPaths.h"
+#include "core/base/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

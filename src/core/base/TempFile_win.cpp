@@ -1,6 +1,6 @@
-#include "core/frame/TempFile.h"
+#include "core/base/TempFile.h"
 
-#include "core/frame/FileSet.h"
+#include "core/base/FileSet.h"
 
 #include <QFile>
 #include <QTemporaryFile>

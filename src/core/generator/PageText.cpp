@@ -1,4 +1,4 @@
-#include "core/generator/templates/PageText.h"
+#include "core/generator/PageText.h"
 
 void PageNormalizeLines(QString& text)
 {

@@ -10,9 +10,9 @@
 // and drops the comma after the last rule object; the assembly writes the
 // page blocks around the two lists. The rows are only read.
 
-#include "core/generator/templates/EditPageGenerator.h"
+#include "core/generator/EditPageGenerator.h"
 
-#include "core/generator/templates/PageText.h"
+#include "core/generator/PageText.h"
 
 #include <algorithm>
 

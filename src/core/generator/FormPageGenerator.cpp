@@ -10,9 +10,9 @@
 // pass (the unique field in the link columns, the search row count); the
 // assembly writes the page blocks around the four lists.
 
-#include "core/generator/templates/FormPageGenerator.h"
+#include "core/generator/FormPageGenerator.h"
 
-#include "core/generator/templates/PageText.h"
+#include "core/generator/PageText.h"
 
 #include <algorithm>
 
@@ -57,8 +57,8 @@ void BuildFormPage(GeneratorContext& ctx, const QString& className)
     for (const ColumnConfig& row : std::as_const(ctx.Rows)) {
         if (row.Validate_NotRepeat) {
             const Placeholders values = RowPlaceholders(run, row, false);
-            unique = values.Fill(selectorForms.value(0));
-            uniqueEscaped = values.Fill(selectorForms.value(1));
+            unique = FillLine(selectorForms.value(0), values);
+            uniqueEscaped = FillLine(selectorForms.value(1), values);
         }
     }
     run.Set(QStringLiteral("unique selector"), unique).Set(QStringLiteral("unique selector escaped"), uniqueEscaped);

@@ -1,4 +1,4 @@
-#include "core/frame/Platform.h"
+#include "core/base/Platform.h"
 
 QByteArray Platform::NewFileLineEnd()
 {

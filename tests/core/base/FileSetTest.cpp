@@ -2,10 +2,9 @@
 // steps leaves, the permissions of new and replaced files, and the system's
 // own text for a full disk.
 
-#include "core/frame/FileSet.h"
-
 #include "FullDisk.h"
-#include "core/frame/AppError.h"
+#include "core/base/AppError.h"
+#include "core/base/FileSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/generator/templates/SpringStrutsGenerator.h"
+#include "core/generator/SpringStrutsGenerator.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "core/generator/templates/MyBatisGenerator.h"
+#include "core/generator/MyBatisGenerator.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/generator/templates/DaoServiceGenerator.h"
+#include "core/generator/DaoServiceGenerator.h"
 
 namespace {
 
