@@ -38,7 +38,9 @@ QChartView* ViewOf(QChart* chart, QWidget* parent)
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(230);
+    // Room for the axes and a few bars; at 768 pixels high the figures and
+    // an error breakdown above it leave no more.
+    view->setMinimumHeight(150);
     return view;
 }
 
@@ -140,8 +142,12 @@ void RunChart::setLiveTimeLabels(double seconds)
     const double end = seconds > 0 ? seconds : 1;
     liveX_->setRange(0, end);
     liveX_->setStartValue(0);
-    for (const double tick : TimeAxisTicks(end, TimeLabelsThatFit()))
-        liveX_->append(TimeLabel(tick), tick);
+    // A label closer to the end than half a label's room would be cut.
+    const int fit = TimeLabelsThatFit();
+    for (const double tick : TimeAxisTicks(end, fit)) {
+        if (tick == 0 || end - tick >= end / (2.0 * fit))
+            liveX_->append(TimeLabel(tick), tick);
+    }
 }
 
 void RunChart::AddSample(const TRunSample& sample)
@@ -179,9 +185,22 @@ void RunChart::ShowHistogram(const std::vector<std::int64_t>& latenciesMicros)
     // Every edge is a round time; every k-th one is labelled, as many as fit.
     const int edges = int(bins.size()) + 1;
     const int every = (edges + TimeLabelsThatFit() - 1) / TimeLabelsThatFit();
-    binAxis_->setRange(-0.5, double(bins.size()) - 0.5);
+    // A label on either end of the axis would reach out of the chart, which
+    // leaves it out or cuts it: the title names where the first bar starts,
+    // and the last edge is labelled only when it is the one label (one bar,
+    // with an empty bin's room after it).
+    std::vector<int> labelled;
+    for (int e = every; e < edges - 1; e += every)
+        labelled.push_back(e);
+    if (labelled.empty())
+        labelled.push_back(1);
+    const double right = double(bins.size()) - 0.5 + (labelled.back() == edges - 1 ? 1 : 0);
+    binAxis_->setRange(-0.5, right);
     binAxis_->setStartValue(-0.5);
-    for (int e = 0; e < edges; e += every) {
+    const double firstMs = bins.front().FromMs;
+    binAxis_->setTitleText(firstMs > 0 ? QStringLiteral("耗时 (自 %1 起)").arg(TimeLabel(firstMs / 1000.0))
+                                       : QStringLiteral("耗时"));
+    for (const int e : labelled) {
         const double ms = e < int(bins.size()) ? bins[std::size_t(e)].FromMs : bins.back().ToMs;
         binAxis_->append(TimeLabel(ms / 1000.0), double(e) - 0.5);
     }
