@@ -138,16 +138,26 @@ int RunChart::TimeLabelsThatFit() const
 
 void RunChart::setLiveTimeLabels(double seconds)
 {
-    ClearLabels(liveX_);
     const double end = seconds > 0 ? seconds : 1;
-    liveX_->setRange(0, end);
-    liveX_->setStartValue(0);
     // A label closer to the end than half a label's room would be cut.
     const int fit = TimeLabelsThatFit();
+    QStringList labels;
+    std::vector<double> at;
     for (const double tick : TimeAxisTicks(end, fit)) {
-        if (tick == 0 || end - tick >= end / (2.0 * fit))
-            liveX_->append(TimeLabel(tick), tick);
+        if (tick == 0 || end - tick >= end / (2.0 * fit)) {
+            labels << TimeLabel(tick);
+            at.push_back(tick);
+        }
     }
+    liveX_->setRange(0, end);
+    // Every sample moves the end; the labels change far less often, and
+    // replacing them lays the chart out anew.
+    if (labels == liveX_->categoriesLabels())
+        return;
+    ClearLabels(liveX_);
+    liveX_->setStartValue(0);
+    for (std::size_t i = 0; i < at.size(); ++i)
+        liveX_->append(labels[qsizetype(i)], at[i]);
 }
 
 void RunChart::AddSample(const TRunSample& sample)
