@@ -215,6 +215,49 @@ private slots:
         QCOMPARE(main.StatusText(TFm_Main::StatusPanel::Keyboard), QStringLiteral("小写 数字 插入"));
     }
 
+    // On a 1024 × 768 screen every tab, with every context shown, has room
+    // for all its groups: none is squeezed below what its items need.
+    void ribbonFitsA1024Screen()
+    {
+        TFm_Main main;
+        main.show();
+        for (int c = 0; c < main.ribbon()->ContextCount(); ++c)
+            main.ribbon()->ActivateContext(c);
+        main.setGeometry(0, 0, 1024, 768);
+        QCoreApplication::processEvents();
+        QCOMPARE(main.width(), 1024);
+        for (RibbonPage* page : {main.RibbonTab1, main.RibbonTab3, main.RibbonTab4, main.RibbonTab5}) {
+            main.ribbon()->SelectTab(page);
+            QCoreApplication::processEvents();
+            QVERIFY2(page->sizeHint().width() <= page->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(page->caption())
+                                    .arg(page->sizeHint().width())
+                                    .arg(page->width())));
+            for (RibbonGroup* g : page->findChildren<RibbonGroup*>(QString(), Qt::FindDirectChildrenOnly)) {
+                QVERIFY2(g->width() >= g->sizeHint().width(), qPrintable(g->caption()));
+                QVERIFY2(page->rect().contains(g->geometry()), qPrintable(g->caption()));
+            }
+        }
+        // The tab row holds every tab at once.
+        QTabBar* tabs = main.ribbon()->TabBar();
+        QVERIFY(tabs->sizeHint().width() <= tabs->width());
+        // 操作 folds to fit; a folded button still says what it does.
+        QVERIFY(main.RibbonTab3->fold() != RibbonPage::Fold::None);
+        auto* sync = main.findChild<QToolButton*>(QStringLiteral("BarButtonSync"));
+        QCOMPARE(sync->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(sync->accessibleName(), QStringLiteral("同步表结构"));
+        QVERIFY(sync->toolTip().startsWith(QStringLiteral("同步表结构")));
+
+        // With room for everything nothing is folded.
+        main.setGeometry(0, 0, 1400, 768);
+        QCoreApplication::processEvents();
+        main.ribbon()->SelectTab(main.RibbonTab3);
+        QCoreApplication::processEvents();
+        QCOMPARE(main.RibbonTab3->fold(), RibbonPage::Fold::None);
+        QCOMPARE(sync->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+
     void placedAtTheTopLeftOfTheScreen()
     {
         TFm_Main main;

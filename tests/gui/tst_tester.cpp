@@ -15,6 +15,7 @@
 #include "gui/loadtest/TesterBar.h"
 
 #include <QAction>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -739,8 +741,7 @@ private slots:
         QVERIFY(errors->isVisible());
         QCOMPARE(errors->text(), QStringLiteral("错误分布:\n  20  %1: Couldn't connect to server)").arg(refused));
         QCOMPARE(Find<QLabel>(w, "LabelRunState")->text(), QStringLiteral("已完成: 已执行 20 / 计划 20"));
-        QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().startsWith(QStringLiteral("总耗时: 0.")));
-        QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().endsWith(QStringLiteral(" s")));
+        QVERIFY(Find<QLabel>(w, "LabelWallTime")->text().startsWith(QStringLiteral("总耗时: 00:00:0")));
 
         const QString csv = demo->app.dir.filePath(QStringLiteral("refused.csv"));
         TFm_Test::ExportFileChooser() = [&](QWidget*) { return csv; };
@@ -797,6 +798,66 @@ private slots:
         QVERIFY(WaitForRunEnd(w));
         QCOMPARE(chart->currentIndex(), 0);
         QCOMPARE(chart->HistogramTotal(), 20);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // At 1024 × 768 after a run: every figure shows whole, every time reads
+    // "hh:mm:ss.zzz" (figures, log lines and both chart axes), and the
+    // histogram's labels differ from each other and fit side by side.
+    void figuresFitA1024ScreenInOneTimeFormat()
+    {
+        demo->app.writeIni("[Thread]\nSuccessText=ok\n");
+        ScriptedBoxes boxes;
+        Opened o = open();
+        o.main->setWindowState(Qt::WindowNoState);
+        o.main->setGeometry(0, 0, 1024, 768);
+        TFm_Test* w = o.window;
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        w->SetThreadCount(40);
+        o.bar->BarLargeButtonStartThread->click();
+        QVERIFY(WaitForRunEnd(w));
+        o.main->TimerTimer();
+        Settle();
+        QCOMPARE(o.main->width(), 1024);
+
+        const QString time = QStringLiteral("\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
+        const auto reads = [&](const QString& text, const QString& pattern) {
+            return QRegularExpression(QStringLiteral("^") + pattern.arg(time) + QStringLiteral("$"))
+                .match(text)
+                .hasMatch();
+        };
+        const struct {
+            const char* label;
+            QString pattern;
+        } figures[] = {
+            {"LabelWallTime", QStringLiteral("总耗时: %1")},
+            {"LabelMaxTimer", QStringLiteral("最大耗时: %1")},
+            {"LabelMinTimer", QStringLiteral("最小耗时: %1")},
+            {"LabelPercentiles", QStringLiteral("耗时 p50: %1  p90: %1  p99: %1")},
+        };
+        for (const auto& f : figures)
+            QVERIFY2(reads(Find<QLabel>(w, f.label)->text(), f.pattern), f.label);
+        const QString line = Find<QPlainTextEdit>(w, "EditLog")->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(reads(line, QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d - 耗时:%1  结果:.*")),
+                 qPrintable(line));
+
+        for (const char* name : {"LabelMaxTimer", "LabelMinTimer", "LabelWallTime", "LabelRate", "LabelPercentiles",
+                                 "LabelStatus1", "LabelStatus2", "LabelStatus3", "LabelRunState"}) {
+            auto* label = Find<QLabel>(w, name);
+            QVERIFY2(
+                label->width() >= label->sizeHint().width(),
+                qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(label->width()).arg(label->sizeHint().width())));
+        }
+
+        auto* chart = w->findChild<RunChart*>(QStringLiteral("RunChart"));
+        for (QCategoryAxis* axis : {chart->HistogramTimeAxis(), chart->LiveTimeAxis()}) {
+            const QStringList labels = axis->categoriesLabels();
+            QVERIFY(!labels.isEmpty());
+            QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+            for (const QString& label : labels)
+                QVERIFY2(reads(label, QStringLiteral("%1")), qPrintable(label));
+            QVERIFY2(labels.size() <= chart->TimeLabelsThatFit(), qPrintable(labels.join(QLatin1Char(' '))));
+        }
         QVERIFY(boxes.shown.isEmpty());
     }
 

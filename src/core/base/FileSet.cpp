@@ -74,6 +74,16 @@ std::unique_ptr<TempFile> writeTemp(const QString& path, const QByteArray& bytes
     return temp;
 }
 
+// Whether `path` is a regular file holding exactly `bytes`.
+bool holdsBytes(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink() || info.size() != bytes.size())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
 // A second name of the old file, for the undo of a set: a hard link where the
 // file system has them, else a copy.
 bool keepAside(const QString& path, const QString& aside, QString* reason)
@@ -169,13 +179,17 @@ void WriteFileSet(const QString& dir, const QStringList& names,
             failWrite(info.filePath(), info.isFile() ? QStringLiteral("文件只读") : QStringLiteral("同名的不是文件"));
     }
 
-    // Every file complete on disk first.
-    std::vector<std::unique_ptr<TempFile>> temps;
+    // Every file complete on disk first. A file that already holds its new
+    // bytes is left as it is (no temporary file, no rename): replacing a file
+    // written moments before makes the file system wait until the old one's
+    // data has reached the disk before it can be freed.
+    std::vector<std::unique_ptr<TempFile>> temps; // null: the file is unchanged
     QByteArray bytes;
     for (qsizetype i = 0; i < names.size(); ++i) {
         bytes = QByteArray(); // the last file's bytes are not needed any more
         bytesOf(i, bytes);
-        temps.push_back(writeTemp(target.filePath(names[i]), bytes));
+        const QString path = target.filePath(names[i]);
+        temps.push_back(holdsBytes(path, bytes) ? nullptr : writeTemp(path, bytes));
     }
     bytes = QByteArray();
     Step(FileSetStep::TempsWritten, -1);
@@ -185,7 +199,8 @@ void WriteFileSet(const QString& dir, const QStringList& names,
     // the process is killed half-way.
     struct Placed {
         QString path;
-        QString aside; // empty: there was no old file
+        QString aside; // empty: there was no old file (or it stays unchanged)
+        bool unchanged = false;
     };
     QList<Placed> plan;
     auto dropAsides = [&plan] {
@@ -194,8 +209,8 @@ void WriteFileSet(const QString& dir, const QStringList& names,
                 QFile::remove(p.aside);
     };
     for (std::size_t i = 0; i < temps.size(); ++i) {
-        Placed p{target.filePath(names[qsizetype(i)]), QString()};
-        if (QFileInfo(p.path).exists() || QFileInfo(p.path).isSymLink()) {
+        Placed p{target.filePath(names[qsizetype(i)]), QString(), !temps[i]};
+        if (!p.unchanged && (QFileInfo(p.path).exists() || QFileInfo(p.path).isSymLink())) {
             p.aside = temps[i]->name() + QStringLiteral(".old");
             QString reason;
             if (!keepAside(p.path, p.aside, &reason)) {
@@ -209,6 +224,8 @@ void WriteFileSet(const QString& dir, const QStringList& names,
     qsizetype placed = 0;
     auto undo = [&] {
         for (qsizetype j = placed - 1; j >= 0; --j) {
+            if (plan[j].unchanged)
+                continue;
             if (plan[j].aside.isEmpty())
                 QFile::remove(plan[j].path);
             else
@@ -228,9 +245,11 @@ void WriteFileSet(const QString& dir, const QStringList& names,
             if (checkBeforePlace)
                 checkBeforePlace(i, plan[i].path);
             QString reason;
-            if (!replaceFile(temps[size_t(i)]->name(), plan[i].path, &reason))
-                failWrite(plan[i].path, reason);
-            temps[size_t(i)]->placed();
+            if (temps[size_t(i)]) {
+                if (!replaceFile(temps[size_t(i)]->name(), plan[i].path, &reason))
+                    failWrite(plan[i].path, reason);
+                temps[size_t(i)]->placed();
+            }
             ++placed;
             Step(FileSetStep::AfterReplace, i);
         }

@@ -62,7 +62,9 @@ using FileSetCheck = std::function<void(qsizetype index, const QString& path)>;
 // behind and every old file stays as it was, so the directory never holds a
 // mix of old and new files; a process killed half-way leaves every target
 // there, old or new. New files get the permissions the umask gives, replaced
-// ones keep theirs; a read-only file (IsReadOnlyFile) fails the set.
+// ones keep theirs; a read-only file (IsReadOnlyFile) fails the set. A file
+// that already holds exactly its new bytes is left as it is (same file, same
+// time stamp).
 // Failures throw ELocalFileError with the file and the system's own text.
 void WriteFileSet(const QString& dir, const QList<FileText>& files, const FileSetCheck& checkBeforePlace = {});
 // The same for files whose bytes are made only as each one is written:

@@ -1,15 +1,25 @@
 #include "RunFigures.h"
 
-#include "RunStats.h" // Percentile
+#include "RunStats.h" // Percentile, ElapsedText
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-QString Ms(std::int64_t micros)
+// The first of 1, 2 or 5 times a power of ten that is at least `raw` and at
+// least `least`.
+std::int64_t RoundStep(double raw, std::int64_t least)
 {
-    return QString::number(double(micros) / 1000.0, 'f', 1) + QStringLiteral(" ms");
+    std::int64_t power = 1;
+    while (true) {
+        for (const std::int64_t m : {1, 2, 5}) {
+            const std::int64_t step = m * power;
+            if (step >= least && double(step) >= raw)
+                return step;
+        }
+        power *= 10;
+    }
 }
 
 } // namespace
@@ -36,7 +46,8 @@ QString PercentilesText(const TRunFigures& f)
 {
     if (f.P50 < 0)
         return QStringLiteral("耗时 p50/p90/p99: 未知");
-    return QStringLiteral("耗时 p50: %1  p90: %2  p99: %3").arg(Ms(f.P50), Ms(f.P90), Ms(f.P99));
+    const auto text = [](std::int64_t micros) { return ElapsedText(std::chrono::microseconds(micros)); };
+    return QStringLiteral("耗时 p50: %1  p90: %2  p99: %3").arg(text(f.P50), text(f.P90), text(f.P99));
 }
 
 std::vector<THistogramBin> LatencyHistogram(const std::vector<std::int64_t>& latenciesMicros, int bins)
@@ -62,6 +73,48 @@ std::vector<THistogramBin> LatencyHistogram(const std::vector<std::int64_t>& lat
     return result;
 }
 
+std::vector<THistogramBin> RoundLatencyHistogram(const std::vector<std::int64_t>& latenciesMicros, int maxBins)
+{
+    if (latenciesMicros.empty() || maxBins < 1)
+        return {};
+    const auto [minIt, maxIt] = std::minmax_element(latenciesMicros.begin(), latenciesMicros.end());
+    const std::int64_t lo = std::max<std::int64_t>(0, *minIt);
+    const std::int64_t hi = std::max<std::int64_t>(0, *maxIt);
+    // Widths of whole milliseconds: the time texts of the edges show
+    // milliseconds, so no two edges read the same.
+    std::int64_t step = RoundStep(double(hi - lo) / maxBins, 1000);
+    std::int64_t start = 0;
+    std::int64_t count = 0;
+    while (true) {
+        start = lo / step * step;
+        count = (hi - start) / step + 1;
+        if (count <= maxBins)
+            break;
+        step = RoundStep(double(step) + 1, 1000);
+    }
+    std::vector<THistogramBin> result(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        result[std::size_t(i)].FromMs = double(start + step * i) / 1000.0;
+        result[std::size_t(i)].ToMs = double(start + step * (i + 1)) / 1000.0;
+    }
+    for (const std::int64_t v : latenciesMicros)
+        ++result[std::size_t((std::max<std::int64_t>(0, v) - start) / step)].Count;
+    return result;
+}
+
+std::vector<double> TimeAxisTicks(double seconds, int maxTicks)
+{
+    if (!(seconds > 0) || maxTicks < 2)
+        return {0.0};
+    // In whole milliseconds, as the time texts show them.
+    const auto total = std::int64_t(std::floor(seconds * 1000.0));
+    const std::int64_t step = RoundStep(double(total) / (maxTicks - 1), 1);
+    std::vector<double> ticks;
+    for (std::int64_t t = 0; t <= total; t += step)
+        ticks.push_back(double(t) / 1000.0);
+    return ticks;
+}
+
 TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64_t prevSuccesses, std::int64_t requests,
                          std::int64_t successes)
 {
@@ -85,7 +138,7 @@ QString RunEndText(bool stopped, std::int64_t executed, std::int64_t planned)
 
 QString WallTimeText(double seconds)
 {
-    return QStringLiteral("总耗时: %1 s").arg(seconds, 0, 'f', 3);
+    return QStringLiteral("总耗时: ") + ElapsedText(std::chrono::microseconds(std::llround(seconds * 1e6)));
 }
 
 TNiceAxis NiceCountAxis(double value)

@@ -21,8 +21,9 @@ TRunFigures RunFigures(std::int64_t requests, const std::vector<std::int64_t>& l
 
 // "每秒请求数: 812.5"
 QString RateText(const TRunFigures& f);
-// "耗时 p50: 12.3 ms  p90: 40.0 ms  p99: 95.1 ms", or "耗时 p50/p90/p99: 未知"
-// before the first answer.
+// "耗时 p50: 00:00:00.012  p90: 00:00:00.040  p99: 00:00:00.095" (the
+// elapsed time text of the log lines and the slowest and fastest answer), or
+// "耗时 p50/p90/p99: 未知" before the first answer.
 QString PercentilesText(const TRunFigures& f);
 
 // Elapsed times in equal-width bins from the fastest to the slowest (one bin
@@ -33,6 +34,15 @@ struct THistogramBin {
     int Count = 0;
 };
 std::vector<THistogramBin> LatencyHistogram(const std::vector<std::int64_t>& latenciesMicros, int bins);
+// Bins of one round width (1, 2 or 5 times a power of ten, at least 1 ms)
+// whose edges are whole multiples of that width, from the edge at or below
+// the fastest value past the slowest one; at most `maxBins` of them. The
+// edges are whole milliseconds, so their time texts all differ.
+std::vector<THistogramBin> RoundLatencyHistogram(const std::vector<std::int64_t>& latenciesMicros, int maxBins);
+// Where a time axis from 0 to `seconds` puts its labels: 0 and then round
+// steps (1, 2 or 5 times a power of ten, in whole milliseconds) up to
+// `seconds`, at most `maxTicks` of them.
+std::vector<double> TimeAxisTicks(double seconds, int maxTicks);
 
 // Requests and successes of one display interval of a live run: the
 // difference of two successive counts (a reset in between restarts from 0).
@@ -49,7 +59,7 @@ TRunSample SampleBetween(double atSeconds, std::int64_t prevRequests, std::int64
 QString RunEndText(bool stopped, std::int64_t executed, std::int64_t planned);
 // RunEndText with %1 and %2 in place of the executed and planned counts.
 QString RunEndPattern(bool stopped);
-// "总耗时: 1.234 s" of the whole run.
+// "总耗时: 00:00:01.234" of the whole run, in the elapsed time text.
 QString WallTimeText(double seconds);
 
 // A count axis from 0 with round steps (1, 2 or 5 times a power of ten) that

@@ -1,8 +1,10 @@
 #include "RunChart.h"
 
-#include <QBarCategoryAxis>
+#include "core/loadtest/RunStats.h"
+
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -11,10 +13,24 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 namespace {
 
 constexpr int kHistogramBins = 12;
+
+QString TimeLabel(double seconds)
+{
+    return ElapsedText(std::chrono::microseconds(std::llround(seconds * 1e6)));
+}
+
+// Empties a category axis (its labels and their positions).
+void ClearLabels(QCategoryAxis* axis)
+{
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+}
 
 QChartView* ViewOf(QChart* chart, QWidget* parent)
 {
@@ -22,7 +38,9 @@ QChartView* ViewOf(QChart* chart, QWidget* parent)
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new QChartView(chart, parent);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(230);
+    // Room for the axes and a few bars; at 768 pixels high the figures and
+    // an error breakdown above it leave no more.
+    view->setMinimumHeight(150);
     return view;
 }
 
@@ -43,10 +61,9 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     completed_->setPen(QPen(QColor(0xc5, 0x0f, 0x1f), 2, Qt::DashLine));
     live_->addSeries(succeeded_);
     live_->addSeries(completed_);
-    liveX_ = new QValueAxis(live_);
-    liveX_->setTitleText(QStringLiteral("秒"));
-    liveX_->setLabelFormat(QStringLiteral("%.1f"));
-    liveX_->setTickCount(6);
+    liveX_ = new QCategoryAxis(live_);
+    liveX_->setTitleText(QStringLiteral("时间"));
+    liveX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     liveY_ = new QValueAxis(live_);
     liveY_->setLabelFormat(QStringLiteral("%d"));
     live_->addAxis(liveX_, Qt::AlignBottom);
@@ -60,8 +77,11 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     histogram_ = new QChart();
     bars_ = new QBarSeries(histogram_);
     histogram_->addSeries(bars_);
-    binAxis_ = new QBarCategoryAxis(histogram_);
-    binAxis_->setTitleText(QStringLiteral("耗时 (ms)"));
+    // The bars stand at 0, 1, 2, ...; bin i runs from i - 0.5 to i + 0.5, and
+    // the labels name the times at the edges between bars.
+    binAxis_ = new QCategoryAxis(histogram_);
+    binAxis_->setTitleText(QStringLiteral("耗时"));
+    binAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     countAxis_ = new QValueAxis(histogram_);
     countAxis_->setLabelFormat(QStringLiteral("%d"));
     histogram_->addAxis(binAxis_, Qt::AlignBottom);
@@ -69,9 +89,6 @@ RunChart::RunChart(QWidget* parent) : QTabWidget(parent)
     bars_->attachAxis(binAxis_);
     bars_->attachAxis(countAxis_);
     histogram_->legend()->hide();
-    QFont small = binAxis_->labelsFont();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    binAxis_->setLabelsFont(small);
     addTab(ViewOf(histogram_, this), QStringLiteral("耗时分布"));
 
     // A tab the user picked during a run stays when the run ends.
@@ -88,13 +105,13 @@ void RunChart::StartRun()
     succeeded_->clear();
     completed_->append(0, 0);
     succeeded_->append(0, 0);
-    liveX_->setRange(0, 1);
-    liveX_->setLabelFormat(QStringLiteral("%.1f"));
+    setLiveTimeLabels(0);
     setCountAxis(liveY_, 0);
     maxY_ = 0;
     samples_ = 0;
     bars_->clear();
-    binAxis_->clear();
+    ClearLabels(binAxis_);
+    binAxis_->setRange(-0.5, 0.5);
     setCountAxis(countAxis_, 0);
     histogramTotal_ = 0;
     userPicked_ = false;
@@ -108,6 +125,41 @@ void RunChart::setCountAxis(QValueAxis* axis, double value)
     axis->setTickCount(nice.TickCount);
 }
 
+int RunChart::TimeLabelsThatFit() const
+{
+    // The plot area once laid out, else the chart's width less the count axis.
+    const QRectF plot = live_->plotArea();
+    const double width = plot.width() > 0 ? plot.width() : std::max(0, this->width() - 60);
+    const QFontMetrics metrics(liveX_->labelsFont());
+    // A label and a third of its width between two of them.
+    const int label = metrics.horizontalAdvance(TimeLabel(0)) * 4 / 3;
+    return std::max(2, int(width / std::max(1, label)));
+}
+
+void RunChart::setLiveTimeLabels(double seconds)
+{
+    const double end = seconds > 0 ? seconds : 1;
+    // A label closer to the end than half a label's room would be cut.
+    const int fit = TimeLabelsThatFit();
+    QStringList labels;
+    std::vector<double> at;
+    for (const double tick : TimeAxisTicks(end, fit)) {
+        if (tick == 0 || end - tick >= end / (2.0 * fit)) {
+            labels << TimeLabel(tick);
+            at.push_back(tick);
+        }
+    }
+    liveX_->setRange(0, end);
+    // Every sample moves the end; the labels change far less often, and
+    // replacing them lays the chart out anew.
+    if (labels == liveX_->categoriesLabels())
+        return;
+    ClearLabels(liveX_);
+    liveX_->setStartValue(0);
+    for (std::size_t i = 0; i < at.size(); ++i)
+        liveX_->append(labels[qsizetype(i)], at[i]);
+}
+
 void RunChart::AddSample(const TRunSample& sample)
 {
     const double failed = double(std::max<std::int64_t>(0, sample.Completed - sample.Succeeded));
@@ -115,10 +167,8 @@ void RunChart::AddSample(const TRunSample& sample)
     succeeded_->append(sample.AtSeconds, double(sample.Succeeded));
     ++samples_;
     // The time axis ends at the latest sample: a short run fills the chart.
-    if (sample.AtSeconds > 0) {
-        liveX_->setRange(0, sample.AtSeconds);
-        liveX_->setLabelFormat(sample.AtSeconds < 10 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
-    }
+    if (sample.AtSeconds > 0)
+        setLiveTimeLabels(sample.AtSeconds);
     const double top = std::max(failed, double(sample.Succeeded));
     if (top > maxY_) {
         maxY_ = top;
@@ -129,27 +179,41 @@ void RunChart::AddSample(const TRunSample& sample)
 void RunChart::ShowHistogram(const std::vector<std::int64_t>& latenciesMicros)
 {
     bars_->clear();
-    binAxis_->clear();
+    ClearLabels(binAxis_);
     histogramTotal_ = 0;
-    const std::vector<THistogramBin> bins = LatencyHistogram(latenciesMicros, kHistogramBins);
+    const std::vector<THistogramBin> bins = RoundLatencyHistogram(latenciesMicros, kHistogramBins);
     if (bins.empty())
         return;
     auto* set = new QBarSet(QStringLiteral("请求数"));
-    QStringList labels;
     int most = 0;
-    // Twelve bars share the chart's width: bounds of five digits and more
-    // would be elided, so long runs are labelled in seconds.
-    const bool inSeconds = bins.back().ToMs >= 10000;
-    binAxis_->setTitleText(inSeconds ? QStringLiteral("耗时 (秒)") : QStringLiteral("耗时 (ms)"));
     for (const THistogramBin& b : bins) {
         *set << b.Count;
-        labels << (inSeconds ? QString::number(b.ToMs / 1000.0, 'f', 1)
-                             : QString::number(b.ToMs, 'f', b.ToMs < 10 ? 1 : 0));
         most = std::max(most, b.Count);
         histogramTotal_ += b.Count;
     }
     bars_->append(set);
-    binAxis_->append(labels);
+    // Every edge is a round time; every k-th one is labelled, as many as fit.
+    const int edges = int(bins.size()) + 1;
+    const int every = (edges + TimeLabelsThatFit() - 1) / TimeLabelsThatFit();
+    // A label on either end of the axis would reach out of the chart, which
+    // leaves it out or cuts it: the title names where the first bar starts,
+    // and the last edge is labelled only when it is the one label (one bar,
+    // with an empty bin's room after it).
+    std::vector<int> labelled;
+    for (int e = every; e < edges - 1; e += every)
+        labelled.push_back(e);
+    if (labelled.empty())
+        labelled.push_back(1);
+    const double right = double(bins.size()) - 0.5 + (labelled.back() == edges - 1 ? 1 : 0);
+    binAxis_->setRange(-0.5, right);
+    binAxis_->setStartValue(-0.5);
+    const double firstMs = bins.front().FromMs;
+    binAxis_->setTitleText(firstMs > 0 ? QStringLiteral("耗时 (自 %1 起)").arg(TimeLabel(firstMs / 1000.0))
+                                       : QStringLiteral("耗时"));
+    for (const int e : labelled) {
+        const double ms = e < int(bins.size()) ? bins[std::size_t(e)].FromMs : bins.back().ToMs;
+        binAxis_->append(TimeLabel(ms / 1000.0), double(e) - 0.5);
+    }
     setCountAxis(countAxis_, most);
     if (!userPicked_)
         setCurrentIndex(1);

@@ -11,7 +11,7 @@
 #include <vector>
 
 class QBarSeries;
-class QBarCategoryAxis;
+class QCategoryAxis;
 class QChart;
 class QLineSeries;
 class QValueAxis;
@@ -29,23 +29,27 @@ public:
     void ShowHistogram(const std::vector<std::int64_t>& latenciesMicros);
 
     int SampleCount() const { return samples_; }
-    // The live chart's axes: time (s) and count, and the histogram's count axis.
-    QValueAxis* LiveTimeAxis() const { return liveX_; }
+    // The live chart's axes: time and count, and the histogram's axes.
+    QCategoryAxis* LiveTimeAxis() const { return liveX_; }
     QValueAxis* LiveCountAxis() const { return liveY_; }
+    QCategoryAxis* HistogramTimeAxis() const { return binAxis_; }
     QValueAxis* HistogramCountAxis() const { return countAxis_; }
+    // How many labels of the elapsed time text fit side by side on a time axis.
+    int TimeLabelsThatFit() const;
     int HistogramTotal() const { return histogramTotal_; }
 
 private:
     QChart* live_ = nullptr;
     QLineSeries* completed_ = nullptr;
     QLineSeries* succeeded_ = nullptr;
-    QValueAxis* liveX_ = nullptr;
+    QCategoryAxis* liveX_ = nullptr;
     QValueAxis* liveY_ = nullptr;
     QChart* histogram_ = nullptr;
     QBarSeries* bars_ = nullptr;
-    QBarCategoryAxis* binAxis_ = nullptr;
+    QCategoryAxis* binAxis_ = nullptr;
     QValueAxis* countAxis_ = nullptr;
     void setCountAxis(QValueAxis* axis, double value);
+    void setLiveTimeLabels(double seconds);
 
     double maxY_ = 0;
     bool userPicked_ = false;

@@ -64,6 +64,7 @@ QToolButton* RibbonGroup::MakeSmallButton(const QString& name, const QString& ca
 {
     QToolButton* b = makeButton(name, caption, icon, 16, Qt::ToolButtonTextBesideIcon);
     b->setFixedHeight(RibbonStyle::SmallItemHeight);
+    b->setProperty("ribbonSmall", true);
     return b;
 }
 
@@ -86,7 +87,6 @@ QWidget* RibbonGroup::captioned(const QString& caption, QWidget* editor)
     h->setSpacing(4);
     auto* label = new QLabel(caption, row);
     label->setObjectName(editor->objectName() + QStringLiteral("Caption"));
-    label->setMinimumWidth(52);
     label->setBuddy(editor);
     h->addWidget(label);
     h->addWidget(editor);

@@ -288,9 +288,12 @@ TEST(GenerateCommand, AFailedWriteLeavesEveryOldFileAsItWas)
         SCOPED_TRACE(c.name);
         QTemporaryDir tmp;
         const QString out = tmp.filePath("out");
-        // Old files: the same table generated a day earlier.
+        // Old files: the same table generated a day earlier under another
+        // class prefix, so that every file changes (a file that already
+        // holds its new bytes is not written at all).
         QStringList oldArgs = TUserArgs(out);
         oldArgs.last() = QStringLiteral("2024-05-05 07:08");
+        oldArgs[oldArgs.indexOf(QStringLiteral("User"))] = QStringLiteral("Member");
         ASSERT_EQ(Generate(oldArgs).code, 0);
         c.spoil(out);
         QMap<QString, QString> before;

@@ -117,6 +117,42 @@ TEST(FileSet, AFailureBetweenTheStepsPutsEveryOldFileBack)
     }
 }
 
+// A file that already holds its new bytes stays the same file (same inode,
+// no rename); the others are replaced; a failure later in the set leaves the
+// unchanged file in place too.
+TEST(FileSet, AFileThatAlreadyHoldsItsBytesIsLeftAsItIs)
+{
+    Cleanup cleanup;
+    const auto inode = [](const QString& path) {
+        struct stat st { };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    };
+    QTemporaryDir tmp;
+    Write(tmp.filePath("a.java"), "new a");
+    Write(tmp.filePath("b.java"), "old b");
+    const ino_t a = inode(tmp.filePath("a.java"));
+    const ino_t b = inode(tmp.filePath("b.java"));
+    WriteFileSet(tmp.path(), kNew);
+    EXPECT_EQ(inode(tmp.filePath("a.java")), a);
+    EXPECT_NE(inode(tmp.filePath("b.java")), b);
+    for (const char* name : {"a.java", "b.java", "c.java"})
+        EXPECT_EQ(Bytes(tmp.filePath(name)), "new " + QByteArray(name).left(1)) << name;
+
+    Write(tmp.filePath("b.java"), "old b");
+    SetFileSetStepHook([](FileSetStep step, qsizetype index) {
+        if (step == FileSetStep::BeforeReplace && index == 2)
+            throw AppError("injected");
+    });
+    const QList<FileText> next = {{"a.java", "new a"}, {"b.java", "next b"}, {"c.java", "next c"}};
+    EXPECT_THROW(WriteFileSet(tmp.path(), next), AppError);
+    EXPECT_EQ(Bytes(tmp.filePath("a.java")), "new a");
+    EXPECT_EQ(Bytes(tmp.filePath("b.java")), "old b");
+    EXPECT_EQ(Bytes(tmp.filePath("c.java")), "new c");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"a.java", "b.java", "c.java"}));
+}
+
 TEST(FileSet, NewFilesFollowTheUmaskReplacedOnesKeepTheirModeAndReadOnlyOnesStay)
 {
     QTemporaryDir tmp;

@@ -17,7 +17,7 @@ TEST(RunFigures, RateAndPercentileTexts)
         micros.push_back(i * 1000);
     const TRunFigures f = RunFigures(100, micros, 0.8);
     EXPECT_EQ(RateText(f), QStringLiteral("每秒请求数: 125.0"));
-    EXPECT_EQ(PercentilesText(f), QStringLiteral("耗时 p50: 50.0 ms  p90: 90.0 ms  p99: 99.0 ms"));
+    EXPECT_EQ(PercentilesText(f), QStringLiteral("耗时 p50: 00:00:00.050  p90: 00:00:00.090  p99: 00:00:00.099"));
 }
 
 TEST(RunFigures, HistogramBinsCoverEveryValue)
@@ -104,7 +104,51 @@ TEST(RunEnd, StoppedAndFinishedRunsSaySo)
 {
     EXPECT_EQ(RunEndText(true, 1573, 4000), QStringLiteral("已停止: 已执行 1573 / 计划 4000"));
     EXPECT_EQ(RunEndText(false, 200, 200), QStringLiteral("已完成: 已执行 200 / 计划 200"));
-    EXPECT_EQ(WallTimeText(0.3124), QStringLiteral("总耗时: 0.312 s"));
+    EXPECT_EQ(WallTimeText(0.3124), QStringLiteral("总耗时: 00:00:00.312"));
+    EXPECT_EQ(WallTimeText(83.0456), QStringLiteral("总耗时: 00:01:23.045"));
+}
+
+TEST(RunFigures, RoundHistogramEdgesAreWholeDistinctMilliseconds)
+{
+    const struct {
+        std::vector<std::int64_t> micros;
+        int maxBins;
+        double fromMs, widthMs;
+        std::vector<int> counts;
+    } cases[] = {
+        // A fast local server: all under 3 ms. Equal thirds of the range
+        // would have edges 0.2, 1.13, 2.07 ... that read the same in ms.
+        {{200, 900, 1500, 2999, 3000}, 12, 0, 1, {2, 1, 1, 1}},
+        // 10.0 .. 12.0 ms: the old twelfths gave the labels 10, 10, 11, 11, ...
+        {{10000, 10400, 11000, 12000}, 12, 10, 1, {2, 1, 1}},
+        // 0 .. 25 s in at most 12 bins: 5 s wide (2 s is less than 25 s / 12).
+        {{0, 4999999, 5000000, 25000000}, 12, 0, 5000, {2, 1, 0, 0, 0, 1}},
+        // One value: one bin of 1 ms around it.
+        {{7300, 7300}, 12, 7, 1, {2}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<THistogramBin> bins = RoundLatencyHistogram(c.micros, c.maxBins);
+        ASSERT_EQ(bins.size(), c.counts.size()) << c.micros.back();
+        int total = 0;
+        for (std::size_t i = 0; i < bins.size(); ++i) {
+            EXPECT_DOUBLE_EQ(bins[i].FromMs, c.fromMs + c.widthMs * double(i)) << i;
+            EXPECT_DOUBLE_EQ(bins[i].ToMs, c.fromMs + c.widthMs * double(i + 1)) << i;
+            EXPECT_EQ(bins[i].Count, c.counts[i]) << i;
+            total += bins[i].Count;
+        }
+        EXPECT_EQ(total, int(c.micros.size()));
+        EXPECT_LE(int(bins.size()), c.maxBins);
+    }
+    EXPECT_TRUE(RoundLatencyHistogram({}, 12).empty());
+}
+
+TEST(RunChartAxis, TimeTicksAreRoundAndFewEnough)
+{
+    EXPECT_EQ(TimeAxisTicks(4.512, 5), (std::vector<double>{0, 2, 4}));
+    EXPECT_EQ(TimeAxisTicks(0.75, 4), (std::vector<double>{0, 0.5}));
+    EXPECT_EQ(TimeAxisTicks(60, 7), (std::vector<double>{0, 10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(TimeAxisTicks(0.0004, 5), (std::vector<double>{0}));
+    EXPECT_EQ(TimeAxisTicks(0, 5), (std::vector<double>{0}));
 }
 
 TEST(RunChartAxis, RoundStepsThatHoldTheValue)

@@ -1,10 +1,13 @@
 // Takes pictures of the windows for a person to look at:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/gui_screens OUTDIR
+// The main window fills the screen: the screen's size (1024x768, 1366x768,
+// ...) is the size of the pictures.
 // Runs on the demo database in a temporary application folder: the generator
 // window after reading T_USER and generating its code (code-grid,
 // code-entity, code-service), its find bar (code-find), the folder dialog of
 // 存储目录 (folder-dialog) and after reading T_ORDER (code-key), the menu
-// editor on the demo menu (menu) and its question on deleting 移动端, an
+// editor on the demo menu (menu), an entry being edited (menu-edit) and its
+// question on deleting 移动端, an
 // entry with entries below it (menu-delete), the windows list (windows-list) and the
 // frame's own windows, with Qt's own texts in Chinese. No Oracle server is
 // needed.
@@ -181,6 +184,22 @@ int main(int argc, char* argv[])
     if (!users.isEmpty())
         menu->DBTreeList->setCurrentIndex(users.first());
     save(&main, QStringLiteral("menu"));
+
+    // 修改 on 用户管理: the form open for editing, a new name typed.
+    menu->ActionModifyExecute();
+    if (QLineEdit* name = main.findChild<QLineEdit*>(QStringLiteral("EditMENU"))) {
+        name->setFocus();
+        name->selectAll();
+        name->insert(QStringLiteral("用户与权限"));
+    }
+    save(&main, QStringLiteral("menu-edit"));
+    {
+        // 取消 asks whether to give up the edit: yes.
+        const MessageBoxes::Handler before =
+            MessageBoxes::SetHandler([](const MessageBoxes::Request&) { return true; });
+        menu->ActionCanelExecute();
+        MessageBoxes::SetHandler(before);
+    }
 
     // 删除 on 移动端 (two entries below it): the real question box, taken
     // from the screen and then left with 取消.
