@@ -226,7 +226,9 @@ private slots:
         main.setGeometry(0, 0, 1024, 768);
         QCoreApplication::processEvents();
         QCOMPARE(main.width(), 1024);
-        for (RibbonPage* page : {main.RibbonTab1, main.RibbonTab3, main.RibbonTab4, main.RibbonTab5}) {
+        for (RibbonPage* page :
+             {main.RibbonTab1, main.ContextPage(QStringLiteral("TFm_Code")),
+              main.ContextPage(QStringLiteral("TFm_Menu")), main.ContextPage(QStringLiteral("TFm_Test"))}) {
             main.ribbon()->SelectTab(page);
             QCoreApplication::processEvents();
             QVERIFY2(page->sizeHint().width() <= page->width(),
@@ -243,7 +245,7 @@ private slots:
         QTabBar* tabs = main.ribbon()->TabBar();
         QVERIFY(tabs->sizeHint().width() <= tabs->width());
         // 操作 folds to fit; a folded button still says what it does.
-        QVERIFY(main.RibbonTab3->fold() != RibbonPage::Fold::None);
+        QVERIFY(main.ContextPage(QStringLiteral("TFm_Code"))->fold() != RibbonPage::Fold::None);
         auto* sync = main.findChild<QToolButton*>(QStringLiteral("BarButtonSync"));
         QCOMPARE(sync->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QCOMPARE(sync->accessibleName(), QStringLiteral("同步表结构"));
@@ -252,9 +254,9 @@ private slots:
         // With room for everything nothing is folded.
         main.setGeometry(0, 0, 1400, 768);
         QCoreApplication::processEvents();
-        main.ribbon()->SelectTab(main.RibbonTab3);
+        main.ribbon()->SelectTab(main.ContextPage(QStringLiteral("TFm_Code")));
         QCoreApplication::processEvents();
-        QCOMPARE(main.RibbonTab3->fold(), RibbonPage::Fold::None);
+        QCOMPARE(main.ContextPage(QStringLiteral("TFm_Code"))->fold(), RibbonPage::Fold::None);
         QCOMPARE(sync->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     }
 

@@ -9,8 +9,8 @@
 #include "core/loadtest/RunFigures.h"
 #include "gui/app/ChildWindows.h"
 #include "gui/app/TFm_Main.h"
-#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/loadtest/RunChart.h"
+#include "gui/loadtest/RunStatsPublisher.h"
 #include "gui/loadtest/TFm_Test.h"
 #include "gui/loadtest/TesterBar.h"
 
@@ -816,7 +816,7 @@ private slots:
         w->SetThreadCount(40);
         o.bar->BarLargeButtonStartThread->click();
         QVERIFY(WaitForRunEnd(w));
-        o.main->TimerTimer();
+        RunStatsPublisher::Of(o.main.get())->Publish();
         Settle();
         QCOMPARE(o.main->width(), 1024);
 

@@ -32,8 +32,8 @@ std::unique_ptr<TFm_Main> start()
 {
     auto main = std::make_unique<TFm_Main>();
     for (auto [cls, context, count] :
-         {std::tuple{"TFm_Code", int(TFm_Main::ContextCode), TFm_Main::ChildCount::Many},
-          std::tuple{"TFm_Menu", int(TFm_Main::ContextMenu), TFm_Main::ChildCount::AtMostOne}}) {
+         {std::tuple{"TFm_Code", main->ContextOf(QStringLiteral("TFm_Code")), ChildCount::Many},
+          std::tuple{"TFm_Menu", main->ContextOf(QStringLiteral("TFm_Menu")), ChildCount::AtMostOne}}) {
         main->RegisterChildFactory(
             QString::fromLatin1(cls), [](ChildHost*) { return new QWidget; }, context, count);
     }
