@@ -16,6 +16,7 @@
 // the place it goes back to when it is restored. Values that cannot be read
 // count as absent: the window opens as it does the first time.
 
+#include <QDebug>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -46,3 +47,16 @@ void SaveWindowPlace(const SettingsFile& file, const QString& window, const Wind
 // than that screen and moved just far enough to lie wholly on it. With no
 // screen known it stays as it was.
 QRect FitOnScreens(const QRect& wanted, const QList<QRect>& screens);
+
+// Runs `f`, a read or write of these settings. They are a convenience: one
+// that cannot be read or written is said in the program's output (`what`
+// and the reason) and the window goes on.
+template <class F>
+void QuietlyWithSettings(const char* what, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << what << QString::fromUtf8(e.what());
+    }
+}

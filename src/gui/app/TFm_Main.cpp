@@ -47,18 +47,6 @@ QIcon icon(const QString& glyph, QColor color)
 
 using namespace Pictures::CommandColor;
 
-// Settings of the windows' look are a convenience: one that cannot be read
-// or written is said in the program's output and the window goes on.
-template <class F>
-void QuietlyWithSettings(const char* what, F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << what << QString::fromUtf8(e.what());
-    }
-}
-
 } // namespace
 
 TFm_Main::TFm_Main(QWidget* parent) : QMainWindow(parent)

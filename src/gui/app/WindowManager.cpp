@@ -61,18 +61,6 @@ protected:
     }
 };
 
-// Settings of the windows' look are a convenience: one that cannot be read
-// or written is said in the program's output and the window goes on.
-template <class F>
-void QuietlyWithSettings(const char* what, F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << what << QString::fromUtf8(e.what());
-    }
-}
-
 } // namespace
 
 WindowManager::WindowManager(QMdiArea* area, ChildHost* host, MainStatusBar* status, Ribbon* ribbon)

@@ -1,12 +1,9 @@
-// The same calls as on POSIX systems, from Winsock: libcurl's global
-// initialisation has started it before any lookup.
 #include "HostLookup.h"
 
 #include "HostResolver.h"
 #include "core/base/AppError.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include <SystemSockets.h>
 
 #include <memory>
 
