@@ -44,6 +44,7 @@
 #include <QValueAxis>
 
 #include <set>
+#include <thread>
 
 using MessageBoxes::Kind;
 
@@ -799,6 +800,31 @@ private slots:
         QCOMPARE(chart->currentIndex(), 0);
         QCOMPARE(chart->HistogramTotal(), 20);
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // The run state says the run has ended only together with its last
+    // figures: a 500 ms tick that comes after the last answer but before the
+    // window has taken the run's end leaves it at "运行中".
+    void runStateShowsTheEndOnlyWithTheLastFigures()
+    {
+        ScriptedBoxes boxes;
+        Opened o = open();
+        TFm_Test* w = o.window;
+        auto* chart = w->findChild<RunChart*>(QStringLiteral("RunChart"));
+        auto* state = Find<QLabel>(w, "LabelRunState");
+        Find<QLineEdit>(w, "DBTextEditURL")->setText(server->url("/ok"));
+        w->SetThreadCount(20);
+        o.bar->BarLargeButtonStartThread->click();
+        QElapsedTimer t;
+        t.start();
+        while (w->RunActive() && t.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // no events: the window has not seen the end
+        QVERIFY(!w->RunActive());
+        RunStatsPublisher::Of(o.main.get())->Publish();
+        QCOMPARE(state->text(), QStringLiteral("运行中: 计划 20"));
+        QVERIFY(WaitForRunEnd(w));
+        QCOMPARE(state->text(), QStringLiteral("已完成: 已执行 20 / 计划 20"));
+        QCOMPARE(chart->HistogramTotal(), 20);
     }
 
     // At 1024 × 768 after a run: every figure shows whole, every time reads

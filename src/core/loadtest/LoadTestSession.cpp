@@ -168,13 +168,16 @@ QString TLoadTestSession::StateText() const
 {
     if (!state_->EverStarted.load())
         return {};
-    const bool stopped = state_->StopPressed.load();
+    return Active() ? ProgressText() : EndText();
+}
+
+QString TLoadTestSession::ProgressText() const
+{
     const int planned = state_->Planned.load();
-    const std::int64_t executed = state_->Run.Statistics().RequestCount;
-    if (!Active())
-        return EndText();
-    if (stopped)
-        return QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 %1 / 计划 %2)").arg(executed).arg(planned);
+    if (state_->StopPressed.load())
+        return QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 %1 / 计划 %2)")
+            .arg(state_->Run.Statistics().RequestCount)
+            .arg(planned);
     return QStringLiteral("运行中: 计划 %1").arg(planned);
 }
 

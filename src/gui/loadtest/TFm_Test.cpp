@@ -734,7 +734,7 @@ void TFm_Test::ActionStartThreadExecute()
             },
             Qt::QueuedConnection);
     });
-    LabelRunState->setText(session_->StateText());
+    LabelRunState->setText(session_->ProgressText());
     updateActions();
 }
 
@@ -752,8 +752,8 @@ void TFm_Test::ActionStopThreadExecute()
     // No new request goes out; those already sent are awaited and counted,
     // and the end shows what was really executed.
     session_->Stop();
-    if (runShown_)
-        LabelRunState->setText(session_->StateText());
+    if (runShown_ && session_->Active())
+        LabelRunState->setText(session_->ProgressText());
     updateActions();
 }
 
@@ -813,7 +813,7 @@ void TFm_Test::drainLogs()
         LabelWallTime->setText(WallTimeText(lastAnswerSeconds_));
         LabelPercentiles->setText(PercentilesText(figures));
         showBreakdown();
-        LabelRunState->setText(session_->StateText());
+        LabelRunState->setText(session_->EndText());
         Chart->AddSample(
             SampleBetween(lastAnswerSeconds_, prevRequests_, prevSuccesses_, stats.RequestCount, stats.SuccessCount));
         prevRequests_ = stats.RequestCount;
@@ -828,7 +828,8 @@ void TFm_Test::showFigures(const TRunStatsSnapshot& stats)
     if (!runShown_ || !isVisible())
         return;
     const double seconds = double(runClock_.nsecsElapsed()) / 1e9;
-    LabelRunState->setText(session_->StateText());
+    // The end is shown by drainLogs once it has the run's last figures.
+    LabelRunState->setText(session_->ProgressText());
     const TRunFigures figures = RunFigures(stats.RequestCount, session_->Engine().LatenciesMicros(), seconds);
     LabelRate->setText(RateText(figures));
     LabelWallTime->setText(WallTimeText(seconds));

@@ -110,6 +110,8 @@ TEST(LoadTestSession, RunsOffTheCallersThreadAndSaysWhereItStands)
     EXPECT_EQ(session.Engine().Statistics().SuccessCount, 3);
     EXPECT_EQ(session.StateText(), QStringLiteral("已完成: 已执行 3 / 计划 3"));
     EXPECT_EQ(session.EndText(), QStringLiteral("已完成: 已执行 3 / 计划 3"));
+    // A display that shows the end itself never gets it from ProgressText.
+    EXPECT_EQ(session.ProgressText(), QStringLiteral("运行中: 计划 3"));
 }
 
 TEST(LoadTestSession, AStopDuringASlowLookupEndsTheRunAtOnce)
@@ -129,6 +131,7 @@ TEST(LoadTestSession, AStopDuringASlowLookupEndsTheRunAtOnce)
         EXPECT_FALSE(session.Active());
         EXPECT_TRUE(session.Stopped());
         EXPECT_EQ(session.StateText(), QStringLiteral("已停止: 已执行 0 / 计划 5"));
+        EXPECT_EQ(session.ProgressText(), QStringLiteral("正在停止… 等待已发出的请求结束 (已执行 0 / 计划 5)"));
         EXPECT_EQ(ends.taken(), QStringList{QString()});
 
         // The answer that comes later starts nothing.
