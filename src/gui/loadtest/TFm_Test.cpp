@@ -40,7 +40,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -722,17 +721,12 @@ void TFm_Test::ActionStartThreadExecute()
     LabelPercentiles->setText(PercentilesText({}));
 
     // The host is looked up and the workers started off this thread; its
-    // word comes back here.
+    // word comes back here (the session calls no more once it is destroyed
+    // with this window, and a word still queued goes with the window).
     const int run = ++runNumber_;
-    QPointer<TFm_Test> self(this);
-    session_->Start(plan, threadCount_, [self, run](const QString& error) {
+    session_->Start(plan, threadCount_, [this, run](const QString& error) {
         QMetaObject::invokeMethod(
-            self.data(),
-            [self, run, error] {
-                if (self)
-                    self->creationEnded(run, error);
-            },
-            Qt::QueuedConnection);
+            this, [this, run, error] { creationEnded(run, error); }, Qt::QueuedConnection);
     });
     LabelRunState->setText(session_->ProgressText());
     updateActions();
