@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -147,6 +148,20 @@ private slots:
             Settle();
             QVERIFY2(sidesIn(control, ring) == 4, qPrintable(control->objectName()));
         }
+        dialog.close();
+
+        // So does the button of a message box (its row of buttons is wider
+        // than the button: the ring goes round the button alone).
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), QStringLiteral("ID 必须是数字."),
+                        QMessageBox::Ok, main.get());
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ok->setFocus(Qt::TabFocusReason);
+        Settle();
+        QVERIFY2(sidesIn(ok, ring) == 4, "message box button");
     }
 
     // Tab stays inside a window; F6 goes to the ribbon's tabs and back to

@@ -1,5 +1,6 @@
 #include "FocusRing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -39,11 +40,12 @@ protected:
 
 // The control the user sees for a focus widget: a spin box rather than the
 // text part it hands its focus to. A tab bar stays itself (a tab widget
-// hands its focus to it): its current tab is where the focus is.
+// hands its focus to it): its current tab is where the focus is. So does a
+// button: a message box's row of buttons hands its focus to one of them.
 QWidget* controlOf(QWidget* focus)
 {
     QWidget* w = focus;
-    while (w && !w->isWindow() && !qobject_cast<QTabBar*>(w) && w->parentWidget()
+    while (w && !w->isWindow() && !qobject_cast<QTabBar*>(w) && !qobject_cast<QAbstractButton*>(w) && w->parentWidget()
            && w->parentWidget()->focusProxy() == w)
         w = w->parentWidget();
     return w;
