@@ -9,6 +9,7 @@
 #include "gui/frame/TFm_Config.h"
 #include "gui/generator/ColumnGrid.h"
 #include "gui/generator/TFm_Code.h"
+#include "gui/menu/TFm_Menu.h"
 #include "gui/widgets/FocusRing.h"
 #include "gui/widgets/Ribbon.h"
 
@@ -162,6 +163,39 @@ private slots:
         ok->setFocus(Qt::TabFocusReason);
         Settle();
         QVERIFY2(sidesIn(ok, ring) == 4, "message box button");
+    }
+
+    // A command's key works while the focus is in a text box that would
+    // take the key for itself (Ctrl+E is "end of line" in a line edit).
+    void commandKeysWorkFromTextBoxes()
+    {
+        find<QToolButton>("BarLargeButtonMenu")->click();
+        Settle();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        auto* menu = qobject_cast<TFm_Menu*>(main->ActiveChild());
+        QVERIFY(menu);
+        QVERIFY(menu->ActionModify->isEnabled());
+        QVERIFY(!menu->ActionSave->isEnabled());
+        auto* findBox = find<QLineEdit>("BarEditFind");
+        findBox->setFocus(Qt::TabFocusReason);
+        Settle();
+        QTest::keyClick(findBox, Qt::Key_E, Qt::ControlModifier);
+        Settle();
+        QVERIFY(menu->ActionSave->isEnabled()); // editing the entry
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Settle();
+        QVERIFY(!menu->ActionSave->isEnabled());
+        // The same from a box of the form, read-only while browsing.
+        auto* name = menu->findChild<QLineEdit*>(QStringLiteral("EditMENU"));
+        QVERIFY(name && name->isReadOnly());
+        name->setFocus(Qt::MouseFocusReason);
+        Settle();
+        QTest::keyClick(name, Qt::Key_E, Qt::ControlModifier);
+        Settle();
+        QVERIFY(menu->ActionSave->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        Settle();
     }
 
     // Tab stays inside a window; F6 goes to the ribbon's tabs and back to
